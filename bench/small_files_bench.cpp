@@ -12,7 +12,12 @@
 // Beside them: a TIFF of 37 x 23 whose JBIG strip's header declares 65504 x 120000 pixels (the
 // codec would decode a gigabyte from its 178 bytes), and TIFFs of 1,000 and of 5,000 pages of junk
 // strips before a good last page (each decoder looks at the first pages only, as the header probe
-// does: refused with the first page's reason).
+// does: refused with the first page's reason). And the small TIFFs the coded-data rules once let
+// pass unjudged: that JBIG strip in 2561 samples a pixel without byte counts (4 s and 981 MB a
+// path), JBIG strips whose header declares 2,000,000,000 lines in 65 samples a pixel or with the
+// picture's lines straight after it (libjbig takes memory for the header's lines, or aborts), and
+// 9000 x 9000 JPEG strips of a few hundred bytes, their frame after stray bytes or
+// arithmetic-coded (up to 31 s and 972 MB a path).
 //
 // Each path runs in a process of its own, so that its peak of resident memory is its own; the
 // goal on each: at most 1 s of wall time and 400 MB. The decoding helpers it starts count: their
@@ -141,7 +146,7 @@ int main(int argc, char **argv)
         files.push_back({name, name, given.readAll()});
     }
     if (files.empty()) {
-        const damagedstrips::Coding jbig{"Jbig", COMPRESSION_JBIG, true};
+        const damagedstrips::Coding jbig{"Jbig", COMPRESSION_JBIG, true}, jpeg{"Jpeg", COMPRESSION_JPEG, false};
         files = {
             {"TIFF, strips too short", "strips.tif", largefromsmall::packBitsStripsTooShort()},
             {"PNG, picture data too short", "short.png", largefromsmall::pngPictureDataTooShort()},
@@ -152,6 +157,15 @@ int main(int argc, char **argv)
              damagedstrips::tiff(jbig, damagedstrips::Damage::DeclaresMore)},
             {"TIFF, 1000 junk pages, good last", "junk1000.tif", largefromsmall::tiffJunkPagesFirst(1000)},
             {"TIFF, 5000 junk pages, good last", "junk5000.tif", largefromsmall::tiffJunkPagesFirst(5000)},
+            {"TIFF, JBIG of 2561 samples", "jbig2561.tif",
+             damagedstrips::tiff(jbig, damagedstrips::Damage::ManySamplesNoCounts)},
+            {"TIFF, JBIG of 65 samples", "jbig65.tif", damagedstrips::tiff(jbig, damagedstrips::Damage::ManySamples)},
+            {"TIFF, JBIG lines after its header", "jbiglines.tif",
+             damagedstrips::tiff(jbig, damagedstrips::Damage::LinesAfterItsHeader)},
+            {"TIFF, JPEG 9000 after stray bytes", "jpegstray.tif",
+             damagedstrips::tiff(jpeg, damagedstrips::Damage::StrayBytesBeforeItsFrame)},
+            {"TIFF, JPEG 9000 arithmetic", "jpegarith.tif",
+             damagedstrips::tiff(jpeg, damagedstrips::Damage::Arithmetic9000)},
         };
     }
     const Path paths[] = {

@@ -42,9 +42,39 @@ void SetzeFreeImageFehler(const QString &Text, bool nurWennLeer)
 
 namespace {
 
+// The first message of the library, since the decode of a picture began (Zuhoeren), that is not
+// one of the notices the program names as harmless.
+thread_local QString g_schaden;
+
+// Whether a message of the library, in its words, is one of the notices the program reads past:
+// the extra alpha channels of a TIFF it leaves out of the picture.
+bool harmloserHinweis(const QString &text)
+{
+    return text.contains(QLatin1String("additional alpha channel(s) ignored"));
+}
+
 void DLL_CALLCONV FreeImageMessage(FREE_IMAGE_FORMAT, const char *message)
 {
     FreeImageFehler = message ? QString::fromLocal8Bit(message) : QString();
+    if (g_schaden.isEmpty() && !harmloserHinweis(FreeImageFehler))
+        g_schaden = FreeImageFehler.isEmpty() ? QStringLiteral("[FreeImage] The library reported a fault") : FreeImageFehler;
+}
+
+// From here on the library's messages are heard as said of the picture it decodes next.
+void zuhoeren()
+{
+    g_schaden.clear();
+}
+
+// Whether the picture the library handed back since zuhoeren() may be taken: the library reads past
+// what it cannot decode and hands back what it has, saying so; anything it said but a notice the
+// program names as harmless is damage, and then the reason (the error text).
+bool ungetadelt()
+{
+    if (g_schaden.isEmpty())
+        return true;
+    FreeImageFehler = g_schaden;
+    return false;
 }
 
 bool fail(const char *text)
@@ -85,6 +115,7 @@ FiBitmap shownTiffPage(const QString &path)
     if (!decodesWhole(shown.refusal))
         return nullptr;
     FiBitmap dib;
+    zuhoeren();
     if (shown.page == 0) {
         dib.reset(FreeImage_Load(FIF_TIFF, QFile::encodeName(path).constData(), 0));
     } else {
@@ -98,7 +129,7 @@ FiBitmap shownTiffPage(const QString &path)
         const Memory memory = memoryOf(first);
         dib.reset(memory ? FreeImage_LoadFromMemory(FIF_TIFF, memory.get(), 0) : nullptr);
     }
-    if (!dib || !FreeImage_HasPixels(dib.get()) ||
+    if (!dib || !ungetadelt() || !FreeImage_HasPixels(dib.get()) ||
         !pictureSizeReadable(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get())))
         return nullptr;
     return dib;
@@ -276,8 +307,9 @@ FiBitmap freeImageLade(const QString &Datei, int format)
         if (!header || !pictureSizeReadable(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
             return nullptr;
     }
+    zuhoeren();
     FiBitmap dib(FreeImage_Load(fif, name.constData(), 0));
-    if (!dib || !FreeImage_HasPixels(dib.get()) ||
+    if (!dib || !ungetadelt() || !FreeImage_HasPixels(dib.get()) ||
         !pictureSizeReadable(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get())))
         return nullptr;
     return dib;
@@ -352,9 +384,10 @@ bool freeImageDecode(const QByteArray &bytes, int format, cDIBSection &out)
     const Memory memory = memoryOf(data);
     if (!memory)
         return false;
+    zuhoeren();
     FiBitmap dib(FreeImage_LoadFromMemory(fif, memory.get(), 0));
     cDIBSection picture;
-    if (!dib || !FreeImage_HasPixels(dib.get()) || !FreeImage_BMP_From_DIB(dib.get(), picture))
+    if (!dib || !ungetadelt() || !FreeImage_HasPixels(dib.get()) || !FreeImage_BMP_From_DIB(dib.get(), picture))
         return false;
     out.swap(picture);
     return true;
@@ -380,9 +413,10 @@ bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &
             return false;
     }
     const Memory memory = memoryOf(data);
+    zuhoeren();
     FiBitmap dib(memory ? FreeImage_LoadFromMemory(fif, memory.get(), 0) : nullptr);
     cDIBSection picture, coverage;
-    if (!dib || !FreeImage_BMP_From_DIB(dib.get(), picture))
+    if (!dib || !ungetadelt() || !FreeImage_BMP_From_DIB(dib.get(), picture))
         return false;
     if (FreeImage_IsTransparent(dib.get())) {
         bool opaque = true;
@@ -571,8 +605,9 @@ bool FreeImage_MultiPage_Load(const QString &name, int fif, std::vector<cDIBSect
         }
         cDIBSection converted;
         {
+            zuhoeren();
             const LockedPage page(multi.get(), p);
-            if (!page.page || !FreeImage_BMP_From_DIB(page.page, converted))
+            if (!page.page || !ungetadelt() || !FreeImage_BMP_From_DIB(page.page, converted))
                 continue;
         }
         pages.push_back(std::move(converted));

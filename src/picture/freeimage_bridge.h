@@ -36,7 +36,12 @@ extern thread_local QString FreeImageFehler;
 void SetzeFreeImageFehler(const QString &Text, bool nurWennLeer = true);
 
 // Starts the library and routes its messages into FreeImageFehler, and those of the libtiff
-// it uses into the log (tiff_memory.h); only the first call of the process does anything.
+// it uses into the log (tiff_memory.h); only the first call of the process does anything. A
+// picture the library hands back after it has said something while decoding it is damage (the
+// library reads past what it cannot decode) and is not taken, what it said the error text; but for
+// the notices the program names as harmless (the extra alpha channels of a TIFF it leaves out).
+// libtiff's messages decide nothing here: the TIFF page the library is handed has been decoded
+// and judged strip by strip before (tiffreader::shownPage).
 void StarteFreeImage();
 
 // The library's format number of the file (-1 when it does not know the file), from its

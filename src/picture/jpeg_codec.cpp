@@ -136,7 +136,7 @@ bool sizeAcceptable(const jpeg_decompress_struct &cinfo, qint64 size, Refusal &w
 {
     const qint64 w = cinfo.image_width, h = cinfo.image_height;
     const bool tooLarge = !pictureSizeReadable(w, h);
-    const bool tooDense = !cinfo.arith_code && w * h > kJpegPixelsPerByte * size;
+    const bool tooDense = !jpegDensityAllowed(w * h, size, cinfo.arith_code, cinfo.progressive_mode);
     if (tooLarge || tooDense) {
         why = tooLarge ? Refusal::Size : Refusal::Density;
         return false;
@@ -557,9 +557,9 @@ QString refused(const QString &text)
 }
 
 // The refusal's reason for decodeJpegFile's callers.
-QString refusalText(Refusal why, const JpegError &err, qint64 w, qint64 h, qint64 size)
+QString refusalText(Refusal why, const JpegError &err, qint64 w, qint64 h, qint64 size,
+                    const QString &from = QStringLiteral("[LoadJpeg] "))
 {
-    const QString from = QStringLiteral("[LoadJpeg] ");
     switch (why) {
     case Refusal::Size:
         return refusal::tooLarge(
@@ -858,6 +858,61 @@ bool encodeJpegSamples(const JpegSamples &s, int Qualitaet, QIODevice &ziel)
     auto dest = std::make_unique<DeviceDest>();
     dest->device = &ziel;
     return encodeSamplesTo(s, Qualitaet, *dest);
+}
+
+namespace {
+
+// Decodes the stream (after its tables, where given) to nowhere, a row at a time; false with the
+// reason in err or why.
+bool decodeToNowhere(const QByteArray &tables, const QByteArray &stream, JpegError &err, Refusal &why)
+{
+    jpeg_decompress_struct cinfo;
+    initError(err);
+    cinfo.err = &err.pub;
+    why = Refusal::Codec;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    if (!tables.isEmpty()) {
+        jpeg_mem_src(&cinfo, reinterpret_cast<const uchar *>(tables.constData()), static_cast<unsigned long>(tables.size()));
+        jpeg_read_header(&cinfo, FALSE);
+    }
+    jpeg_mem_src(&cinfo, reinterpret_cast<const uchar *>(stream.constData()), static_cast<unsigned long>(stream.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    // The samples as the stream codes them: no colour conversion to refuse.
+    cinfo.out_color_space = cinfo.jpeg_color_space;
+    jpeg_start_decompress(&cinfo);
+    if (!scansComplete(cinfo)) {
+        why = Refusal::Incomplete;
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                cinfo.output_width * JDIMENSION(cinfo.output_components), 1);
+    while (cinfo.output_scanline < cinfo.output_height)
+        if (jpeg_read_scanlines(&cinfo, row, 1) == 0)
+            break;
+    return finishRows(cinfo, err);
+}
+
+} // namespace
+
+QString jpegStreamDamage(const QByteArray &tables, const QByteArray &stream, const QString &from)
+{
+    if (stream.isEmpty())
+        return refusal::damaged(from + QStringLiteral("The JPEG data are empty"));
+    auto err = std::make_unique<JpegError>();
+    Refusal why = Refusal::None;
+    if (decodeToNowhere(tables, stream, *err, why))
+        return {};
+    return refusalText(why, *err, 0, 0, stream.size(), from);
+}
+
+bool jpegDensityAllowed(qint64 pixels, qint64 bytes, bool arithmetic, bool progressive)
+{
+    return (arithmetic && !progressive) || pixels <= kJpegPixelsPerByte * bytes;
 }
 
 bool jpegWarningIsHarmless(const QString &text)

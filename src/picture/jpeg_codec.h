@@ -26,6 +26,14 @@ bool LoadJpeg(cDIBSection &Dib, const QString &Datei);
 // one of those the decoder reads past: none of them says that picture data are damaged or missing.
 bool jpegWarningIsHarmless(const QString &text);
 
+// Why JPEG data as a strip or tile of a TIFF holds them cannot be decoded whole, by the rules of
+// the program's JPEG decoder: `tables` the abbreviated stream of their tables the directory gives
+// (or none), `stream` the data. The decoder hears every warning, where the TIFF library's codec
+// passes on only the first of each stream (libjpeg's standard error handling): after a warning it
+// reads past, damage would go unheard. Empty where the data decode whole; the reason's detail
+// begins with `from`.
+QString jpegStreamDamage(const QByteArray &tables, const QByteArray &stream, const QString &from);
+
 // The same whatever the file's name; fehler (when given) receives the reason for a false.
 bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler = nullptr);
 
@@ -58,10 +66,19 @@ bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const Jpeg
 // full-resolution component costs at least one bit in some scan (a DC code of one bit at the
 // least; a sequential scan adds an end-of-block code), so a whole picture of P pixels needs
 // P / 512 bytes or more. A header declaring more pixels than 512 times the file's length
-// belongs to a damaged or hostile file and is refused before decoding. Arithmetic coding has
-// no such bound (a flat picture costs a fraction of a bit a block); those files are held to
-// the general picture limit only.
+// belongs to a damaged or hostile file and is refused before decoding.
 inline constexpr qint64 kJpegPixelsPerByte = 512;
+
+// Whether a JPEG file of `bytes` bytes may declare `pixels` pixels: Huffman-coded data by
+// kJpegPixelsPerByte. Arithmetic coding has no such bound: a flat picture costs a fraction of a
+// bit a block, and the data may end long before the picture (the decoder takes zeros from there
+// on, as the format wants), so that the codec's own coder writes a flat 9000 x 9000 picture in 133
+// bytes. Such a picture is legal and, in sequential scans, decoded at the cost of its pixels, once:
+// the decoder writes each row into the one picture. In progressive scans the decoder keeps every
+// coefficient of the whole picture while the scans come (twice its samples' bytes beside it): those
+// are held to the Huffman bound. (A TIFF's JPEG strips are held to it whatever their coding:
+// tiffCodedDataRefusal.)
+bool jpegDensityAllowed(qint64 pixels, qint64 bytes, bool arithmetic, bool progressive);
 
 // The longest side a JPEG file can hold.
 inline constexpr int kGroessteJpegSeite = 65500;

@@ -247,12 +247,12 @@ private:
     mutable quint64 m_blockAt = 0;
 };
 
-// A picture size coded data declare; unknown where they declare none that can be read here (the
-// codec refuses such data at once).
+// A picture size coded data declare; unknown where they declare none that can be read here.
 struct DeclaredSize {
     qint64 width = -1, height = -1;
     int planes = 1;
-    bool arithmetic = false; // a JPEG frame of arithmetic coding
+    bool arithmetic = false;  // a JPEG frame of arithmetic coding
+    bool progressive = false; // a JPEG frame of progressive scans
 
     bool known() const { return width >= 0; }
 };
@@ -267,39 +267,55 @@ qint64 le24Of(const QByteArray &b, qsizetype i)
     return qint64(uchar(b[i])) | (qint64(uchar(b[i + 1])) << 8) | (qint64(uchar(b[i + 2])) << 16);
 }
 
-// A JPEG stream's frame header: its markers from the start of the image to the first frame
-// header, before any scan.
-DeclaredSize jpegFrameSize(const CodedBytes &data)
+// A JPEG stream's frame header, found as the JPEG codec finds it. The stream begins with its start
+// marker. Before each marker the codec steps over any byte but an 0xFF (warning of extraneous
+// data), over a stuffed 0xFF 0x00 and over the fill bytes 0xFF; a marker without parameters (TEM,
+// RSTn) stands alone, any other is followed by the length of its parameters. The first frame
+// header (SOFn) gives the size; a scan, the end of the image or a second start marker before it,
+// or a length shorter than its own field, leaves it unknown (the codec refuses such a stream at
+// once). `asOldStyleReader`: the header read as the TIFF library reads an old-style JPEG stream's,
+// which ends at the first byte that does not begin a marker and passes over a second start.
+DeclaredSize jpegFrameSize(const CodedBytes &data, bool asOldStyleReader = false)
 {
     if (data.bytes(0, 2) != QByteArray("\xFF\xD8", 2))
         return {};
     quint64 at = 2;
     for (int markers = 0; markers < 512; ++markers) {
-        const QByteArray m = data.bytes(at, 2);
-        if (m.size() < 2 || uchar(m[0]) != 0xFF)
-            return {};
-        const int marker = uchar(m[1]);
-        if (marker == 0xFF) { // a fill byte
+        int marker = 0; // 0 while a stuffed zero is stepped over
+        while (marker == 0) {
+            int c = data.u8(at);
+            if (c < 0 || (c != 0xFF && asOldStyleReader))
+                return {};
+            if (c != 0xFF) {
+                ++at;
+                continue;
+            }
+            do
+                c = data.u8(++at);
+            while (c == 0xFF);
+            if (c < 0 || (c == 0 && asOldStyleReader))
+                return {};
             ++at;
-            continue;
+            marker = c;
         }
-        if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at += 2;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7) || (marker == 0xD8 && asOldStyleReader))
             continue;
-        }
-        const QByteArray length = data.bytes(at + 2, 2);
-        if (marker == 0xDA || marker == 0xD9 || length.size() < 2)
+        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
+            return {};
+        const QByteArray length = data.bytes(at, 2);
+        if (length.size() < 2 || be16Of(length, 0) < 2)
             return {};
         if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
             // Its length, the sample precision, then the lines and the samples a line.
-            const QByteArray f = data.bytes(at + 5, 4);
+            const QByteArray f = data.bytes(at + 3, 4);
             if (f.size() < 4)
                 return {};
             DeclaredSize d{be16Of(f, 2), be16Of(f, 0)};
             d.arithmetic = marker >= 0xC9;
+            d.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
             return d;
         }
-        at += 2 + quint64(be16Of(length, 0));
+        at += quint64(be16Of(length, 0));
     }
     return {};
 }
@@ -337,9 +353,55 @@ DeclaredSize webpSize(const CodedBytes &data)
     return bare.known() ? bare : lossy(0);
 }
 
-// A JBIG picture's header: its size and planes, the number of lines as a later marker gives it
-// where one does (the codec takes that one). Its markers are found as the codec finds them: the
-// coded data step over, a stuffed byte within them, each marker's parameters after it.
+// Where the segment after the one at `p` of JBIG data begins, as the codec's scan for a later
+// number of lines steps (jbg_next_pscdms): over coded data up to an 0xFF that is not a stuffed
+// 0xFF 0x00 (among all bytes but the last), or over a marker with its parameters. Past the end of
+// the data where they end within the segment or it is none the scan knows.
+quint64 nextJbigSegment(const CodedBytes &data, quint64 p)
+{
+    const quint64 end = data.size(), none = end + 1;
+    if (p > end || end - p < 2)
+        return none;
+    if (data.u8(p) != 0xFF || data.u8(p + 1) == 0x00) {
+        do {
+            while (data.u8(p) == 0xFF && data.u8(p + 1) == 0x00) {
+                p += 2;
+                if (end - p < 2)
+                    return none;
+            }
+            while (p < end - 1 && data.u8(p) != 0xFF)
+                ++p;
+            if (p >= end - 1)
+                return none;
+        } while (data.u8(p + 1) == 0x00);
+        return p;
+    }
+    switch (data.u8(p + 1)) {
+    case 0x02: // the end of a stripe
+    case 0x03: // the end of a stripe, its coder reset
+    case 0x04: // an abort
+        return p + 2;
+    case 0x05: // a number of lines
+        return end - p < 6 ? none : p + 6;
+    case 0x06: // a move of the adaptive template, with its line and place
+        return end - p < 8 ? none : p + 8;
+    case 0x07: { // a comment of the length that follows
+        if (end - p < 6)
+            return none;
+        const quint64 length = data.be32(p + 2);
+        return end - p - 6 < length ? none : p + 6 + length;
+    }
+    default: return none;
+    }
+}
+
+// A JBIG picture's header: its size and planes, the number of lines a later marker gives where the
+// codec takes that one. Before it decodes, the TIFF library has the codec look for such a marker
+// (jbg_newlen) and put its number in the header, where it is not larger than the header's; the
+// codec then takes its memory for the header's lines. That scan goes from segment to segment,
+// beginning after the header (and after the table of deterministic prediction the header
+// announces) with a step over the segment that stands there: a marker straight after the header
+// is passed over. It stops at the first number of lines and at an abort.
 DeclaredSize jbigSize(const CodedBytes &data)
 {
     if (data.size() < 20)
@@ -347,201 +409,352 @@ DeclaredSize jbigSize(const CodedBytes &data)
     const quint64 width = data.be32(4);
     quint64 lines = data.be32(8);
     const int options = data.u8(19);
-    // A private table of deterministic prediction (1,728 bytes) follows the header.
-    quint64 at = (options & 0x07) == 0x06 ? 20 + 1728 : 20;
-    while (at < data.size()) {
-        if (data.u8(at) != 0xFF) {
-            ++at;
+    quint64 p = (options & 0x07) == 0x06 ? 20 + 1728 : 20;
+    while (p < data.size()) {
+        p = nextJbigSegment(data, p);
+        if (p >= data.size() || data.u8(p) != 0xFF)
             continue;
-        }
-        const int marker = data.u8(at + 1);
-        if (marker == 0x00 || marker == 0x02 || marker == 0x03) { // a stuffed byte, a stripe's end
-            at += 2;
-        } else if (marker == 0x06) { // the adaptive template moves, with their line and place
-            at += 8;
-        } else if (marker == 0x07) { // a comment of the length that follows
-            at += 6 + data.be32(at + 2);
-        } else {
-            // Only a number of lines that is not larger than the header's is taken.
-            if (marker == 0x05 && at + 5 < data.size() && data.be32(at + 2) <= lines)
-                lines = data.be32(at + 2);
+        const int marker = data.u8(p + 1);
+        if (marker == 0x05) {
+            if (p + 5 < data.size() && data.be32(p + 2) <= lines)
+                lines = data.be32(p + 2);
             break;
         }
+        if (marker == 0x04)
+            break;
     }
     DeclaredSize d{qint64(width), qint64(lines)};
     d.planes = data.u8(2);
     return d;
 }
 
+// a x b, or the largest number there is where that is larger.
+quint64 timesAtMost(quint64 a, quint64 b)
+{
+    quint64 r = 0;
+    return __builtin_mul_overflow(a, b, &r) ? ~quint64(0) : r;
+}
+
+// The most samples a pixel the checks judge; no reader here reads more.
+constexpr qint64 kMostSamples = 64;
+// The largest width or height a TIFF can declare (its readers hold them in 32 bits).
+constexpr qint64 kMostTiffSide = 0xFFFFFFFF;
+
+// A page's strips or tiles as its directory names them, read and checked (readChunks): what the
+// rules below judge.
+struct Chunks {
+    explicit Chunks(const tiffstructure::Structure &t) : tiff(t) {}
+
+    const tiffstructure::Structure &tiff;
+    tiffstructure::Directory d;
+    qint64 width = 0, height = 0, samples = 1, compression = 1;
+    bool tiled = false, separate = false;
+    qint64 chunkWidth = 0, chunkRows = 0; // of a whole strip or tile
+    quint64 across = 1, down = 1;         // the strips or tiles of a plane, across and down
+    quint64 expected = 0;                 // the strips or tiles the picture needs
+    quint64 named = 0;                    // those the directory names (with a byte count where it gives them)
+    QByteArray offsetValues, countValues;
+    quint16 offsetType = 0, countType = 0;
+    bool counts = false;
+
+    // Value i of the entry of `tag` (its last where it holds fewer): `fallback` where the directory
+    // does not give the tag, -1 where its value cannot be read.
+    qint64 number(quint16 tag, qint64 fallback, quint64 i = 0) const
+    {
+        const tiffstructure::Entry *e = d.withTag(tag);
+        return e ? tiff.wholeNumber(*e, std::min<quint64>(i, e->count ? e->count - 1 : 0)) : fallback;
+    }
+    quint64 offset(quint64 k) const { return numberAt(tiff, offsetValues, offsetType, qsizetype(k)); }
+    // The bytes of chunk k; without byte counts the codec library reads a chunk up to the end of
+    // the file at most.
+    quint64 count(quint64 k) const
+    {
+        if (counts)
+            return numberAt(tiff, countValues, countType, qsizetype(k));
+        const quint64 at = offset(k);
+        return at < tiff.byteSize() ? tiff.byteSize() - at : 0;
+    }
+    // Its coded bytes the file holds.
+    quint64 held(quint64 k) const
+    {
+        const quint64 at = offset(k);
+        return at < tiff.byteSize() ? std::min(count(k), tiff.byteSize() - at) : 0;
+    }
+    quint64 plane(quint64 k) const { return k / (across * down); }
+    // A tile's rows are all of it; a strip holds the rows of the picture that are left where it is
+    // the last of its plane.
+    bool lastOfPlane(quint64 k) const { return k % down == down - 1; }
+    qint64 rows(quint64 k) const
+    {
+        return tiled ? chunkRows : std::min<qint64>(chunkRows, height - qint64(k % down) * chunkRows);
+    }
+    QString name(quint64 k, bool capital = false) const
+    {
+        return (tiled ? capital ? QStringLiteral("Tile %1") : QStringLiteral("tile %1")
+                      : capital ? QStringLiteral("Strip %1") : QStringLiteral("strip %1"))
+            .arg(k);
+    }
+    // The bytes chunk k gives, decoded, as the TIFF library lays its rows out: each row of all
+    // samples, or of one where the planes lie apart; colours subsampled in blocks (YCbCr, but under
+    // JPEG, whose codec gives every pixel) a block of rows at a time, each block of luma samples
+    // with its two chroma samples.
+    quint64 decodedBytes(quint64 k) const
+    {
+        const quint64 rowsOf = quint64(rows(k));
+        if (separate)
+            return timesAtMost((timesAtMost(quint64(chunkWidth), quint64(number(258, 1, plane(k)))) + 7) / 8, rowsOf);
+        const qint64 across = number(530, 2, 0), down = number(530, 2, 1);
+        if (number(262, -1) == 6 && compression != kJpeg && (across != 1 || down != 1)) {
+            const quint64 blocks = (quint64(chunkWidth) + quint64(across) - 1) / quint64(across);
+            const quint64 blockBits = timesAtMost(quint64(across * down + 2), quint64(number(258, 1)));
+            return timesAtMost((timesAtMost(blocks, blockBits) + 7) / 8, (rowsOf + quint64(down) - 1) / quint64(down));
+        }
+        quint64 bits = 0;
+        for (qint64 s = 0; s < samples; ++s)
+            bits += quint64(number(258, 1, quint64(s)));
+        return timesAtMost((timesAtMost(quint64(chunkWidth), bits) + 7) / 8, rowsOf);
+    }
+};
+
+// The number types a table of strips or tiles may have: unsigned whole numbers.
+bool chunkTableType(quint16 type)
+{
+    return type == tiffstructure::kByte || type == tiffstructure::kShort || type == tiffstructure::kLong
+           || type == tiffstructure::kLong8;
+}
+
+// Reads the page's directory at `at` into c; the refusal of a directory that cannot be judged
+// whole: one that cannot be read, a size, a number of samples, bits or a compression that cannot
+// be read or lies past what any reader here reads, subsampled colours of a layout no reader knows,
+// strips or tiles of no size, a table of them that cannot be read.
+QString readChunks(Chunks &c, quint64 at)
+{
+    const auto damaged = [](const QString &what) { return refusal::damaged(QStringLiteral("[TIFF] ") + what); };
+    if (!c.tiff.valid() || !c.tiff.directory(at, c.d))
+        return damaged(QStringLiteral("The directory at %1 cannot be read").arg(at));
+    c.width = c.number(256, -1);
+    c.height = c.number(257, -1);
+    if (c.width <= 0 || c.height <= 0)
+        return damaged(QStringLiteral("The directory gives no size"));
+    if (c.width > kMostTiffSide || c.height > kMostTiffSide)
+        return refusal::tooLarge(QStringLiteral("[TIFF] The directory declares %1 x %2 pixels, more than a TIFF can have")
+                                     .arg(c.width)
+                                     .arg(c.height));
+    c.samples = c.number(277, 1);
+    if (c.samples < 1)
+        return damaged(QStringLiteral("The samples a pixel cannot be read"));
+    if (c.samples > kMostSamples)
+        return refusal::compressionNotRead(
+            QStringLiteral("[TIFF] %1 samples a pixel, more than the %2 the program reads").arg(c.samples).arg(kMostSamples));
+    for (qint64 s = 0; s < c.samples; ++s) {
+        const qint64 bits = c.number(258, 1, quint64(s));
+        if (bits < 1 || bits > 64)
+            return damaged(QStringLiteral("Samples of %1 bits").arg(bits));
+    }
+    c.compression = c.number(259, 1);
+    if (c.compression < 0)
+        return damaged(QStringLiteral("The compression cannot be read"));
+    const qint64 planar = c.number(284, 1);
+    if (planar != 1 && planar != 2)
+        return damaged(QStringLiteral("The planar configuration %1 is none the format knows").arg(planar));
+    c.separate = planar == 2;
+    if (c.number(262, -1) == 6 && !c.separate) {
+        const qint64 across = c.number(530, 2, 0), down = c.number(530, 2, 1);
+        const auto known = [](qint64 v) { return v == 1 || v == 2 || v == 4; };
+        if (!known(across) || !known(down) || ((across != 1 || down != 1) && c.samples != 3))
+            return damaged(QStringLiteral("Colours subsampled %1 x %2 in %3 samples").arg(across).arg(down).arg(c.samples));
+    }
+    c.tiled = c.d.withTag(322) || c.d.withTag(323);
+    c.chunkWidth = c.tiled ? c.number(322, 0) : c.width;
+    const qint64 rowsPerStrip = c.number(278, c.height);
+    if (rowsPerStrip < 0)
+        return damaged(QStringLiteral("The rows a strip cannot be read"));
+    c.chunkRows = c.tiled ? c.number(323, 0) : std::clamp<qint64>(rowsPerStrip, 1, c.height);
+    if (c.chunkWidth <= 0 || c.chunkRows <= 0 || c.chunkWidth > kMostTiffSide || c.chunkRows > kMostTiffSide)
+        return damaged(QStringLiteral("Tiles of %1 x %2 pixels").arg(c.chunkWidth).arg(c.chunkRows));
+    c.across = c.tiled ? (quint64(c.width) + quint64(c.chunkWidth) - 1) / quint64(c.chunkWidth) : 1;
+    c.down = (quint64(c.height) + quint64(c.chunkRows) - 1) / quint64(c.chunkRows);
+    c.expected = timesAtMost(timesAtMost(c.across, c.down), quint64(c.separate ? c.samples : 1));
+
+    const tiffstructure::Entry *offsets = c.d.withTag(c.tiled ? 324 : 273);
+    const tiffstructure::Entry *counts = c.d.withTag(c.tiled ? 325 : 279);
+    if (!offsets)
+        return damaged(QStringLiteral("The directory names no strips or tiles"));
+    c.counts = counts != nullptr;
+    c.offsetValues = c.tiff.values(*offsets);
+    c.countValues = counts ? c.tiff.values(*counts) : QByteArray();
+    if (!chunkTableType(offsets->type) || (counts && !chunkTableType(counts->type)) || c.offsetValues.isEmpty()
+        || (counts && c.countValues.isEmpty()))
+        return damaged(QStringLiteral("The table of strips or tiles cannot be read"));
+    c.offsetType = offsets->type;
+    c.countType = counts ? counts->type : 0;
+    c.named = counts ? std::min(offsets->count, counts->count) : offsets->count;
+    return {};
+}
+
+// The rules that refuse a page's coded data, each named after the damage it finds.
+
+// Strips or tiles missing: the directory names fewer than the picture needs.
+QString missing(const Chunks &c)
+{
+    if (c.named >= c.expected)
+        return {};
+    return refusal::cutShort(
+        QStringLiteral("[TIFF] The picture needs %1 strips or tiles, but the file names %2").arg(c.expected).arg(c.named));
+}
+
+// A strip or tile cut: its coded data (as far as the file holds them) cannot give its rows under a
+// compression that bounds what a coded byte gives (mostBytesACodedByteGives). An edge tile is as
+// large as the others.
+QString cut(const Chunks &c)
+{
+    const qint64 ratio = mostBytesACodedByteGives(c.compression);
+    if (ratio == 0)
+        return {};
+    for (quint64 k = 0; k < std::min(c.expected, c.named); ++k) {
+        const quint64 coded = c.held(k), decoded = c.decodedBytes(k);
+        if (timesAtMost(coded, quint64(ratio)) < decoded)
+            return refusal::cutShort(QStringLiteral("[TIFF] %1 holds %2 bytes of coded data, which cannot give the %3 "
+                                                    "bytes of its rows")
+                                         .arg(c.name(k, true))
+                                         .arg(coded)
+                                         .arg(decoded));
+    }
+    return {};
+}
+
+// A strip or tile past the end of the file: its data run past it, whatever its rows need (the codec
+// library would read some of them and refuse others, by the way it reads the file). Old-style JPEG
+// is not judged here: its reader in the TIFF library holds each read to the file's end itself.
+QString pastTheEnd(const Chunks &c)
+{
+    if (c.compression == kOldJpeg)
+        return {};
+    const quint64 size = c.tiff.byteSize();
+    for (quint64 k = 0; k < std::min(c.expected, c.named); ++k) {
+        const quint64 offset = c.offset(k), count = c.count(k);
+        if (count > 0 && (offset >= size || count > size - offset))
+            return refusal::cutShort(QStringLiteral("[TIFF] %1 runs %2 bytes past the end of the file")
+                                         .arg(c.name(k, true))
+                                         .arg(offset >= size ? count : count - (size - offset)));
+    }
+    return {};
+}
+
+// Coded data that declare more than their strip or tile, under the compressions whose data declare
+// the size of their own picture (JPEG, JBIG, WebP): the codec takes memory and time for the size,
+// planes and lines they declare, whatever they fill. Data whose header cannot be found as the codec
+// finds it cannot be judged and are refused too (the codec refuses them as well, or reads a header
+// the check did not see). JPEG data hold no more pixels than Huffman codes can in their bytes
+// (kJpegPixelsPerByte), whatever their coding: see below.
+QString declaresMore(const Chunks &c)
+{
+    if (c.compression != kJpeg && c.compression != kJbig && c.compression != kWebP)
+        return {};
+    const char *codec = c.compression == kJpeg ? "JPEG" : c.compression == kJbig ? "JBIG" : "WebP";
+    // Chroma planes of JPEG-coded colours apart are coded at their subsampled size.
+    const bool ycbcr = c.number(262, -1) == 6;
+    const qint64 chromaAcross = ycbcr ? std::max<qint64>(c.number(530, 2, 0), 1) : 1;
+    const qint64 chromaDown = ycbcr ? std::max<qint64>(c.number(530, 2, 1), 1) : 1;
+    // The codec library reverses the bits of JBIG data of the usual fill order before the codec
+    // reads them.
+    const bool bitsReversed = c.compression == kJbig && c.number(266, 1) == 1;
+    for (quint64 k = 0; k < std::min(c.expected, c.named); ++k) {
+        const CodedBytes data(c.tiff, c.offset(k), c.count(k), bitsReversed);
+        qint64 width = c.chunkWidth, height = c.rows(k), fullHeight = c.chunkRows;
+        if (c.compression == kJpeg && c.separate && c.plane(k) > 0) {
+            width = (width + chromaAcross - 1) / chromaAcross;
+            height = (height + chromaDown - 1) / chromaDown;
+            fullHeight = (fullHeight + chromaDown - 1) / chromaDown;
+        }
+        DeclaredSize declared = c.compression == kJpeg ? jpegFrameSize(data)
+                                : c.compression == kJbig ? jbigSize(data)
+                                                         : webpSize(data);
+        // Some writers code the last strip at the full strip height; the codec gives its rows all
+        // the same.
+        if (c.compression == kJpeg && !c.tiled && c.lastOfPlane(k) && declared.width == width
+            && declared.height == fullHeight)
+            declared.height = height;
+        if (!declared.known())
+            return refusal::damaged(QStringLiteral("[TIFF] The %1 data of %2 hold no header of their picture")
+                                        .arg(QLatin1String(codec), c.name(k)));
+        if (declared.planes != 1)
+            return refusal::damaged(QStringLiteral("[TIFF] The %1 data of %2 declare %3 planes, but the %4 holds one")
+                                        .arg(QLatin1String(codec), c.name(k))
+                                        .arg(declared.planes)
+                                        .arg(c.tiled ? QStringLiteral("tile") : QStringLiteral("strip")));
+        if (declared.width != width || declared.height != height)
+            return refusal::damaged(QStringLiteral("[TIFF] The %1 data of %2 declare %3 x %4 pixels, but the %5 "
+                                                   "holds %6 x %7")
+                                        .arg(QLatin1String(codec), c.name(k))
+                                        .arg(declared.width)
+                                        .arg(declared.height)
+                                        .arg(c.tiled ? QStringLiteral("tile") : QStringLiteral("strip"))
+                                        .arg(width)
+                                        .arg(height));
+        // Arithmetic coding has no bound of its own (the codec's coder writes a flat 9000 x 9000
+        // picture in 133 bytes), and a JPEG file so coded is read at the cost of its pixels
+        // (jpegDensityAllowed). In a TIFF it is held to the bound of Huffman codes all the same:
+        // the TIFF library's JPEG codec writes Huffman codes only, and so do the writers of TIFF
+        // files that use it; and the decoders of a TIFF take a picture's memory more than once (the
+        // codec library a whole strip's beside its own picture, the turn the turned picture's
+        // beside the file's, its read-back another), so that a flat picture of a few bytes would
+        // cost several times its pixels, hundreds of megabytes, instead of once.
+        if (c.compression == kJpeg && declared.width * declared.height > kJpegPixelsPerByte * qint64(data.size())) {
+            if (declared.arithmetic)
+                return refusal::tooLarge(QStringLiteral("[TIFF] The arithmetic-coded JPEG data of %1 declare %2 x %3 "
+                                                        "pixels in %4 bytes; a TIFF is read with no more than %5 "
+                                                        "pixels a byte of its JPEG data")
+                                             .arg(c.name(k))
+                                             .arg(declared.width)
+                                             .arg(declared.height)
+                                             .arg(data.size())
+                                             .arg(kJpegPixelsPerByte));
+            return refusal::tooLargeForItsBytes(QStringLiteral("[TIFF] The JPEG data of %1 declare %2 x %3 pixels, "
+                                                               "more than %4 bytes can hold")
+                                                    .arg(c.name(k))
+                                                    .arg(declared.width)
+                                                    .arg(declared.height)
+                                                    .arg(data.size()));
+        }
+    }
+    return {};
+}
+
+// Old-style JPEG data declaring more: they are one stream for the whole picture, its header where
+// the directory names it (else at the first strip's start), and its frame must be as wide as the
+// picture and at least as tall. The codec library reads that header itself, ending it at the first
+// byte that begins no marker: where it finds no frame there, it makes one of the picture's own
+// size. Tiles are not judged here: the codec library holds the frame of each to its tile itself.
+QString oldStyleJpegDeclaresMore(const Chunks &c)
+{
+    if (c.compression != kOldJpeg || c.tiled)
+        return {};
+    const tiffstructure::Entry *stream = c.d.withTag(513);
+    const CodedBytes header = stream ? CodedBytes(c.tiff, quint64(std::max<qint64>(c.number(513, 0), 0)),
+                                                  quint64(std::max<qint64>(c.number(514, 0), 0)))
+                                     : CodedBytes(c.tiff, c.offset(0), c.count(0));
+    const DeclaredSize frame = jpegFrameSize(header, true);
+    if (!frame.known() || (frame.width == c.width && frame.height >= c.height))
+        return {};
+    return refusal::damaged(QStringLiteral("[TIFF] The old-style JPEG data declare %1 x %2 pixels, but the picture has "
+                                           "%3 x %4")
+                                .arg(frame.width)
+                                .arg(frame.height)
+                                .arg(c.width)
+                                .arg(c.height));
+}
+
 } // namespace
 
 QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
 {
-    using tiffstructure::Entry;
-    tiffstructure::Directory d;
-    if (!tiff.valid() || !tiff.directory(at, d))
-        return {};
-    const auto number = [&](quint16 tag, qint64 fallback, quint64 i = 0) {
-        const Entry *e = d.withTag(tag);
-        return e ? tiff.wholeNumber(*e, std::min<quint64>(i, e->count ? e->count - 1 : 0)) : fallback;
-    };
-    const qint64 w = number(256, -1), h = number(257, -1), samples = number(277, 1), compression = number(259, 1);
-    const qint64 ratio = mostBytesACodedByteGives(compression);
-    const bool declaring = compression == kOldJpeg || compression == kJpeg || compression == kJbig
-                           || compression == kWebP;
-    if (w <= 0 || h <= 0 || samples < 1 || samples > 64)
-        return {};
-    const bool separate = number(284, 1) == 2;
-    // Each strip (or tile) holds the rows of one plane: all samples, or one of them.
-    const bool tiled = d.withTag(322) && d.withTag(323);
-    const qint64 chunkWidth = tiled ? number(322, 0) : w;
-    const qint64 chunkRows = tiled ? number(323, 0) : std::clamp<qint64>(number(278, h), 1, h);
-    if (chunkWidth <= 0 || chunkRows <= 0 || chunkWidth > (qint64(1) << 20) || chunkRows > (qint64(1) << 20))
-        return {};
-    const qint64 across = tiled ? (w + chunkWidth - 1) / chunkWidth : 1;
-    const qint64 down = (h + chunkRows - 1) / chunkRows;
-    const qint64 planes = separate ? samples : 1;
-    const qint64 expected = across * down * planes;
-    const Entry *offsets = d.withTag(tiled ? 324 : 273), *counts = d.withTag(tiled ? 325 : 279);
-    if (!offsets)
-        return {};
-    const QByteArray offsetValues = tiff.values(*offsets), countValues = counts ? tiff.values(*counts) : QByteArray();
-    if (offsetValues.isEmpty() || (counts && countValues.isEmpty()))
-        return {};
-    const qint64 size = qint64(tiff.byteSize());
-    // The bytes of chunk k at `offset`: without byte counts the codec library reads a chunk up to
-    // the end of the file at most.
-    const auto countAt = [&](qint64 k, quint64 offset) -> quint64 {
-        if (counts)
-            return numberAt(tiff, countValues, counts->type, k);
-        return offset < quint64(size) ? quint64(size) - offset : 0;
-    };
-    // Strips missing are judged where the compression is judged (no bound is known for the others,
-    // whose strips are only held to the file).
-    const qint64 named = qint64(counts ? std::min(offsets->count, counts->count) : offsets->count);
-    if (named < expected && (ratio > 0 || declaring))
-        return refusal::cutShort(QStringLiteral("[TIFF] The picture needs %1 strips or tiles, but the file names %2")
-                                     .arg(expected)
-                                     .arg(named));
-    const QString chunkName = tiled ? QStringLiteral("tile") : QStringLiteral("strip");
-
-    // Old-style JPEG data are one stream for the whole picture, its header where the directory
-    // names it (else at the first strip's start): its frame must be as wide as the picture and
-    // at least as tall. Its tiles are not judged.
-    if (compression == kOldJpeg) {
-        if (tiled)
-            return {};
-        const Entry *stream = d.withTag(513);
-        const CodedBytes header = stream ? CodedBytes(tiff, quint64(std::max<qint64>(number(513, 0), 0)),
-                                                      quint64(std::max<qint64>(number(514, 0), 0)))
-                                         : CodedBytes(tiff, numberAt(tiff, offsetValues, offsets->type, 0),
-                                                      countAt(0, numberAt(tiff, offsetValues, offsets->type, 0)));
-        const DeclaredSize frame = jpegFrameSize(header);
-        if (frame.known() && (frame.width != w || frame.height < h))
-            return refusal::damaged(QStringLiteral("[TIFF] The old-style JPEG data declare %1 x %2 pixels, but the "
-                                                   "picture has %3 x %4")
-                                        .arg(frame.width)
-                                        .arg(frame.height)
-                                        .arg(w)
-                                        .arg(h));
-        return {};
-    }
-
-    // The rows are judged by their bytes where the compression bounds what a byte gives, and the
-    // samples are not subsampled colours (which hold fewer bytes a row than their samples say).
-    const bool subsampled = number(262, -1) == 6 && (number(530, 2, 0) != 1 || number(530, 2, 1) != 1);
-    bool judgeRows = ratio > 0 && !subsampled;
-    qint64 bitsAPixel = 0;
-    for (qint64 k = 0; k < samples && judgeRows; ++k) {
-        const qint64 bits = number(258, 1, quint64(k));
-        judgeRows = bits >= 1 && bits <= 64;
-        bitsAPixel += bits;
-    }
-    // Chroma planes of JPEG-coded colours apart are coded at their subsampled size.
-    const qint64 chromaAcross = number(262, -1) == 6 ? std::max<qint64>(number(530, 2, 0), 1) : 1;
-    const qint64 chromaDown = number(262, -1) == 6 ? std::max<qint64>(number(530, 2, 1), 1) : 1;
-    const bool fillOrderReversed = number(266, 1) == 1;
-    for (qint64 k = 0; k < std::min(expected, named); ++k) {
-        const qint64 plane = k / (across * down);
-        const bool lastOfPlane = k % down == down - 1;
-        const qint64 rows = tiled ? chunkRows : std::min(chunkRows, h - (k % down) * chunkRows);
-        const quint64 offset = numberAt(tiff, offsetValues, offsets->type, k);
-        const quint64 count = countAt(k, offset);
-        if (judgeRows) {
-            // The bytes of a whole chunk of rows (an edge tile is as large as the others; the
-            // last strip of a plane holds the rows that are left).
-            const qint64 bits = separate ? number(258, 1, quint64(plane)) : bitsAPixel;
-            const qint64 decoded = (chunkWidth * bits + 7) / 8 * rows;
-            const qint64 coded = offset < quint64(size) ? qint64(std::min<quint64>(count, quint64(size) - offset)) : 0;
-            if (coded < (qint64(1) << 40) / ratio && coded * ratio < decoded)
-                return refusal::cutShort(QStringLiteral("[TIFF] %1 %2 holds %3 bytes of coded data, which cannot give "
-                                                        "the %4 bytes of its rows")
-                                             .arg(tiled ? QStringLiteral("Tile") : QStringLiteral("Strip"))
-                                             .arg(k)
-                                             .arg(coded)
-                                             .arg(decoded));
-        }
-        // Data that run past the end of the file are cut, whatever their rows need: the codec
-        // library would read some of them and refuse others, by the way it reads the file.
-        if (count > 0 && (offset >= quint64(size) || count > quint64(size) - offset))
-            return refusal::cutShort(QStringLiteral("[TIFF] %1 %2 runs %3 bytes past the end of the file")
-                                         .arg(tiled ? QStringLiteral("Tile") : QStringLiteral("Strip"))
-                                         .arg(k)
-                                         .arg(offset >= quint64(size) ? count : count - (quint64(size) - offset)));
-        if (!declaring)
-            continue;
-        // What the codec's data declare must be the strip or tile they fill.
-        const CodedBytes data(tiff, offset, count, compression == kJbig && fillOrderReversed);
-        qint64 width = chunkWidth, height = rows, fullHeight = chunkRows;
-        DeclaredSize declared;
-        const char *codec = "";
-        if (compression == kJpeg) {
-            codec = "JPEG";
-            if (separate && plane > 0) {
-                width = (width + chromaAcross - 1) / chromaAcross;
-                height = (height + chromaDown - 1) / chromaDown;
-                fullHeight = (fullHeight + chromaDown - 1) / chromaDown;
-            }
-            declared = jpegFrameSize(data);
-            // Some writers code the last strip at the full strip height; the codec gives its
-            // rows all the same.
-            if (!tiled && lastOfPlane && declared.width == width && declared.height == fullHeight)
-                declared.height = height;
-        } else if (compression == kJbig) {
-            codec = "JBIG";
-            declared = jbigSize(data);
-        } else {
-            codec = "WebP";
-            declared = webpSize(data);
-        }
-        if (!declared.known())
-            continue;
-        if (declared.planes != 1)
-            return refusal::damaged(QStringLiteral("[TIFF] The %1 data of %2 %3 declare %4 planes, but the %2 holds one")
-                                        .arg(QLatin1String(codec), chunkName)
-                                        .arg(k)
-                                        .arg(declared.planes));
-        if (declared.width != width || declared.height != height)
-            return refusal::damaged(QStringLiteral("[TIFF] The %1 data of %2 %3 declare %4 x %5 pixels, but the %2 "
-                                                   "holds %6 x %7")
-                                        .arg(QLatin1String(codec), chunkName)
-                                        .arg(k)
-                                        .arg(declared.width)
-                                        .arg(declared.height)
-                                        .arg(width)
-                                        .arg(height));
-        // Huffman-coded JPEG data hold no more pixels than the JPEG decoder allows a file.
-        if (compression == kJpeg && !declared.arithmetic
-            && declared.width * declared.height > kJpegPixelsPerByte * qint64(data.size()))
-            return refusal::tooLargeForItsBytes(QStringLiteral("[TIFF] The JPEG data of %1 %2 declare %3 x %4 pixels, "
-                                                               "more than %5 bytes can hold")
-                                                    .arg(chunkName)
-                                                    .arg(k)
-                                                    .arg(declared.width)
-                                                    .arg(declared.height)
-                                                    .arg(data.size()));
-    }
-    return {};
+    Chunks c(tiff);
+    QString why = readChunks(c, at);
+    for (QString (*rule)(const Chunks &) : {missing, cut, pastTheEnd, declaresMore, oldStyleJpegDeclaresMore})
+        if (why.isEmpty())
+            why = rule(c);
+    return why;
 }
 
 QString pngCodedDataRefusal(qint64 width, qint64 height, int bitDepth, int colourType, int interlace,

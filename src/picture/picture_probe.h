@@ -77,16 +77,20 @@ namespace tiffstructure {
 class Structure;
 }
 
-// Why the picture of the TIFF directory at `at` cannot be what its header declares: a strip or
-// tile whose coded data (as far as the file holds them; up to its end where the directory gives
-// no byte counts, as the codec library reads them) cannot give its rows under the file's
-// compression (none, LZW, Deflate, PackBits), or strips missing, or a strip or tile that runs past
-// the end of the file (under any compression); or coded data that declare a
-// picture other than the strip or tile they fill (a JPEG frame, a WebP or JBIG header, the frame
-// of the one old-style JPEG stream), for whose size the codec would take memory and time. Such a
-// file is cut short, damaged or hostile, and it is refused from its bytes before any codec sees
-// it, on every path (the probe below, the turn, each page of a multipage load). Empty where the
-// data can hold the picture or the compression has no bound known here.
+// Why the picture of the TIFF directory at `at` cannot be what its header declares, by one rule a
+// kind of damage: strips or tiles missing (fewer named than the picture needs); a strip or tile
+// cut (its coded data, as far as the file holds them and up to its end where the directory gives
+// no byte counts, as the codec library reads them, cannot give its rows under a compression that
+// bounds what a coded byte gives: none, LZW, Deflate, PackBits); one past the end of the file
+// (under any compression); coded data that declare more than the strip or tile they fill (a JPEG
+// frame, a WebP or JBIG header, the frame of the one old-style JPEG stream), for whose size the
+// codec would take memory and time. Such a file is cut short, damaged or hostile, and it is
+// refused from its bytes before any codec sees it, on every path (the probe below, the turn, each
+// page of a multipage load). A directory the rules cannot judge whole is refused as well: one that
+// cannot be read, a size or more samples a pixel (64) than any reader here reads, a compression,
+// samples or a table of strips or tiles that cannot be read, JPEG, JBIG or WebP data whose header
+// cannot be found where their codec finds it. Empty where the data can hold the picture or the
+// compression bounds neither (the fax codings, Zstd, LZMA: their codec gives at most the strip).
 QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at);
 
 // The most pages of a TIFF looked at to find the page it shows, by the probe and by every decoder

@@ -119,17 +119,9 @@ int onError(TIFF *, void *user, const char *module, const char *fmt, va_list ap)
     return 1;
 }
 
-// Whether a warning says that picture data are damaged or missing, as an error would: one of the
-// JPEG codec's own (which libtiff passes on under these modules, for new-style and old-style
-// JPEG) but those its decoder reads past, and a fax codec's of data that end before the picture
-// (the codec leaves the rest of the strip unwritten and reports no error).
-bool reportsDamage(const char *module, const QString &text)
+bool startsWith(const char *module, const char *prefix)
 {
-    if (!module)
-        return false;
-    if (std::strcmp(module, "JPEGLib") == 0 || std::strcmp(module, "LibJpeg") == 0)
-        return !jpegWarningIsHarmless(text);
-    return std::strncmp(module, "Fax", 3) == 0 && text.startsWith(QLatin1String("Premature EOF"));
+    return module && std::strncmp(module, prefix, std::strlen(prefix)) == 0;
 }
 
 int onWarning(TIFF *, void *user, const char *module, const char *fmt, va_list ap)
@@ -137,13 +129,17 @@ int onWarning(TIFF *, void *user, const char *module, const char *fmt, va_list a
     auto *m = static_cast<Messages *>(user);
     const QString text = said(fmt, ap);
     insProtokoll("warning", module, text);
-    QString &kept = reportsDamage(module, text) ? m->error : m->warning;
+    const bool harmless = !m->decodingPixels || harmlessPixelWarning(module, text);
+    if (m->decodingPixels && harmless && (startsWith(module, "JPEGLib") || startsWith(module, "LibJpeg")))
+        m->jpegQuieted = true;
+    QString &kept = harmless ? m->warning : m->error;
     if (kept.isEmpty())
         kept = asReason(module, text);
     return 1;
 }
 
-// libtiff's process-wide handlers: its text into the log instead of the standard error output.
+// libtiff's process-wide handlers: its text into Qt's logging (and from there where the program's
+// log handler sends it) instead of libtiff's own printing to the standard error output.
 void insProtokoll(const char *art, const char *module, const char *fmt, va_list ap)
 {
     if (lcCodec().isInfoEnabled())
@@ -178,6 +174,24 @@ Options options(Messages &m)
 }
 
 } // namespace
+
+bool harmlessPixelWarning(const char *module, const QString &text)
+{
+    if (!module)
+        return false;
+    // The JPEG codec's own words, passed on for new-style and old-style JPEG.
+    if (std::strcmp(module, "JPEGLib") == 0 || std::strcmp(module, "LibJpeg") == 0)
+        return jpegWarningIsHarmless(text);
+    // Codes of old-style LZW, read exactly.
+    if (startsWith(module, "LZW"))
+        return text.startsWith(QLatin1String("Old-style LZW codes"));
+    // Old-style JPEG, which the codec reads with a notice that it is old.
+    if (startsWith(module, "OJPEG"))
+        return text.startsWith(QLatin1String("Deprecated and troublesome old-style JPEG"));
+    // A last JPEG strip coded at the full strip height: the codec gives the picture's rows of it.
+    return std::strcmp(module, "JPEGPreDecode") == 0
+           && text.startsWith(QLatin1String("JPEG strip size exceeds expected dimensions"));
+}
 
 void leiteMeldungenInsProtokoll()
 {

@@ -18,33 +18,59 @@ struct MemoryFile {
     bool writable = false;
 };
 
-// What libtiff says about one file. An error refuses the file. A warning goes to the log
-// (category "mirvomirvo.codec") and refuses nothing: libtiff reads what it warns of (codes of
-// old-style LZW, old-style JPEG, an LZW strip without its end code, a last JPEG strip coded at
-// the full strip height...). But the warnings that report damaged or missing picture data are
-// errors in all but name, and count as errors here: the JPEG codec's own, as the program's JPEG
-// decoder takes them (jpegWarningIsHarmless), and a fax codec's of data that end before the
-// picture. A read that fails after warnings alone names the first of them.
+// What libtiff says about one file. An error refuses the file. A warning while the pixels are
+// decoded (decodingPixels) is damage and refuses it too, unless it is one of the notices the
+// program names as harmless (harmlessPixelWarning): codes of old-style LZW, old-style JPEG, a last
+// JPEG strip coded at the full strip height, and those of the JPEG codec its decoder reads past (a
+// few extraneous bytes before a marker, as cameras write them...). A warning about the directory
+// and its tags (an unknown tag, an ASCII value without its end...) refuses nothing. Every message
+// goes to the log (category "mirvomirvo.codec", see leiteMeldungenInsProtokoll). A read that fails
+// after harmless warnings alone names the first of them.
 struct Messages {
     QString error;
     QString warning;
+    // Set while the pixels are decoded: what is said meanwhile is said of them.
+    bool decodingPixels = false;
+    // Set when the JPEG codec's first warning of a stream was a harmless one: libjpeg passes on
+    // no further warning of that stream, so that its damage would go unheard (jpegStreamDamage
+    // hears it).
+    bool jpegQuieted = false;
 
     bool failed() const { return !error.isEmpty(); }
     // Why a read failed: the error, else the first warning (empty when neither was said).
     QString reason() const { return failed() ? error : warning; }
 };
 
+// Marks the pixels of m's file as being decoded while it lives.
+class DecodingPixels
+{
+public:
+    explicit DecodingPixels(Messages &m) : m_messages(m) { m.decodingPixels = true; }
+    ~DecodingPixels() { m_messages.decodingPixels = false; }
+    DecodingPixels(const DecodingPixels &) = delete;
+    DecodingPixels &operator=(const DecodingPixels &) = delete;
+
+private:
+    Messages &m_messages;
+};
+
+// Whether libtiff's warning (of `module`, in its words) while it decodes pixels is one of the
+// notices the program reads past; every other warning on pixels is damage.
+bool harmlessPixelWarning(const char *module, const QString &text);
+
 struct TiffCloser {
     void operator()(TIFF *t) const noexcept { TIFFClose(t); }
 };
 using Tiff = std::unique_ptr<TIFF, TiffCloser>;
 
-// libtiff's messages go to the log category "mirvomirvo.codec" at the info level, off unless the
-// logging rules switch it on (QT_LOGGING_RULES="mirvomirvo.codec.info=true"), and no longer to the
-// standard error output: those about files opened here (with their own handlers, Messages), and
-// those about files it was handed without (the codec library's reads and writes), on which
-// nothing is decided (the codec library says whether a file was read). Only the first call of the
-// process does anything.
+// libtiff's messages go to Qt's logging, category "mirvomirvo.codec" at the info level (off
+// unless the logging rules switch it on: QT_LOGGING_RULES="mirvomirvo.codec.info=true"), and from
+// there, where switched on, into the program's log and to the standard error as the program's log
+// handler passes every message on (platform/program_log.h); libtiff no longer prints them itself.
+// So go those about files opened here (with their own handlers, Messages), and those about files it
+// was handed without (the codec library's reads and writes), on which nothing is decided: the
+// files the codec library decodes have been judged here first. Only the first call of the process
+// does anything.
 void leiteMeldungenInsProtokoll();
 
 // Opens the file (which must outlive the handle) in libtiff's mode ("r", "w", "w8"...), its

@@ -1,6 +1,7 @@
 #include "picture/tiff_reader.h"
 
 #include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
 #include "picture/picture_probe.h"
@@ -112,6 +113,45 @@ bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why, bool
     return true;
 }
 
+// Why strip or tile k of the open picture is damaged though the JPEG codec said nothing more: its
+// first warning of the strip was one it reads past, and libjpeg passes on no other of the same
+// stream. New-style JPEG data are decoded once more by the program's JPEG decoder, which hears every
+// warning; old-style JPEG, whose stream the TIFF library puts together itself, cannot be heard
+// again and is refused. Empty where the data decode whole.
+QString quietedJpegDamage(TIFF *tif, quint32 k)
+{
+    quint16 compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const QString from = QStringLiteral("[TIFF] JPEGLib: %1 %2: ").arg(TIFFIsTiled(tif) ? "Tile" : "Strip").arg(k);
+    if (compression != COMPRESSION_JPEG)
+        return refusal::damaged(from + QStringLiteral("After a warning the codec reads past, it tells nothing more of the data"));
+    const quint64 bytes = TIFFGetStrileByteCount(tif, k);
+    if (bytes == 0 || bytes > quint64(kMostChunkBytes))
+        return refusal::damaged(from + QStringLiteral("The data cannot be read"));
+    QByteArray stream(qsizetype(bytes), '\0');
+    const tmsize_t read = TIFFIsTiled(tif) ? TIFFReadRawTile(tif, k, stream.data(), tmsize_t(bytes))
+                                           : TIFFReadRawStrip(tif, k, stream.data(), tmsize_t(bytes));
+    if (read <= 0)
+        return refusal::cutShort(from + QStringLiteral("The data cannot be read"));
+    stream.truncate(qsizetype(read));
+    quint32 tableBytes = 0;
+    void *tables = nullptr;
+    QByteArray tableStream;
+    if (TIFFGetField(tif, TIFFTAG_JPEGTABLES, &tableBytes, &tables) && tables && tableBytes > 0)
+        tableStream = QByteArray(static_cast<const char *>(tables), qsizetype(tableBytes));
+    return jpegStreamDamage(tableStream, stream, from);
+}
+
+// Why strip or tile k, just decoded, is damaged where the JPEG codec fell silent in it (Messages::
+// jpegQuieted); empty where it did not or the data decode whole.
+QString heardAfterSilence(TIFF *tif, Messages &m, quint32 k)
+{
+    if (!m.jpegQuieted)
+        return {};
+    m.jpegQuieted = false;
+    return quietedJpegDamage(tif, k);
+}
+
 // Why the picture of the open directory cannot be decoded whole: the codec's first complaint,
 // each strip or tile (each row of a large strip) decoded in turn into memory of one of them.
 QString firstDecodingFailure(TIFF *tif, Messages &m)
@@ -137,19 +177,27 @@ QString firstDecodingFailure(TIFF *tif, Messages &m)
         const QString said = m.reason();
         return !said.isEmpty() ? said : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which);
     };
+    const tiffmemory::DecodingPixels decoding(m);
     if (byRows) {
         const quint32 planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
         for (quint32 p = 0; p < planes; ++p)
-            for (quint32 y = 0; y < height; ++y)
+            for (quint32 y = 0; y < height; ++y) {
+                const quint32 strip = TIFFComputeStrip(tif, y, quint16(p));
                 if (TIFFReadScanline(tif, buffer.get(), y, quint16(p)) < 0 || m.failed())
-                    return failed(TIFFComputeStrip(tif, y, quint16(p)));
+                    return failed(strip);
+                if (QString heard = heardAfterSilence(tif, m, strip); !heard.isEmpty())
+                    return heard;
+            }
     } else {
         const quint32 count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
-        for (quint32 k = 0; k < count; ++k)
+        for (quint32 k = 0; k < count; ++k) {
             if ((tiled ? TIFFReadEncodedTile(tif, k, buffer.get(), tmsize_t(bytes))
                        : TIFFReadEncodedStrip(tif, k, buffer.get(), tmsize_t(bytes))) < 0
                 || m.failed())
                 return failed(k);
+            if (QString heard = heardAfterSilence(tif, m, k); !heard.isEmpty())
+                return heard;
+        }
     }
     return {};
 }
@@ -207,11 +255,20 @@ bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QStri
         return false;
     };
     const qint64 rowBytes = l.rowBytes();
+    const tiffmemory::DecodingPixels decoding(m);
+    auto silenced = [&](quint32 which) {
+        why = heardAfterSilence(tif, m, which);
+        return !why.isEmpty();
+    };
     if (!l.tiled && rowByRow(tif)) {
         for (int p = 0; p < l.planes(); ++p)
-            for (quint32 y = 0; y < l.height; ++y)
+            for (quint32 y = 0; y < l.height; ++y) {
+                const quint32 strip = TIFFComputeStrip(tif, y, quint16(p));
                 if (TIFFReadScanline(tif, out[std::size_t(p)].row(int(y)), y, quint16(p)) < 0 || m.failed())
-                    return failed(TIFFComputeStrip(tif, y, quint16(p)));
+                    return failed(strip);
+                if (silenced(strip))
+                    return false;
+            }
     } else if (!l.tiled) {
         const quint32 strips = l.stripsPerPlane();
         for (int p = 0; p < l.planes(); ++p)
@@ -222,6 +279,8 @@ bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QStri
                 if (TIFFReadEncodedStrip(tif, strip, out[std::size_t(p)].row(int(first)), tmsize_t(bytes)) != bytes
                     || m.failed())
                     return failed(strip);
+                if (silenced(strip))
+                    return false;
             }
     } else {
         const qint64 tileRow = l.tileRowBytes(), tileBytes = tileRow * l.tileLength;
@@ -239,6 +298,8 @@ bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QStri
                     const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
                     if (TIFFReadEncodedTile(tif, which, tile.get(), tmsize_t(tileBytes)) != tileBytes || m.failed())
                         return failed(which);
+                    if (silenced(which))
+                        return false;
                     // Tiles are whole multiples of 16 pixels: each starts on a whole byte.
                     const qint64 at = qint64(x) * l.bitsPerPixel() / 8;
                     const qint64 bytes = std::min(tileRow, rowBytes - at);

@@ -356,10 +356,12 @@ TEST_F(StapelLaufTest, UnlesbareDateiWirdGenanntUndNichtBeruehrt)
     EXPECT_EQ(inhalt().size(), 4);
 }
 
-// A TIFF whose strip the codec cannot decode (junk, cut short, zeros; under every compression) is
-// a file the run could not read, whether its list is a turn alone (tried the exact way first)
-// or moves pixels otherwise: "Überschreiben" leaves it byte for byte as it was, writes nothing
-// from it, and the run names it.
+// A TIFF whose strip or tile the codec cannot decode (junk, cut short, zeros; under every
+// compression), or decodes only with warnings of damage (junk in PackBits strips, fax tiles of
+// junk, cut or zeroed), or that a rule of its coded data refuses (the small files that declare
+// large pictures among them), is a file the run could not read, whether its list is a turn alone
+// (tried the exact way first) or moves pixels otherwise: "Überschreiben" leaves it byte for byte
+// as it was, writes nothing from it, and the run names it.
 TEST_F(StapelLaufTest, KaputteStreifenWerdenWederGelesenNochUeberschrieben)
 {
     QStringList namen;
@@ -392,8 +394,8 @@ TEST_F(StapelLaufTest, KaputteStreifenWerdenWederGelesenNochUeberschrieben)
 }
 
 // A legal TIFF the codec library warns about (codes of old-style LZW, old-style JPEG, a JPEG strip
-// with bytes before its end) is a file the run reads like any other: turned and embossed over
-// itself, none named as unreadable.
+// with stray bytes before a marker, tags it does not know) is a file the run reads like any other:
+// turned and embossed over itself, none named as unreadable.
 TEST_F(StapelLaufTest, GewarnteDateienWerdenGelesen)
 {
     QStringList namen, pfade;

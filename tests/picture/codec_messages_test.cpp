@@ -1,7 +1,8 @@
 // Covers: src/picture/tiff_memory.cpp, src/picture/freeimage_bridge.cpp
 // What the codec library's libtiff says about the TIFF files written and read through it goes to
-// the log category "mirvomirvo.codec", never to the standard error output; a warning refuses
-// nothing.
+// the log category "mirvomirvo.codec", never to the standard error output; a warning on tags or a
+// notice on pixels the program names as harmless refuses nothing, any other warning on pixels
+// refuses the file.
 
 #include "damaged_strips.h"
 
@@ -96,26 +97,49 @@ TEST(CodecMessages, LibtiffSpeaksToTheLogNotToStandardError)
         EXPECT_TRUE(m.startsWith(QStringLiteral("libtiff "))) << m.toStdString();
 }
 
-// libtiff's warning about a file it reads whole (codes of old-style LZW) goes to the log, and the
-// file is read.
-TEST(CodecMessages, AWarningGoesToTheLogAndRefusesNothing)
+// libtiff's warnings go to the log. A notice on pixels the program names as harmless (codes of
+// old-style LZW) and warnings on tags (one no reader knows, an ASCII value without its end) refuse
+// nothing; any other warning on pixels is damage (PackBits data that run past their rows, which the
+// codec cuts off and goes on), and the file is refused with it as its reason.
+TEST(CodecMessages, AWarningOnPixelsRefusesUnlessTheProgramNamesItHarmless)
 {
     const std::vector<damagedstrips::Legal> legal = damagedstrips::legalWarned();
-    const auto lzw = std::find_if(legal.begin(), legal.end(), [](const auto &l) { return l.name == "OldStyleLzw"; });
-    ASSERT_NE(lzw, legal.end());
-    const QString tif = testfiles::writeFile(testfiles::folder(QStringLiteral("codec")) + QStringLiteral("alt.tif"),
-                                             lzw->bytes);
-    QLoggingCategory::setFilterRules(QStringLiteral("mirvomirvo.codec.info=true"));
-    {
+    const auto named = [&legal](const char *name) {
+        const auto l = std::find_if(legal.begin(), legal.end(), [name](const auto &x) { return x.name == name; });
+        return l == legal.end() ? QByteArray() : l->bytes;
+    };
+    const damagedstrips::Coding packBits{"PackBits", COMPRESSION_PACKBITS, false};
+    const struct {
+        const char *file;
+        QByteArray bytes;
+        const char *said;
+        bool read;
+    } cases[] = {
+        {"alt.tif", named("OldStyleLzw"), "LZWPreDecode: Old-style LZW codes", true},
+        {"tags.tif", named("TagsWarnedAbout"), "does not end in null byte", true},
+        {"tags2.tif", named("TagsWarnedAbout"), "Unknown field with tag 65000", true},
+        {"packbits.tif", damagedstrips::tiff(packBits, damagedstrips::Damage::LongJunk),
+         "PackBitsDecode: Discarding", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const QString tif = testfiles::writeFile(testfiles::folder(QStringLiteral("codec")) + QLatin1String(c.file), c.bytes);
+        QLoggingCategory::setFilterRules(QStringLiteral("mirvomirvo.codec.info=true"));
+        {
+            QMutexLocker lock(&g_mutex);
+            g_codec.clear();
+        }
+        const QtMessageHandler vorher = qInstallMessageHandler(aufzeichnen);
+        cDIBSection gelesen;
+        const bool gelesenOk = ladeBildInDib(gelesen, tif);
+        qInstallMessageHandler(vorher);
+        QLoggingCategory::setFilterRules(QString());
+        EXPECT_EQ(gelesenOk, c.read) << letzterLadefehler().toStdString();
+        if (!c.read) {
+            EXPECT_TRUE(letzterLadefehler().contains(QLatin1String(c.said))) << letzterLadefehler().toStdString();
+        }
         QMutexLocker lock(&g_mutex);
-        g_codec.clear();
+        EXPECT_FALSE(g_codec.filter(QLatin1String(c.said)).isEmpty()) << g_codec.join('\n').toStdString();
     }
-    const QtMessageHandler vorher = qInstallMessageHandler(aufzeichnen);
-    cDIBSection gelesen;
-    const bool gelesenOk = ladeBildInDib(gelesen, tif);
-    qInstallMessageHandler(vorher);
-    QLoggingCategory::setFilterRules(QString());
-    EXPECT_TRUE(gelesenOk) << letzterLadefehler().toStdString();
-    QMutexLocker lock(&g_mutex);
-    EXPECT_TRUE(g_codec.filter(QStringLiteral("Old-style LZW codes")).size() > 0) << g_codec.join('\n').toStdString();
 }

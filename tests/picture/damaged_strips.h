@@ -1,12 +1,19 @@
 #pragma once
-// TIFF files of one strip whose coded data the codec cannot decode, under each compression the
-// TIFF library here decodes: the strip replaced by junk, cut to half of what the codec wrote, or
-// replaced by zeros; and, under the compressions whose data declare their own picture's size
-// (JPEG, WebP, JBIG), the codec's strip with that size made far larger than the strip (the codec
-// would take the memory and time of the size it reads). The codec library shows such a strip as
-// black; every path is to refuse it with the reason instead, and a batch run is to leave it as it
-// is. Beside them, legal files the codec library warns about and reads whole, which every path
-// is to read.
+// TIFF files of one strip (or of two tiles) whose coded data the codec cannot decode, under each
+// compression the TIFF library here decodes: the strip replaced by junk (of 100 bytes, or three
+// times as long as its rows, which the codec of PackBits only warns about), cut to half of what the
+// codec wrote, or replaced by zeros; the second of two tiles so damaged. Beside them the files the
+// coded-data rules refuse from their bytes before a codec sees them, one a rule (tiffCodedDataRefusal
+// names its rules after these damages): strips missing from the directory, a strip past the end of
+// the file, the codec's strip with the size it declares made far larger than the strip (JPEG,
+// WebP, JBIG: the codec would take the memory and time of the size it reads), more samples a pixel
+// than the checks judge. Among them the small files found to cost far more than their bytes: a
+// JBIG header whose number of lines stands straight after it (where the codec does not look for
+// it), a JPEG frame after stray bytes, a flat picture of 9000 x 9000 in a few hundred bytes of
+// arithmetic coding, JBIG strips in 65 and in 2561 samples a pixel. The codec library shows a
+// damaged strip as black, or as far as it goes; every path is to refuse each with the reason
+// instead, and a batch run is to leave it as it is. Beside them, legal files the codec library
+// warns about and reads whole, which every path is to read.
 
 #include "picture_bytes.h"
 
@@ -17,7 +24,10 @@
 #include <QByteArray>
 #include <QBuffer>
 #include <QString>
+#include <QtEndian>
 
+#include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <map>
 #include <ostream>
@@ -25,9 +35,25 @@
 #include <utility>
 #include <vector>
 
+#include <jpeglib.h>
+
 namespace damagedstrips {
 
-enum class Damage { Junk, Cut, Zero, DeclaresMore };
+enum class Damage {
+    Junk,
+    Cut,
+    Zero,
+    LongJunk,
+    DeclaresMore,
+    Missing,
+    PastTheEnd,
+    ManySamples,
+    ManySamplesNoCounts,
+    LinesAfterItsHeader,
+    StrayBytesBeforeItsFrame,
+    CutAfterStrayBytes,
+    Arithmetic9000,
+};
 
 struct Coding {
     const char *name;
@@ -58,7 +84,16 @@ inline const char *damageName(Damage d)
     case Damage::Junk: return "Junk";
     case Damage::Cut: return "Cut";
     case Damage::Zero: return "Zero";
+    case Damage::LongJunk: return "LongJunk";
     case Damage::DeclaresMore: return "DeclaresMore";
+    case Damage::Missing: return "Missing";
+    case Damage::PastTheEnd: return "PastTheEnd";
+    case Damage::ManySamples: return "ManySamples";
+    case Damage::ManySamplesNoCounts: return "ManySamplesNoCounts";
+    case Damage::LinesAfterItsHeader: return "LinesAfterItsHeader";
+    case Damage::StrayBytesBeforeItsFrame: return "StrayBytesBeforeItsFrame";
+    case Damage::CutAfterStrayBytes: return "CutAfterStrayBytes";
+    case Damage::Arithmetic9000: return "Arithmetic9000";
     }
     return "";
 }
@@ -131,9 +166,11 @@ inline QByteArray patternRows(int w, int h, bool bilevel)
     return pixels;
 }
 
-// The coded strip the codec writes for a picture of a pattern of w x h (of one colour where
-// `blank`).
-inline QByteArray codedStrip(const Coding &c, int w, int h, bool blank = false)
+namespace detail {
+
+// The coded strip (or, with `tiled`, tile) the codec writes for a picture of a pattern of w x h (of
+// one colour where `blank`).
+inline QByteArray coded(const Coding &c, int w, int h, bool blank, bool tiled)
 {
     QByteArray pixels = patternRows(w, h, c.bilevel);
     if (blank)
@@ -145,8 +182,13 @@ inline QByteArray codedStrip(const Coding &c, int w, int h, bool blank = false)
         tiffmemory::Tiff tif = tiffmemory::openTiff(f, "w", m);
         if (!tif)
             return {};
-        detail::setTags(tif.get(), c, w, h);
-        if (TIFFWriteEncodedStrip(tif.get(), 0, pixels.data(), tmsize_t(pixels.size())) < 0)
+        setTags(tif.get(), c, w, h);
+        if (tiled && (!TIFFSetField(tif.get(), TIFFTAG_TILEWIDTH, quint32(w))
+                      || !TIFFSetField(tif.get(), TIFFTAG_TILELENGTH, quint32(h))))
+            return {};
+        if ((tiled ? TIFFWriteEncodedTile(tif.get(), 0, pixels.data(), tmsize_t(pixels.size()))
+                   : TIFFWriteEncodedStrip(tif.get(), 0, pixels.data(), tmsize_t(pixels.size())))
+            < 0)
             return {};
     }
     f.writable = false;
@@ -154,10 +196,54 @@ inline QByteArray codedStrip(const Coding &c, int w, int h, bool blank = false)
     tiffmemory::Tiff back = tiffmemory::openTiff(f, "r", m);
     if (!back)
         return {};
-    QByteArray raw(qsizetype(TIFFRawStripSize64(back.get(), 0)), '\0');
-    if (raw.isEmpty() || TIFFReadRawStrip(back.get(), 0, raw.data(), tmsize_t(raw.size())) != raw.size())
+    QByteArray raw(qsizetype(tiled ? TIFFGetStrileByteCount(back.get(), 0) : TIFFRawStripSize64(back.get(), 0)), '\0');
+    if (raw.isEmpty()
+        || (tiled ? TIFFReadRawTile(back.get(), 0, raw.data(), tmsize_t(raw.size()))
+                  : TIFFReadRawStrip(back.get(), 0, raw.data(), tmsize_t(raw.size())))
+               != raw.size())
         return {};
     return raw;
+}
+
+} // namespace detail
+
+// The coded strip the codec writes for a picture of a pattern of w x h (of one colour where
+// `blank`).
+inline QByteArray codedStrip(const Coding &c, int w, int h, bool blank = false)
+{
+    return detail::coded(c, w, h, blank, false);
+}
+
+// The size of the tiles below: the least the format allows.
+constexpr int kTileSide = 16;
+
+// The coded tile the codec writes for a pattern of kTileSide x kTileSide.
+inline QByteArray codedTile(const Coding &c)
+{
+    return detail::coded(c, kTileSide, kTileSide, false, true);
+}
+
+// The file of w x h in tiles of kTileSide x kTileSide (across, then down) whose coded bytes are
+// `tiles`.
+inline QByteArray withRawTiles(const Coding &c, int w, int h, const std::vector<QByteArray> &tiles)
+{
+    tiffmemory::MemoryFile f;
+    f.writable = true;
+    tiffmemory::Messages m;
+    {
+        tiffmemory::Tiff tif = tiffmemory::openTiff(f, "w", m);
+        if (!tif)
+            return {};
+        detail::setTags(tif.get(), c, w, h);
+        if (!TIFFSetField(tif.get(), TIFFTAG_TILEWIDTH, quint32(kTileSide))
+            || !TIFFSetField(tif.get(), TIFFTAG_TILELENGTH, quint32(kTileSide)))
+            return {};
+        for (std::size_t t = 0; t < tiles.size(); ++t)
+            if (TIFFWriteRawTile(tif.get(), quint32(t), const_cast<char *>(tiles[t].constData()), tmsize_t(tiles[t].size()))
+                < 0)
+                return {};
+    }
+    return f.bytes;
 }
 
 // Numbers of 32 bits, most significant byte first, into b from `at`; their bits in the other
@@ -216,13 +302,158 @@ inline QByteArray declaringMore(const Coding &c, int w, int h)
     return {};
 }
 
+// ---- small files that declare far more than their bytes --------------------------------------
+
+namespace detail {
+
+// Where the entry of `tag` lies in the first directory of a little-endian TIFF (as libtiff writes
+// them here); -1 where it has none.
+inline qsizetype entryAt(const QByteArray &b, quint16 tag)
+{
+    if (!b.startsWith("II") || b.size() < 8)
+        return -1;
+    const quint32 directory = qFromLittleEndian<quint32>(b.constData() + 4);
+    if (directory + 2 > quint32(b.size()))
+        return -1;
+    const quint32 entries = qFromLittleEndian<quint16>(b.constData() + directory);
+    for (quint32 k = 0; k < entries && directory + 14 + 12 * k <= quint32(b.size()); ++k) {
+        const qsizetype at = qsizetype(directory + 2 + 12 * k);
+        if (qFromLittleEndian<quint16>(b.constData() + at) == tag)
+            return at;
+    }
+    return -1;
+}
+
+} // namespace detail
+
+// The TIFF with the value of its first directory's entry of `tag` (one SHORT or LONG, which
+// stands in the entry) made `value`; empty where it has no such entry.
+inline QByteArray withEntryValue(QByteArray b, quint16 tag, quint32 value)
+{
+    const qsizetype at = detail::entryAt(b, tag);
+    if (at < 0)
+        return {};
+    if (qFromLittleEndian<quint16>(b.constData() + at + 2) == 3)
+        qToLittleEndian<quint16>(quint16(value), b.data() + at + 8);
+    else
+        qToLittleEndian<quint32>(value, b.data() + at + 8);
+    return b;
+}
+
+// The TIFF with its first directory's entry of `tag` renamed to a tag no reader knows, so that
+// the directory no longer gives it; empty where it has no such entry.
+inline QByteArray withoutEntry(QByteArray b, quint16 tag)
+{
+    const qsizetype at = detail::entryAt(b, tag);
+    if (at < 0)
+        return {};
+    qToLittleEndian<quint16>(65000, b.data() + at);
+    return b;
+}
+
+// The codec's own JBIG strip of 37 x 23 whose header declares 2,000,000,000 lines, the number of
+// lines of the picture (23) given straight after the header: the codec's scan for such a number
+// passes over a marker that stands there, keeps the header's lines and takes memory for them.
+inline QByteArray jbigLinesStraightAfterItsHeader()
+{
+    QByteArray s = codedStrip({"Jbig", COMPRESSION_JBIG, true}, 37, 23);
+    if (s.size() < 20)
+        return {};
+    putBe32(s, 8, {2000000000}, true);
+    QByteArray lines("\xFF\xA0\0\0\0\0", 6); // the marker (0xFF 0x05), bits reversed, and 23
+    putBe32(lines, 2, {23}, true);
+    return s.insert(20, lines);
+}
+
+// A flat grey picture of w x h coded as a JPEG stream in arithmetic coding, sequential or
+// `progressive` (red, green and blue coded as they are, none subsampled), its frame then made to
+// declare dw x dh pixels. The arithmetic decoder takes the end of the data as zeros, legally: such
+// a stream gives the whole picture it declares from a few hundred bytes, without a word.
+inline QByteArray arithmeticJpeg(int w, int h, int dw, int dh, bool progressive = false)
+{
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char *mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &mem, &size);
+    cinfo.image_width = JDIMENSION(w);
+    cinfo.image_height = JDIMENSION(h);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, JCS_RGB);
+    cinfo.arith_code = TRUE;
+    if (progressive)
+        jpeg_simple_progression(&cinfo);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(w) * 3, JSAMPLE(0x80));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    QByteArray s(reinterpret_cast<const char *>(mem), qsizetype(size));
+    std::free(mem);
+    const qsizetype frame = s.indexOf(QByteArray(progressive ? "\xFF\xCA" : "\xFF\xC9", 2));
+    if (frame < 0)
+        return {};
+    s[frame + 5] = char(dh >> 8);
+    s[frame + 6] = char(dh & 255);
+    s[frame + 7] = char(dw >> 8);
+    s[frame + 8] = char(dw & 255);
+    return s;
+}
+
+// The codec's own JPEG strip of a 16 x 16 picture, its frame made to declare 9000 x 9000 pixels,
+// with two stray bytes after its start marker (which the JPEG codec steps over).
+inline QByteArray jpegStrayBytesBeforeItsFrame()
+{
+    QByteArray s = codedStrip({"Jpeg", COMPRESSION_JPEG, false}, 16, 16, true);
+    const qsizetype frame = s.indexOf(QByteArray("\xFF\xC0", 2));
+    if (frame < 0)
+        return {};
+    for (const qsizetype at : {frame + 5, frame + 7}) {
+        s[at] = char(9000 >> 8);
+        s[at + 1] = char(9000 & 255);
+    }
+    return s.insert(2, QByteArray("\x12\x34", 2));
+}
+
+namespace detail {
+
+// The value that stands in the first directory's entry of `tag` (one SHORT or LONG); -1 where
+// the directory has no such entry.
+inline qint64 entryValue(const QByteArray &b, quint16 tag)
+{
+    const qsizetype at = entryAt(b, tag);
+    if (at < 0)
+        return -1;
+    return qFromLittleEndian<quint16>(b.constData() + at + 2) == 3 ? qFromLittleEndian<quint16>(b.constData() + at + 8)
+                                                                    : qFromLittleEndian<quint32>(b.constData() + at + 8);
+}
+
+} // namespace detail
+
 // A w x h TIFF of one strip under coding c, the strip damaged by d: 100 bytes of junk (as many
-// as `bytes` says, when it says), the first half of the codec's own strip, 100 zeros, or the
-// codec's strip declaring a far larger picture.
+// as `bytes` says, when it says), junk three times as long as its rows, the first half of the
+// codec's own strip, 100 zeros, or the codec's strip declaring a far larger picture; the codec's
+// own strip where the directory names it wrongly: with rows a strip that make two strips of the
+// picture, with a byte count 40 bytes past the end of the file, with 65 samples a pixel (a JBIG
+// strip whose header declares 2,000,000,000 lines) or with 2561 and no byte counts (the strip
+// declaring a far larger picture); the JBIG strip of lines given straight after its header, the
+// JPEG strip of a 9000 x 9000 frame after stray bytes (in a 9000 x 9000 TIFF, whatever w and h);
+// the first half of the JPEG codec's strip with two stray bytes after its start marker (the codec
+// warns of those first, and libjpeg then passes on no warning of the missing half); a flat picture
+// arithmetic-coded in a few hundred bytes whose frame declares 9000 x 9000 pixels (9000 x 9000).
 inline QByteArray tiff(const Coding &c, Damage d, int w = 37, int h = 23, int bytes = 100)
 {
+    const auto own = [&] { return withRawStrips(c, w, h, h, {codedStrip(c, w, h)}); };
     switch (d) {
     case Damage::Junk: return withRawStrips(c, w, h, h, {junk(bytes)});
+    case Damage::LongJunk: return withRawStrips(c, w, h, h, {junk(3 * patternRows(w, h, c.bilevel).size())});
     case Damage::Zero: return withRawStrips(c, w, h, h, {QByteArray(bytes, '\0')});
     case Damage::Cut: {
         const QByteArray whole = codedStrip(c, w, h);
@@ -232,8 +463,42 @@ inline QByteArray tiff(const Coding &c, Damage d, int w = 37, int h = 23, int by
         const QByteArray more = declaringMore(c, w, h);
         return more.isEmpty() ? QByteArray() : withRawStrips(c, w, h, h, {more});
     }
+    case Damage::Missing: return withEntryValue(own(), 278, quint32(h + 1) / 2);
+    case Damage::PastTheEnd: {
+        const QByteArray b = own();
+        const qint64 offset = detail::entryValue(b, 273);
+        return offset < 0 ? QByteArray() : withEntryValue(b, 279, quint32(b.size() - offset + 40));
+    }
+    case Damage::ManySamples: {
+        QByteArray strip = codedStrip(c, w, h);
+        if (c.compression == COMPRESSION_JBIG && strip.size() >= 20)
+            putBe32(strip, 8, {2000000000}, true);
+        return withEntryValue(withRawStrips(c, w, h, h, {strip}), 277, 65);
+    }
+    case Damage::ManySamplesNoCounts: {
+        const QByteArray more = declaringMore(c, w, h);
+        return more.isEmpty() ? QByteArray() : withoutEntry(withEntryValue(withRawStrips(c, w, h, h, {more}), 277, 2561), 279);
+    }
+    case Damage::LinesAfterItsHeader: return withRawStrips(c, w, h, h, {jbigLinesStraightAfterItsHeader()});
+    case Damage::StrayBytesBeforeItsFrame: return withRawStrips(c, 9000, 9000, 9000, {jpegStrayBytesBeforeItsFrame()});
+    case Damage::Arithmetic9000: return withRawStrips(c, 9000, 9000, 9000, {arithmeticJpeg(16, 16, 9000, 9000)});
+    case Damage::CutAfterStrayBytes: {
+        const QByteArray whole = codedStrip(c, w, h);
+        return withRawStrips(c, w, h, h, {whole.left(whole.size() / 2).insert(2, QByteArray("\x12\x34", 2))});
+    }
     }
     return {};
+}
+
+// A TIFF of 29 x 14 in two tiles under coding c, the codec's own first and the second damaged by
+// d (junk, cut, zeros as above).
+inline QByteArray tiledTiff(const Coding &c, Damage d)
+{
+    const QByteArray whole = codedTile(c);
+    if (whole.isEmpty())
+        return {};
+    const QByteArray damaged = d == Damage::Junk ? junk(100) : d == Damage::Zero ? QByteArray(100, '\0') : whole.left(whole.size() / 2);
+    return withRawTiles(c, 2 * kTileSide - 3, kTileSide - 2, {whole, damaged});
 }
 
 // ---- old-style JPEG ---------------------------------------------------------------------------
@@ -370,11 +635,41 @@ inline void PrintTo(const Legal &l, std::ostream *os)
     *os << l.name;
 }
 
+// The pattern coded as a Deflate strip in a directory the codec library warns about: a tag no
+// reader knows, and an ASCII value (the picture's description) without its terminating zero.
+inline QByteArray withWarnedTags()
+{
+    const Coding deflate{"Deflate", COMPRESSION_ADOBE_DEFLATE, false};
+    const QByteArray strip = codedStrip(deflate, 37, 23);
+    tiffmemory::MemoryFile f;
+    f.writable = true;
+    tiffmemory::Messages m;
+    {
+        tiffmemory::Tiff tif = tiffmemory::openTiff(f, "w", m);
+        if (!tif)
+            return {};
+        detail::setTags(tif.get(), deflate, 37, 23);
+        TIFFSetField(tif.get(), TIFFTAG_IMAGEDESCRIPTION, "abc");
+        TIFFSetField(tif.get(), TIFFTAG_SOFTWARE, "x");
+        if (TIFFWriteRawStrip(tif.get(), 0, const_cast<char *>(strip.constData()), tmsize_t(strip.size())) < 0)
+            return {};
+    }
+    QByteArray b = f.bytes;
+    const qsizetype description = detail::entryAt(b, TIFFTAG_IMAGEDESCRIPTION);
+    if (description < 0)
+        return {};
+    qToLittleEndian<quint32>(3, b.data() + description + 4); // "abc" without its zero
+    return withoutEntry(b, TIFFTAG_SOFTWARE);
+}
+
 // The pattern coded as LZW codes of the old style; its strip coded as JPEG with a few bytes
-// before its end marker; the pattern as old-style JPEG.
+// before its end marker, and with two after its start marker (the codec warns of them and reads
+// the strip whole); the pattern as old-style JPEG; the pattern in a directory whose tags the codec
+// library warns about.
 inline std::vector<Legal> legalWarned()
 {
-    const Coding lzw{"Lzw", COMPRESSION_LZW, false}, jpeg{"Jpeg", COMPRESSION_JPEG, false};
+    const Coding lzw{"Lzw", COMPRESSION_LZW, false}, jpeg{"Jpeg", COMPRESSION_JPEG, false},
+        deflate{"Deflate", COMPRESSION_ADOBE_DEFLATE, false};
     const QByteArray strip = codedStrip(jpeg, 37, 23);
     return {
         {"OldStyleLzw", withRawStrips(lzw, 37, 23, 23, {oldStyleLzw(patternRows(37, 23, false))}),
@@ -382,18 +677,28 @@ inline std::vector<Legal> legalWarned()
         {"JpegBytesBeforeItsEnd",
          withRawStrips(jpeg, 37, 23, 23, {strip.left(strip.size() - 2) + QByteArray("\x11\x22\x33", 3) + strip.right(2)}),
          withRawStrips(jpeg, 37, 23, 23, {strip}), {}},
+        {"JpegBytesAfterItsStart", withRawStrips(jpeg, 37, 23, 23, {QByteArray(strip).insert(2, QByteArray("\x12\x34", 2))}),
+         withRawStrips(jpeg, 37, 23, 23, {strip}), {}},
         {"OldStyleJpeg", oldStyleJpegTiff(jpegStream(37, 23), 37, 23), QByteArray(), jpegStream(37, 23), false},
+        {"TagsWarnedAbout", withWarnedTags(), withRawStrips(deflate, 37, 23, 23, {codedStrip(deflate, 37, 23)}), {}},
     };
 }
 
 // One file of the table.
 struct Case {
-    std::string name; // coding, damage, size ("DeflateJunk", "ZstdJunk9000")
+    std::string name; // coding, damage, layout, size ("DeflateJunk", "FaxG3CutTiles", "ZstdJunk9000")
     Coding coding;
     Damage damage;
-    int side = 0; // 0: 37 x 23; else side x side, 240 bytes of junk
+    int side = 0;       // 0: 37 x 23; else side x side, 240 bytes of junk
+    bool tiled = false; // in two tiles (tiledTiff)
+    // Words of the reason every path gives, where a rule of the coded data refuses the file (and
+    // not the codec).
+    const char *says = nullptr;
+
     QByteArray bytes() const
     {
+        if (tiled)
+            return tiledTiff(coding, damage);
         return side ? tiff(coding, damage, side, side, 240) : tiff(coding, damage);
     }
 };
@@ -403,16 +708,49 @@ inline void PrintTo(const Case &c, std::ostream *os)
     *os << c.name;
 }
 
-// Every coding with every damage at 37 x 23 pixels (a larger size declared only where the coding
-// declares one); and 9000 x 9000 pictures of 240 bytes of junk under the codings the coded-data
-// rule does not judge (`large`).
+// The damages of one coding in one strip, each with the words of its rule's reason (none where the
+// codec judges it); those the coding's data cannot have are left out.
+inline std::vector<std::pair<Damage, const char *>> damagesOf(const Coding &c)
+{
+    const bool jbig = c.compression == COMPRESSION_JBIG, jpeg = c.compression == COMPRESSION_JPEG;
+    std::vector<std::pair<Damage, const char *>> r = {
+        {Damage::Junk, nullptr},
+        {Damage::Cut, nullptr},
+        {Damage::Zero, nullptr},
+        {Damage::LongJunk, nullptr},
+        {Damage::Missing, "The picture needs 2 strips or tiles, but the file names 1"},
+        {Damage::PastTheEnd, "Strip 0 runs 40 bytes past the end of the file"},
+    };
+    if (declaresItsSize(c))
+        r.push_back({Damage::DeclaresMore, "declare"});
+    if (jbig || c.compression == COMPRESSION_ADOBE_DEFLATE)
+        r.push_back({Damage::ManySamples, "65 samples a pixel, more than the 64 the program reads"});
+    if (jbig) {
+        r.push_back({Damage::ManySamplesNoCounts, "2561 samples a pixel, more than the 64 the program reads"});
+        r.push_back({Damage::LinesAfterItsHeader, "The JBIG data of strip 0 declare 37 x 2000000000 pixels"});
+    }
+    if (jpeg) {
+        r.push_back({Damage::StrayBytesBeforeItsFrame, "declare 9000 x 9000 pixels, more than"});
+        r.push_back({Damage::CutAfterStrayBytes, nullptr});
+        r.push_back({Damage::Arithmetic9000, "The arithmetic-coded JPEG data of strip 0 declare 9000 x 9000 pixels"});
+    }
+    return r;
+}
+
+// Every coding with every damage it can have at 37 x 23 pixels in one strip; junk, cut and zeros
+// in the second of two tiles under every coding that the codec writes in tiles; and 9000 x 9000
+// pictures of 240 bytes of junk under the codings the coded-data rules do not judge by their
+// bytes (`large`).
 inline std::vector<Case> table(bool large = true)
 {
     std::vector<Case> r;
     for (const Coding &c : codings())
-        for (const Damage d : {Damage::Junk, Damage::Cut, Damage::Zero, Damage::DeclaresMore})
-            if (d != Damage::DeclaresMore || declaresItsSize(c))
-                r.push_back({std::string(c.name) + damageName(d), c, d});
+        for (const auto &[d, says] : damagesOf(c))
+            r.push_back({std::string(c.name) + damageName(d), c, d, 0, false, says});
+    for (const Coding &c : codings())
+        if (!codedTile(c).isEmpty())
+            for (const Damage d : {Damage::Junk, Damage::Cut, Damage::Zero})
+                r.push_back({std::string(c.name) + damageName(d) + "Tiles", c, d, 0, true});
     if (large)
         for (const Coding &c : codings())
             if (c.compression != COMPRESSION_LZW && c.compression != COMPRESSION_ADOBE_DEFLATE

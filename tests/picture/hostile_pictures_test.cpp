@@ -399,6 +399,12 @@ std::vector<Hostile> hostileFiles()
                     },
                     // refused from the header, before any picture memory is taken
                     "declares 10000 x 10000 pixels, more than a file of"});
+    // A flat picture in progressive arithmetic coding whose header declares 9000 x 9000 pixels: its
+    // coefficients would take twice the picture's memory beside it. (In sequential scans it is read,
+    // a row at a time into the picture.)
+    list.push_back({"JpegProgressiveArithmeticDeclaring9000x9000", ".jpg",
+                    [] { return damagedstrips::arithmeticJpeg(16, 16, 9000, 9000, true); },
+                    "declares 9000 x 9000 pixels, more than a file of"});
 
     // ICO. The picture said to lie after the end of the file.
     list.push_back({"IcoImagePastTheEnd", ".ico", [] { return icoFile(16, 16, 1128, 5000, QByteArray(40, '\0')); }});
@@ -697,10 +703,13 @@ class DamagedStrip : public testing::TestWithParam<damagedstrips::Case>
 
 } // namespace
 
-// A TIFF whose strip the codec cannot decode (junk, cut short, zeros; under every compression)
-// is refused with the codec's reason on every path: the turn, the loaders under a name of pages
-// and under another, the browser's thumbnail and the batch run's reader of pictures with alpha.
-// None of them shows it as a black picture.
+// A TIFF whose strip or tile the codec cannot decode (junk, cut short, zeros; under every
+// compression; junk the codec only warns about) is refused with the codec's reason on every path:
+// the turn, the loaders under a name of pages and under another, the browser's thumbnail and the
+// batch run's reader of pictures with alpha. None of them shows it as a black picture. A file a
+// rule of the coded data refuses (strips missing or past the end of the file, data declaring more
+// than their strip, more samples than the checks judge) is refused by the header probe with the
+// rule's reason, before any codec sees it.
 TEST_P(DamagedStrip, IsRefusedWithTheCodecsReasonOnEveryPath)
 {
     const damagedstrips::Case &c = GetParam();
@@ -714,6 +723,10 @@ TEST_P(DamagedStrip, IsRefusedWithTheCodecsReasonOnEveryPath)
     EXPECT_TRUE(turned.isEmpty());
     ASSERT_TRUE(refusal::isWorded(reason)) << reason.toStdString();
     ASSERT_TRUE(refusal::detailOf(reason).startsWith(QLatin1String("[TIFF] "))) << reason.toStdString();
+    if (c.says) {
+        EXPECT_TRUE(reason.contains(QLatin1String(c.says))) << reason.toStdString();
+        EXPECT_EQ(probePictureData(bytes).refusal, reason);
+    }
 
     auto expectReason = [&reason](const QString &given) {
         EXPECT_TRUE(given.contains(reason)) << given.toStdString() << " / " << reason.toStdString();
@@ -827,6 +840,25 @@ TEST(DamagedStrip, ACodecsOwnSizeIsHeldToItsStrip)
     EXPECT_TRUE(
         tooDense.contains(QStringLiteral("declare 9000 x 9000 pixels, more than %1 bytes can hold").arg(dense.size())))
         << tooDense.toStdString();
+    // Arithmetic coding has no such bound (the codec's own coder writes a flat 9000 x 9000 picture
+    // in 133 bytes): in a TIFF strip, which no TIFF writer codes so, it is held to the bound of
+    // Huffman codes all the same, as a picture larger than the program reads from so few bytes. A
+    // strip whose bytes Huffman codes could hold is read.
+    for (const bool progressive : {false, true}) {
+        const QByteArray flat = damagedstrips::arithmeticJpeg(16, 16, 9000, 9000, progressive);
+        ASSERT_FALSE(flat.isEmpty());
+        const QString sparse = probePictureData(damagedstrips::withRawStrips(jpeg, 9000, 9000, 9000, {flat})).refusal;
+        EXPECT_TRUE(sparse.startsWith(refusal::tooLarge(QString()))) << sparse.toStdString();
+        EXPECT_TRUE(sparse.contains(QStringLiteral("The arithmetic-coded JPEG data of strip 0 declare 9000 x 9000 pixels "
+                                                   "in %1 bytes")
+                                        .arg(flat.size())))
+            << sparse.toStdString();
+    }
+    const QByteArray arithmetic = damagedstrips::withRawStrips(jpeg, 16, 16, 16, {damagedstrips::arithmeticJpeg(16, 16, 16, 16)});
+    cDIBSection dib;
+    ASSERT_TRUE(ladeBildInDib(dib, writeFile(QStringLiteral("ArithmeticStrip.tif"), arithmetic)))
+        << letzterLadefehler().toStdString();
+    EXPECT_EQ(dib.Width(), 16);
 
     // Old-style JPEG data are one stream for the picture: its frame is held to the picture.
     QByteArray wider = damagedstrips::jpegStream(37, 23);
@@ -880,9 +912,9 @@ class WarnedStrip : public testing::TestWithParam<damagedstrips::Legal>
 } // namespace
 
 // A legal TIFF the codec library warns about (codes of old-style LZW, old-style JPEG, a JPEG strip
-// with bytes before its end) is read on every path, the same picture on each: the turn, the
-// loaders under every name, the browser's thumbnail and the batch run's reader. The warning goes
-// to the log and refuses nothing.
+// with stray bytes before a marker, tags it does not know) is read on every path, the same picture
+// on each: the turn, the loaders under every name, the browser's thumbnail and the batch run's
+// reader. The warning goes to the log and refuses nothing.
 TEST_P(WarnedStrip, IsReadOnEveryPath)
 {
     const damagedstrips::Legal &c = GetParam();

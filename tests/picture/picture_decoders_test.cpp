@@ -16,18 +16,23 @@ namespace {
 
 QByteArray tiffHeader(int samples, int bits)
 {
-    // A little-endian TIFF of 4 x 4 with one directory: width, length, bits, samples.
+    // A little-endian TIFF of 4 x 4 with one directory (width, length, bits, its strip, samples,
+    // the strip's bytes) and its one strip of uncompressed samples after it.
+    constexpr int kEntries = 6;
+    const int stripAt = 8 + 2 + 12 * kEntries + 4, stripBytes = 4 * 4 * samples * bits / 8;
     QByteArray b("II*\0\x08\0\0\0", 8);
-    const auto entry = [&b](int tag, int value) {
-        b += testfiles::bytes({tag & 255, tag >> 8, 3, 0, 1, 0, 0, 0, value & 255, value >> 8, 0, 0});
+    const auto entry = [&b](int tag, int type, int value) {
+        b += testfiles::bytes({tag & 255, tag >> 8, type, 0, 1, 0, 0, 0, value & 255, value >> 8, 0, 0});
     };
-    b += testfiles::bytes({4, 0});
-    entry(256, 4);
-    entry(257, 4);
-    entry(258, bits);
-    entry(277, samples);
+    b += testfiles::bytes({kEntries, 0});
+    entry(256, 3, 4);
+    entry(257, 3, 4);
+    entry(258, 3, bits);
+    entry(273, 4, stripAt);
+    entry(277, 3, samples);
+    entry(279, 4, stripBytes);
     b += QByteArray(4, '\0');
-    return b;
+    return b + QByteArray(stripBytes, '\x33');
 }
 
 struct Case {

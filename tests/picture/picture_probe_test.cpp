@@ -16,6 +16,7 @@
 #include <FreeImage.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -50,8 +51,9 @@ QByteArray tga(int idLength, int cmapType, int type, int w, int h, int depth, in
     return b + QByteArray(64, '\x07');
 }
 
-// A TIFF whose first directory lies after `gap` bytes of strip data and names the width and
-// height with the given field types (3 SHORT, 4 LONG).
+// A TIFF whose first directory lies after `gap` bytes of strip data (at least as many as its
+// picture of one bit a pixel needs, uncompressed, in one strip) and names the width and height
+// with the given field types (3 SHORT, 4 LONG).
 QByteArray tiff(bool bigEndian, int w, int h, int type, int gap)
 {
     QByteArray b = bigEndian ? QByteArray("MM\0*", 4) : QByteArray("II*\0", 4);
@@ -64,9 +66,11 @@ QByteArray tiff(bool bigEndian, int w, int h, int type, int gap)
             le16(b, int(v >> 16));
         }
     };
+    const int rows = (w + 7) / 8 * h;
+    gap = std::max(gap, rows);
     u32(quint32(8 + gap));
     b += QByteArray(gap, '\x5A');
-    u16(2);
+    u16(4);
     for (const auto &[tag, value] : {std::pair<int, int>{256, w}, {257, h}}) {
         u16(tag);
         u16(type);
@@ -77,6 +81,12 @@ QByteArray tiff(bool bigEndian, int w, int h, int type, int gap)
         } else {
             u32(quint32(value));
         }
+    }
+    for (const auto &[tag, value] : {std::pair<int, int>{273, 8}, {279, rows}}) {
+        u16(tag);
+        u16(4);
+        u32(1);
+        u32(quint32(value));
     }
     u32(0);
     return b;

@@ -476,8 +476,8 @@ int Lauf::waehleGleichzeitig() const
     for (int i = 0; i < std::min(m_anzahl, 8); ++i) {
         CImageInfo info;
         info.ReadImageInfo(m_auftrag.dateien.at(i));
-        // A header beyond the picture limit belongs to a file no loader reads.
-        if (pictureSizeAllowed(info.Width(), info.Height()))
+        // A header beyond what can be read belongs to a file no loader reads.
+        if (pictureSizeReadable(info.Width(), info.Height()))
             proDatei = std::max(proDatei, qint64(info.Width()) * info.Height() * 3 * 4);
     }
     if (proDatei <= 0)

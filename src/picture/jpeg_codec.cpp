@@ -640,9 +640,20 @@ bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler)
 
 bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler)
 {
+    return decodeJpegBytesScaled(bytes, Dib, {}, nullptr, fehler);
+}
+
+bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
+                           QString *fehler)
+{
     cDIBSection decoded;
+    if (quelle)
+        *quelle = QSize(0, 0);
     const bool ok = decodeBytes(bytes, fehler, [&](const JpegSource &src, JpegError &err, Refusal &why, qint64 &w, qint64 &h) {
-        return decodeInto(src, decoded, err, why, w, h, {});
+        const bool decodedOk = decodeInto(src, decoded, err, why, w, h, waehle);
+        if (quelle)
+            *quelle = QSize(int(w), int(h));
+        return decodedOk;
     });
     if (ok)
         Dib.swap(decoded);

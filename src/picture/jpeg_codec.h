@@ -43,6 +43,9 @@ using JpegScaleChooser = std::function<QSize(QSize headerSize)>;
 // header was read), also when decoding fails afterwards.
 bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScaleChooser &waehle,
                           QSize *quelle = nullptr, QString *fehler = nullptr);
+// The same for a JPEG file held in memory.
+bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle,
+                           QSize *quelle = nullptr, QString *fehler = nullptr);
 
 // The most pixels a Huffman-coded JPEG file can hold per byte. Every 8 x 8 block of the
 // full-resolution component costs at least one bit in some scan (a DC code of one bit at the

@@ -17,9 +17,9 @@ namespace {
 // Without a writer no HTML page is saved.
 Hook<bool(const QString &, int)> seitenHtmlHook{"SeitenHtmlSchreiber"};
 
-// Encodes the header and the record and writes them as the file; the error description on failure.
+// Encodes the header and the record as a file's bytes; the error description on failure.
 template <class R>
-bool schreibeDokument(const QString &pfad, const QString &kennung, const R &record, QString &beschreibung)
+bool kodiereDokument(const QString &kennung, const R &record, QByteArray &bytes, QString &beschreibung)
 {
     Dateikopf kopf;
     kopf.Kennung = kennung;
@@ -31,8 +31,19 @@ bool schreibeDokument(const QString &pfad, const QString &kennung, const R &reco
         beschreibung = w.error();
         return false;
     }
+    bytes = w.bytes();
+    return true;
+}
+
+// Encodes the header and the record and writes them as the file; the error description on failure.
+template <class R>
+bool schreibeDokument(const QString &pfad, const QString &kennung, const R &record, QString &beschreibung)
+{
+    QByteArray bytes;
+    if (!kodiereDokument(kennung, record, bytes, beschreibung))
+        return false;
     QString fehler;
-    if (!recordfile::writeAll(pfad, w.bytes(), &fehler)) {
+    if (!recordfile::writeAll(pfad, bytes, &fehler)) {
         beschreibung = fehler.mid(pfad.size() + 1);
         return false;
     }
@@ -229,18 +240,35 @@ void meldeDateiSchreibfehler(const QString &Dateiname, const QString &beschreibu
                 + (beschreibung.isEmpty() ? QString() : QChar(13) + beschreibung), meldung::Kritisch, QStringLiteral("Fehler"));
 }
 
-bool speicherVorlageAls(const QString &Datei, const QString &Name)
+bool kodiereVorlage(const QString &Name, QByteArray &bytes)
 {
     const AlbumTyp vorlage = vorlagenkopie(Album);
     if (!zeichenBleiben(Name, vorlage, [&](const QString &f) { return albumfeldText(vorlage, f); }))
         return false;
     QString beschreibung;
-    if (!schreibeDokument(Datei, kennungProjekt(), vorlage, beschreibung)) {
+    if (!kodiereDokument(kennungProjekt(), vorlage, bytes, beschreibung)) {
         meldeDateiSchreibfehler(Name, beschreibung);
         return false;
     }
     return true;
 }
+
+namespace {
+
+bool speicherVorlage(const QString &Dateiname)
+{
+    QByteArray bytes;
+    if (!kodiereVorlage(Dateiname, bytes))
+        return false;
+    QString fehler;
+    if (!recordfile::writeAll(Dateiname, bytes, &fehler)) {
+        meldeDateiSchreibfehler(Dateiname, fehler.mid(Dateiname.size() + 1));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 QString kennungSeite()
 {
@@ -298,7 +326,7 @@ bool SpeicherDatei(const QString &Dateiname, int Seite)
     if (endung == QLatin1String(".apr"))
         return speicherAlbum(Dateiname);
     if (endung == QLatin1String(".vor"))
-        return speicherVorlageAls(Dateiname, Dateiname);
+        return speicherVorlage(Dateiname);
     return false;
 }
 

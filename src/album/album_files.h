@@ -43,10 +43,11 @@ bool istHtmlName(const QString &Dateiname);
 // reason (when there is one).
 void meldeDateiSchreibfehler(const QString &Dateiname, const QString &beschreibung);
 
-// SpeicherDatei's template branch, writing the file Datei that is to become the file Name (a
-// template written beside its place first and renamed into it once it is whole): the question
-// about lost characters and the message of a failed write name Name, never Datei.
-bool speicherVorlageAls(const QString &Datei, const QString &Name);
+// The bytes of the open album as a template that is to become the file Name (SpeicherDatei's
+// template branch writes them there; the template catalogue writes them beside its place first
+// and puts them in it once they are whole): the question about lost characters and the message of
+// a failed encoding name Name. False when declined or failed (said).
+bool kodiereVorlage(const QString &Name, QByteArray &bytes);
 
 // The page HTML writer behind SpeicherDatei's HTML branch (the HTML export installs it).
 // Without one the branch writes nothing and returns false.

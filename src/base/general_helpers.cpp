@@ -21,7 +21,7 @@ void Protokoll(const QString &text)
     // program_log.h: otherwise the line goes beside it).
     QByteArray line = cp1252::encode(text);
     line.append("\r\n", 2);
-    programlog::appendToOwnFile(apppaths::programFolder(), QStringLiteral("Mirvot.txt"), line, 0, 0644);
+    programlog::appendToOwnFile(apppaths::programFolder(), QStringLiteral("Mirvot.txt"), line, 0);
 }
 
 namespace {

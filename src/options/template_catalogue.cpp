@@ -62,53 +62,31 @@ QString vorlagendateiZu(const QString &Pfad)
     return Pfad.size() > 3 ? Pfad.left(Pfad.size() - 3) + QStringLiteral("vor") : Pfad;
 }
 
-// A new file beside a template, not yet under its name: removed when it goes unless it was put
-// in the template's place.
-struct NeueVorlage {
-    QString pfad;
-    NeueVorlage() = default;
-    NeueVorlage(const NeueVorlage &) = delete;
-    NeueVorlage &operator=(const NeueVorlage &) = delete;
-    ~NeueVorlage()
-    {
-        if (!pfad.isEmpty())
-            ::unlink(QFile::encodeName(pfad).constData());
-    }
-};
-
-// Writes the album as a template into a new file beside Ziel, not yet under Ziel's name. The
-// returned file holds it; null when the write failed (reported). Its name is the program's
-// temporary form, which the next start removes when a killed run left it.
-std::unique_ptr<NeueVorlage> schreibeVorlageNeben(const QString &Ziel)
+// Writes the album as a template into a new file beside Ziel, not yet under Ziel's name: its
+// maker's alone, in a private folder of his there, until it takes Ziel's place (and who may use
+// it, or what a new file of the folder is given). The returned file holds it, removed when it
+// goes unless it was put in Ziel's place; null when the write failed (reported).
+std::unique_ptr<SafeSaveFile> schreibeVorlageNeben(const QString &Ziel)
 {
-    auto datei = std::make_unique<NeueVorlage>();
-    const QString ordner = QFileInfo(Ziel).absolutePath() + QLatin1Char('/');
-    // The user's alone until it takes the template's place (and who may use it, or what a new
-    // file of the folder is given); a name that stands already is never opened.
-    QString pfad;
-    const int fd = createHiddenFile(ordner, QStringLiteral("vor"), &pfad);
-    if (fd < 0) {
-        meldeDateiSchreibfehler(Ziel, systemFehlertext(errno));
+    QByteArray bytes;
+    if (!kodiereVorlage(Ziel, bytes))
+        return nullptr;
+    auto datei = std::make_unique<SafeSaveFile>(Ziel);
+    if (!datei->open(QIODevice::WriteOnly) || datei->write(bytes) != bytes.size()) {
+        meldeDateiSchreibfehler(Ziel, systemFehlertext(datei->errorString()));
         return nullptr;
     }
-    ::close(fd);
-    datei->pfad = pfad;
-    if (!speicherVorlageAls(datei->pfad, Ziel))
-        return nullptr;
     return datei;
 }
 
 // Puts the finished file in Ziel's place: a file standing there keeps who may use it, a link is
 // replaced, never written through.
-bool ersetze(NeueVorlage &Neu, const QString &Ziel)
+bool ersetze(SafeSaveFile &Neu)
 {
-    QString grund;
-    const QString pfad = std::exchange(Neu.pfad, QString());
-    if (!replaceKeepingOwnership(pfad, Ziel, &grund)) {
-        meldeDateiSchreibfehler(Ziel, grund);
-        return false;
-    }
-    return true;
+    if (Neu.commit())
+        return true;
+    meldeDateiSchreibfehler(Neu.targetName(), systemFehlertext(Neu.errorString()));
+    return false;
 }
 
 // A template path as stored: a bare name lies in the program folder; else the path repaired.
@@ -200,28 +178,32 @@ bool SpeichereAlsStandard()
     // there itself.
     const QFileInfo alt(standard);
     QString aufbewahrt;
+    posixio::FileId aufbewahrteDatei;
     if (alt.exists() || alt.isSymLink()) {
         const bool link = alt.isSymLink();
         for (int n = 1;; ++n) {
             const QString ziel = standard + QString::number(n);
             QString fehler;
-            if (link ? renameNoReplace(standard, ziel, &fehler) : dateiop::kopiereMitZugang(standard, ziel, &fehler)) {
+            if (link ? renameNoReplace(standard, ziel, &fehler)
+                     : dateiop::kopiereMitZugang(standard, ziel, &fehler, &aufbewahrteDatei)) {
                 if (!link)
                     aufbewahrt = ziel;
                 break;
             }
-            if (dateiop::existiert(ziel))
+            // A name that stands already is passed over; one another user took meanwhile is not.
+            if (fehler == systemFehlertext(EEXIST) && dateiop::existiert(ziel))
                 continue;
             Meldung(QStringLiteral("Die bisherige Standardvorlage kann nicht aufbewahrt werden: ") + standard + QChar(13) + fehler,
                     meldung::Kritisch, QString());
             return false;
         }
     }
-    if (ersetze(*neu, standard))
+    if (ersetze(*neu))
         return true;
-    // The old standard stays where it was, and only there.
+    // The old standard stays where it was, and only there (the copy made goes, another file that
+    // took its name meanwhile stays).
     if (!aufbewahrt.isEmpty())
-        QFile::remove(aufbewahrt);
+        dateiop::loesche(aufbewahrt, nullptr, &aufbewahrteDatei);
     return false;
 }
 
@@ -261,7 +243,7 @@ void SpeichereVorlage()
     status(QStringLiteral("Zeichnung wird gespeichert ..."), 7, -1);
     // No preview without its template: the chooser would list an entry that loads nothing.
     auto neu = schreibeVorlageNeben(basis + QStringLiteral(".vor"));
-    if (neu && ersetze(*neu, basis + QStringLiteral(".vor")))
+    if (neu && ersetze(*neu))
         SpeicherBilddatei(vorschau, basis + QStringLiteral(".jpg"), 20);
     status(QStringLiteral("Fertig ..."), 0, -1);
 }

@@ -1,7 +1,9 @@
 #include "platform/file_ops.h"
 
 #include "platform/file_rename.h"
+#include "platform/hidden_file.h"
 #include "platform/hook.h"
+#include "platform/posix_io.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
@@ -40,15 +42,26 @@ bool gueltig(const QByteArray &n)
     return !n.isEmpty() && !n.contains('\0');
 }
 
-// Closes a descriptor when it goes.
-struct Deskriptor {
-    int fd = -1;
-    ~Deskriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
+// The reason for the error number; where another user's file took the name `datei` meanwhile,
+// with that name.
+QString fehlertext(int nummer, const QString &datei)
+{
+    return nummer == kNameVergeben ? systemFehlertext(nummer) + QStringLiteral(": ") + datei : systemFehlertext(nummer);
+}
+
+void setzeFehler(QString *fehler, int nummer, const QString &datei)
+{
+    if (fehler)
+        *fehler = fehlertext(nummer, datei);
+}
+
+// The source of a move that stays, said after the reason.
+QString bleibt(const QString &datei)
+{
+    const QString satz = systemtextEnglisch() ? QStringLiteral("The file %1 stays where it was.")
+                                               : QStringLiteral("Die Datei %1 bleibt erhalten.");
+    return QChar(13) + satz.arg(datei);
+}
 
 bool schreibeAlles(int fd, const char *daten, size_t laenge)
 {
@@ -65,22 +78,20 @@ bool schreibeAlles(int fd, const char *daten, size_t laenge)
     return true;
 }
 
-// A copy of a file beside its target, not yet under the target's name.
+// A copy of a file beside its target, not yet under the target's name: its maker's alone in a
+// private folder of his (HiddenFile, hidden_file.h), removed when it goes unless it took a name.
 struct Kopie {
-    Deskriptor datei;
-    QByteArray name;     // the hidden file's
-    mode_t quellModus{}; // the permission bits of the source
-    ~Kopie()
-    {
-        if (datei.fd >= 0)
-            ::unlink(name.constData());
-    }
-    // Hands the file on: it is closed and no longer removed when the copy goes. Errno on failure.
-    int uebergib()
-    {
-        const int fd = std::exchange(datei.fd, -1);
-        return ::close(fd) == 0 ? 0 : errno;
-    }
+    HiddenFile datei;
+    mode_t quellModus{};     // the permission bits of the source
+    posixio::FileId quelle;  // the file copied
+};
+
+// What a copy put where: the file copied and the file that holds its bytes at the target; where
+// it failed because another user's file took the target's name, `nameVergeben`.
+struct Kopiert {
+    posixio::FileId quelle;
+    posixio::FileId ziel;
+    bool nameVergeben = false;
 };
 
 // Writes the bytes of `von` into a new hidden file beside `nach`, its maker's alone until the
@@ -88,24 +99,22 @@ struct Kopie {
 // nothing left once the copy goes.
 int schreibeKopie(const QString &von, const QString &nach, Kopie *kopie)
 {
-    Deskriptor quelle;
-    quelle.fd = ::open(name(von).constData(), O_RDONLY | O_CLOEXEC);
+    posixio::Descriptor quelle(::open(name(von).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (quelle.fd < 0)
         return errno;
     struct stat st {};
     if (::fstat(quelle.fd, &st) != 0)
         return errno;
+    // (A FIFO or a device is never waited for, nor read.)
     if (!S_ISREG(st.st_mode))
         return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     kopie->quellModus = st.st_mode & 0777;
+    kopie->quelle = {st.st_dev, st.st_ino};
     if (const int e = takeWriteStep())
         return e;
     // Never an existing name, a link included.
-    QString tempName;
-    kopie->datei.fd = createHiddenFile(QFileInfo(nach).absolutePath() + QLatin1Char('/'), QStringLiteral("tmp"), &tempName);
-    if (kopie->datei.fd < 0)
-        return errno;
-    kopie->name = name(tempName);
+    if (const int e = kopie->datei.create(QFileInfo(nach).absolutePath() + QLatin1Char('/'), QStringLiteral("tmp")))
+        return e;
     if (const int e = eingespeisterFehler(Vorgang::Schreiben, nach))
         return e;
     std::array<char, 1 << 16> puffer{};
@@ -120,31 +129,76 @@ int schreibeKopie(const QString &von, const QString &nach, Kopie *kopie)
             break;
         if (const int e = takeWriteStep())
             return e;
-        if (!schreibeAlles(kopie->datei.fd, puffer.data(), size_t(n)))
+        if (!schreibeAlles(kopie->datei.fd(), puffer.data(), size_t(n)))
             return errno;
     }
     const struct timespec zeiten[2] = {st.st_atim, st.st_mtim};
-    ::futimens(kopie->datei.fd, zeiten);
+    ::futimens(kopie->datei.fd(), zeiten);
     return takeWriteStep();
 }
 
 // Puts the complete copy, which has its access, under the new name `nach`, which it refuses to
-// take where something stands; with `dauerhaft` it is on the disk first. False with the reason in
-// *fehler; the copy is gone then.
-bool nimmNeuenNamen(Kopie &kopie, const QString &nach, bool dauerhaft, QString *fehler)
+// take where something stands; with `dauerhaft` it is on the disk first. Errno on failure; the
+// copy is gone then (or, where another user's file took the name after it, his: kNameVergeben).
+int nimmNeuenNamen(Kopie &kopie, const QString &nach, bool dauerhaft)
 {
-    if (const int e = dauerhaft && ::fsync(kopie.datei.fd) != 0 ? errno : takeWriteStep()) {
+    int e = dauerhaft && ::fsync(kopie.datei.fd()) != 0 ? errno : takeWriteStep();
+    if (e == 0)
+        e = kopie.datei.takeName(posixio::nameOf(nach), false);
+    if (e != 0)
+        kopie.datei.discard();
+    return e;
+}
+
+// kopiere, telling what it put where in *kopiert.
+bool kopiereNach(const QString &von, const QString &nach, bool ersetzen, QString *fehler, bool dauerhaft, Kopiert *kopiert)
+{
+    if (!gueltig(name(von)) || !gueltig(name(nach))) {
+        setzeFehler(fehler, EINVAL);
+        return false;
+    }
+    if (const int e = eingespeisterFehler(Vorgang::Kopieren, nach)) {
         setzeFehler(fehler, e);
         return false;
     }
-    const QString tempName = QFile::decodeName(kopie.name);
-    const int e = kopie.uebergib();
-    if (e == 0 && renameNoReplace(tempName, nach, fehler))
-        return true;
-    if (e != 0)
+    if (!ersetzen && existiert(nach)) {
+        setzeFehler(fehler, EEXIST);
+        return false;
+    }
+    Kopie kopie;
+    if (const int e = schreibeKopie(von, nach, &kopie)) {
+        kopiert->nameVergeben = e == kNameVergeben;
+        setzeFehler(fehler, e, nach);
+        return false;
+    }
+    kopiert->quelle = kopie.quelle;
+    if (ersetzen) {
+        // The file replaced keeps who may use it: the copy takes its owner, group, permissions,
+        // access control list and attributes, or it is rewritten in place from the copy, which
+        // stays its maker's alone; a link standing there is replaced, not followed. Where nothing
+        // stands, the copy is made a new file of the folder with the source's permission bits.
+        Replacement r;
+        if (replaceKeepingOwnership(kopie.datei, nach, &r, dauerhaft, kopie.quellModus)) {
+            kopiert->ziel = r.file;
+            return true;
+        }
+        kopiert->nameVergeben = r.error == kNameVergeben;
+        if (fehler)
+            *fehler = kopiert->nameVergeben ? fehlertext(r.error, nach) : r.reason;
+        return false;
+    }
+    // A new file of its folder, made with the source's permission bits, as cp makes one.
+    if (const int e = kopie.datei.giveNewFileAccess(kopie.quellModus)) {
         setzeFehler(fehler, e);
-    ::unlink(kopie.name.constData());
-    return false;
+        return false;
+    }
+    if (const int e = nimmNeuenNamen(kopie, nach, dauerhaft)) {
+        kopiert->nameVergeben = e == kNameVergeben;
+        setzeFehler(fehler, e, nach);
+        return false;
+    }
+    kopiert->ziel = kopie.datei.id();
+    return true;
 }
 
 } // namespace
@@ -179,52 +233,11 @@ bool gleicheDatei(const QString &a, const QString &b)
 
 bool kopiere(const QString &von, const QString &nach, bool ersetzen, QString *fehler, bool dauerhaft)
 {
-    const QByteArray ziel = name(nach);
-    if (!gueltig(name(von)) || !gueltig(ziel)) {
-        setzeFehler(fehler, EINVAL);
-        return false;
-    }
-    if (const int e = eingespeisterFehler(Vorgang::Kopieren, nach)) {
-        setzeFehler(fehler, e);
-        return false;
-    }
-    if (!ersetzen && existiert(nach)) {
-        setzeFehler(fehler, EEXIST);
-        return false;
-    }
-    Kopie kopie;
-    if (const int e = schreibeKopie(von, nach, &kopie)) {
-        setzeFehler(fehler, e);
-        return false;
-    }
-    if (ersetzen) {
-        // The file replaced keeps who may use it: the copy takes its owner, group, permissions,
-        // access control list and attributes, or it is rewritten in place from the copy, which
-        // stays its maker's alone; a link standing there is replaced, not followed. Where nothing
-        // stands, the copy is made a new file of the folder with the source's permission bits.
-        const QString tempName = QFile::decodeName(kopie.name);
-        const mode_t modus = kopie.quellModus;
-        if (const int e = kopie.uebergib()) {
-            ::unlink(kopie.name.constData());
-            setzeFehler(fehler, e);
-            return false;
-        }
-        QString grund;
-        if (replaceKeepingOwnership(tempName, nach, &grund, dauerhaft, modus))
-            return true;
-        if (fehler)
-            *fehler = grund;
-        return false;
-    }
-    // A new file of its folder, made with the source's permission bits, as cp makes one.
-    if (const int e = giveNewFileAccess(kopie.datei.fd, QFileInfo(nach).absolutePath() + QLatin1Char('/'), kopie.quellModus)) {
-        setzeFehler(fehler, e);
-        return false;
-    }
-    return nimmNeuenNamen(kopie, nach, dauerhaft, fehler);
+    Kopiert kopiert;
+    return kopiereNach(von, nach, ersetzen, fehler, dauerhaft, &kopiert);
 }
 
-bool kopiereMitZugang(const QString &von, const QString &nach, QString *fehler)
+bool kopiereMitZugang(const QString &von, const QString &nach, QString *fehler, posixio::FileId *kopie)
 {
     if (!gueltig(name(von)) || !gueltig(name(nach))) {
         setzeFehler(fehler, EINVAL);
@@ -234,14 +247,20 @@ bool kopiereMitZugang(const QString &von, const QString &nach, QString *fehler)
         setzeFehler(fehler, e);
         return false;
     }
-    Kopie kopie;
-    if (const int e = schreibeKopie(von, nach, &kopie)) {
-        setzeFehler(fehler, e);
+    Kopie k;
+    if (const int e = schreibeKopie(von, nach, &k)) {
+        setzeFehler(fehler, e, nach);
         return false;
     }
     // Complete: from its maker's alone straight to who may use `von`, as far as it can go over.
-    (void)keepOwnership(von, kopie.datei.fd);
-    return nimmNeuenNamen(kopie, nach, true, fehler);
+    (void)keepOwnership(von, k.datei.fd());
+    if (const int e = nimmNeuenNamen(k, nach, true)) {
+        setzeFehler(fehler, e, nach);
+        return false;
+    }
+    if (kopie)
+        *kopie = k.datei.id();
+    return true;
 }
 
 bool verschiebe(const QString &von, const QString &nach, bool ersetzen, QString *fehler)
@@ -275,13 +294,24 @@ bool verschiebe(const QString &von, const QString &nach, bool ersetzen, QString 
         setzeFehler(fehler, e);
         return false;
     }
-    // Another file system: the copy first; the source goes only once the copy stands.
-    if (!kopiere(von, nach, ersetzen, fehler))
+    // Another file system: the copy first. The source goes only once the target holds the file
+    // written, and only the very file copied.
+    Kopiert kopiert;
+    if (!kopiereNach(von, nach, ersetzen, fehler, true, &kopiert)) {
+        if (fehler && kopiert.nameVergeben)
+            *fehler += bleibt(von);
         return false;
-    return loesche(von, fehler);
+    }
+    if (!posixio::nameHolds(AT_FDCWD, b, kopiert.ziel)) {
+        setzeFehler(fehler, kNameVergeben, nach);
+        if (fehler)
+            *fehler += bleibt(von);
+        return false;
+    }
+    return loesche(von, fehler, &kopiert.quelle);
 }
 
-bool loesche(const QString &pfad, QString *fehler)
+bool loesche(const QString &pfad, QString *fehler, const posixio::FileId *nurDiese)
 {
     const QByteArray n = name(pfad);
     if (!gueltig(n)) {
@@ -290,6 +320,17 @@ bool loesche(const QString &pfad, QString *fehler)
     }
     if (const int e = eingespeisterFehler(Vorgang::Loeschen, pfad)) {
         setzeFehler(fehler, e);
+        return false;
+    }
+    if (nurDiese) {
+        if (posixio::nameHolds(AT_FDCWD, n, *nurDiese)) {
+            if (::unlink(n.constData()) == 0)
+                return true;
+            setzeFehler(fehler, errno);
+            return false;
+        }
+        // Another file stands there now, or none.
+        setzeFehler(fehler, existiert(pfad) ? kNameVergeben : ENOENT, pfad);
         return false;
     }
     if (::unlink(n.constData()) == 0)

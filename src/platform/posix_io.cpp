@@ -21,6 +21,35 @@ Descriptor::~Descriptor()
         ::close(fd);
 }
 
+FileId idOf(int fd)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return {};
+    return {st.st_dev, st.st_ino};
+}
+
+bool nameHolds(int folderFd, const QByteArray &name, const FileId &id)
+{
+    struct stat st {};
+    return !id.isNull() && ::fstatat(folderFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == id.device
+           && st.st_ino == id.inode;
+}
+
+int unlinkIfHolds(int folderFd, const QByteArray &name, const FileId &id)
+{
+    // (Between the look and the removal the name could change hands once more; only a file
+    // renamed there in that instant by someone who may remove it himself could go.)
+    if (!nameHolds(folderFd, name, id))
+        return ENOENT;
+    return ::unlinkat(folderFd, name.constData(), 0) == 0 ? 0 : errno;
+}
+
+QString nameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 QString folderOf(const QString &path)
 {
     const qsizetype k = path.lastIndexOf(QLatin1Char('/'));

@@ -22,8 +22,27 @@ struct Descriptor {
     ~Descriptor();
 };
 
+// Which file a descriptor or a name stands for: its device and inode (both 0 for none).
+struct FileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool isNull() const { return device == 0 && inode == 0; }
+    bool operator==(const FileId &) const = default;
+};
+// The file of the descriptor; a null id when it cannot be told.
+FileId idOf(int fd);
+// Whether the name `name` in the folder `folderFd` (AT_FDCWD: `name` is a path), not followed
+// when a link, is the file `id` now.
+bool nameHolds(int folderFd, const QByteArray &name, const FileId &id);
+// Removes the name `name` of the folder `folderFd` (AT_FDCWD: a path) only while it is the file
+// `id`: a file another user put under that name meanwhile stays. Errno on failure, ENOENT when
+// the name holds another file.
+int unlinkIfHolds(int folderFd, const QByteArray &name, const FileId &id);
+
 // The folder part of a path, with its '/', or "" for a bare name.
 QString folderOf(const QString &path);
+// The last part of a path (what follows its last '/').
+QString nameOf(const QString &path);
 
 // Writes the n bytes at `data` into `fd` from `at` on. Errno on failure.
 int writeAllAt(int fd, const char *data, qsizetype n, off_t at);

@@ -1,10 +1,12 @@
 #include "platform/program_log.h"
 
 #include "platform/posix_io.h"
+#include "platform/temporary_files.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QSet>
+#include <QtEndian>
 
 #include <atomic>
 #include <cerrno>
@@ -14,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace programlog {
@@ -42,13 +45,50 @@ QString errorText(int e)
     return QString::fromLocal8Bit(::strerrordesc_np(e) ? ::strerrordesc_np(e) : "unknown error");
 }
 
-// Opens the file `path` for appending while nothing but a regular file of this user with one
-// name stands there, making it (with `mode`) where nothing does: never through a link, never
-// waiting for a reader of a FIFO. The descriptor and the file's status, or -1 with the reason.
-int openOwnFile(const QByteArray &path, int mode, struct stat *st, QString *why)
+// Whether anyone but the file's owner may read the file `fd` (status `st`): a read bit of its
+// group or of others, or an entry of its access control list that reads (as its mask lets it).
+// A list that cannot be read counts as one that lets others read.
+bool othersMayRead(int fd, const struct stat &st)
 {
-    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                          mode);
+    if (st.st_mode & (S_IRGRP | S_IROTH))
+        return true;
+    QByteArray list;
+    if (!acl::accessList(fd, &list) || (!list.isEmpty() && !acl::wellFormed(list)))
+        return true;
+    const auto entry = [&](qsizetype at, int part) { return qFromLittleEndian<quint16>(list.constData() + at + 2 * part); };
+    quint16 mask = acl::kRead;
+    for (qsizetype at = 4; at < list.size(); at += 8) {
+        if (entry(at, 0) == acl::kMask)
+            mask = entry(at, 1);
+    }
+    for (qsizetype at = 4; at < list.size(); at += 8) {
+        const quint16 tag = entry(at, 0), rights = entry(at, 1);
+        if ((tag == acl::kOther && (rights & acl::kRead))
+            || ((tag == acl::kUser || tag == acl::kGroup || tag == acl::kGroupObj) && (rights & mask & acl::kRead)))
+            return true;
+    }
+    return false;
+}
+
+// Opens the file `path` for appending while nothing but a regular file of this user with one
+// name that nobody else may read stands there, making it (0600, without the access control list
+// its folder would give it) where nothing does: never through a link, never waiting for a reader
+// of a FIFO. The descriptor and the file's status, or -1 with the reason.
+int openOwnFile(const QByteArray &path, struct stat *st, QString *why)
+{
+    constexpr int kFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(path.constData(), kFlags);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path.constData(), kFlags | O_CREAT | O_EXCL, 0600);
+        // Made here: the entries a folder's default list gives a new file go before its first
+        // line.
+        if (fd >= 0 && ::fremovexattr(fd, acl::kAccessAttribute) != 0 && errno != ENODATA && errno != ENOTSUP) {
+            ::close(fd);
+            ::unlink(path.constData());
+            fd = -1;
+            errno = EPERM;
+        }
+    }
     if (fd < 0) {
         const int e = errno;
         *why = e == ELOOP ? QStringLiteral("a symbolic link")
@@ -65,6 +105,8 @@ int openOwnFile(const QByteArray &path, int mode, struct stat *st, QString *why)
         *why = QStringLiteral("the file of another user (%1)").arg(posixio::userName(st->st_uid));
     else if (st->st_nlink != 1)
         *why = QStringLiteral("a file of %1 names").arg(st->st_nlink);
+    else if (othersMayRead(fd, *st))
+        *why = QStringLiteral("a file others may read");
     else
         return fd;
     ::close(fd);
@@ -94,12 +136,12 @@ QString withInsert(const QString &name, const QString &insert)
 }
 
 // Appends the bytes to the file at `path` (see openOwnFile), which starts anew past `limit` bytes.
-bool appendAt(const QString &path, const QByteArray &bytes, qint64 limit, int mode, QString *why)
+bool appendAt(const QString &path, const QByteArray &bytes, qint64 limit, QString *why)
 {
     const QByteArray name = QFile::encodeName(path);
     for (int round = 0; round < 2; ++round) {
         struct stat st {};
-        const posixio::Descriptor fd(openOwnFile(name, mode, &st, why));
+        const posixio::Descriptor fd(openOwnFile(name, &st, why));
         if (fd.fd < 0)
             return false;
         if (limit > 0 && st.st_size > limit && round == 0) {
@@ -110,6 +152,11 @@ bool appendAt(const QString &path, const QByteArray &bytes, qint64 limit, int mo
             struct stat fs {};
             if (::lstat(formerName.constData(), &fs) == 0 && (!S_ISREG(fs.st_mode) || fs.st_uid != ::geteuid())) {
                 *why = QStringLiteral("full, and %1 is not an older log of this user's").arg(former);
+                return false;
+            }
+            // Only the very file opened and checked is renamed.
+            if (!posixio::nameHolds(AT_FDCWD, name, {st.st_dev, st.st_ino})) {
+                *why = QStringLiteral("full, and another file took its name meanwhile");
                 return false;
             }
             if (std::rename(name.constData(), formerName.constData()) != 0) {
@@ -140,15 +187,15 @@ void tellOnce(State &s, const QString &notice)
     }
 }
 
-bool appendLocked(State &s, const QString &folder, const QString &name, const QByteArray &bytes, qint64 limit, int mode)
+bool appendLocked(State &s, const QString &folder, const QString &name, const QByteArray &bytes, qint64 limit)
 {
     const QString path = folder + name;
     QString why;
-    if (appendAt(path, bytes, limit, mode, &why))
+    if (appendAt(path, bytes, limit, &why))
         return true;
     const QString beside = folder + withInsert(name, QLatin1Char('-') + posixio::userName(::geteuid()));
     QString whyBeside;
-    if (appendAt(beside, bytes, limit, mode, &whyBeside)) {
+    if (appendAt(beside, bytes, limit, &whyBeside)) {
         tellOnce(s, QStringLiteral("MirvoMirvo: %1 is %2; the lines go to %3 instead").arg(path, why, beside));
         return true;
     }
@@ -172,7 +219,7 @@ void handleMessage(QtMsgType type, const QMessageLogContext &context, const QStr
         t_appending = true;
         {
             std::lock_guard lock(s.mutex);
-            appendLocked(s, s.folder, QLatin1String(kLogName), logLine(type, context, message), kLogLimit, 0600);
+            appendLocked(s, s.folder, QLatin1String(kLogName), logLine(type, context, message), kLogLimit);
         }
         t_appending = false;
     }
@@ -195,7 +242,7 @@ void install(const QString &folder)
         s.previous = current;
 }
 
-bool appendToOwnFile(const QString &folder, const QString &name, const QByteArray &bytes, qint64 limit, int mode)
+bool appendToOwnFile(const QString &folder, const QString &name, const QByteArray &bytes, qint64 limit)
 {
     State &s = state();
     const bool before = t_appending;
@@ -203,7 +250,7 @@ bool appendToOwnFile(const QString &folder, const QString &name, const QByteArra
     bool written = false;
     {
         std::lock_guard lock(s.mutex);
-        written = appendLocked(s, folder, name, bytes, limit, mode);
+        written = appendLocked(s, folder, name, bytes, limit);
     }
     t_appending = before;
     return written;

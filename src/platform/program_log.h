@@ -8,9 +8,11 @@
 // goes on to the handler installed before, Qt's own, which writes it to the standard error.
 //
 // A file the program appends to (this log, the test-mode log) is written only while a regular
-// file of this user with one name stands at its name: it is opened without following a link and
-// without waiting for the reader of a FIFO, and checked once open. Where anything else stands
-// there (a FIFO, a folder, a link, another user's file, a file with a second name), the line goes
+// file of this user with one name that nobody else may read stands at its name: it is opened
+// without following a link and without waiting for the reader of a FIFO, and checked once open;
+// one it makes is its user's alone (0600, no access control list). Where anything else stands
+// there (a FIFO, a folder, a link, another user's file, a file with a second name, a file with a
+// read bit for its group or others or an entry that lets another read it), the line goes
 // into a file of this user's own beside it, "<name>-<user>.<ending>"; the standard error says so
 // once. Where that cannot be written either, the standard error says once that the program cannot
 // log there, and the line is lost.
@@ -29,10 +31,10 @@ inline constexpr qint64 kLogLimit = qint64(1) << 20;
 // per process; a later call only names another folder.
 void install(const QString &folder);
 
-// Appends `bytes` to the file `name` in `folder` (ending with '/'), as described above; a file it
-// makes gets the permission bits `mode` (less the umask). With a `limit`, a file already past that
-// many bytes is first renamed to "<stem>.1.<ending>" (replacing the former one), and a new file
-// takes its name. True when the bytes went into a file, at the name or beside it.
-bool appendToOwnFile(const QString &folder, const QString &name, const QByteArray &bytes, qint64 limit, int mode);
+// Appends `bytes` to the file `name` in `folder` (ending with '/'), as described above. With a
+// `limit`, a file already past that many bytes is first renamed to "<stem>.1.<ending>" (replacing
+// the former one), and a new file takes its name. True when the bytes went into a file, at the
+// name or beside it.
+bool appendToOwnFile(const QString &folder, const QString &name, const QByteArray &bytes, qint64 limit);
 
 } // namespace programlog

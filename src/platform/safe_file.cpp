@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QRegularExpression>
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
@@ -169,13 +171,13 @@ bool keepOwnershipOf(const QByteArray &from, int toFd, nlink_t *links, bool whol
 // rewritten in place (the new file then stays its maker's alone). Where no regular file stands
 // at the target, the new file takes the access a new file made there with the permission bits
 // `newFileMode` gets.
-bool replaceByRename(const QString &target, int newFd, mode_t newFileMode, int *error)
+bool replaceByRename(const QString &target, HiddenFile &neu, mode_t newFileMode, int *error)
 {
     *error = 0;
     nlink_t links = 0;
-    const bool byRename = keepOwnershipOf(QFile::encodeName(target), newFd, &links, true) || links != 1;
+    const bool byRename = keepOwnershipOf(QFile::encodeName(target), neu.fd(), &links, true) || links != 1;
     if (links == 0)
-        *error = giveNewFileAccess(newFd, posixio::folderOf(target), newFileMode);
+        *error = neu.giveNewFileAccess(newFileMode);
     return byRename;
 }
 
@@ -191,6 +193,27 @@ const QRegularExpression kTemporaryExtension(QStringLiteral("^[A-Za-z0-9]{1,16}$
 bool ofEndedProcess(const struct stat &st, qint64 pid)
 {
     return st.st_uid == ::geteuid() && posixio::processHasEnded(pid);
+}
+
+// Removes the private folder `name` (HiddenFile of hidden_file.h) in `folder` that a run that
+// ended left, with the file in it: only the very folder of this user's that stands there, never
+// through a link. True when it went.
+bool removeLeftPrivateFolder(const QString &folder, const QString &name)
+{
+    const Descriptor parent(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const QByteArray n = QFile::encodeName(name);
+    const Descriptor privat(parent.fd < 0 ? -1 : ::openat(parent.fd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (privat.fd < 0 || ::fstat(privat.fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if (DIR *d = ::fdopendir(::dup(privat.fd))) {
+        while (const dirent *e = ::readdir(d)) {
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                ::unlinkat(privat.fd, e->d_name, 0);
+        }
+        ::closedir(d);
+    }
+    return posixio::nameHolds(parent.fd, n, posixio::idOf(privat.fd)) && ::unlinkat(parent.fd, n.constData(), AT_REMOVEDIR) == 0;
 }
 
 } // namespace
@@ -213,10 +236,19 @@ int removeStaleTemporaries(const QString &folder, SafetyCopyReport *report)
                                                                : folder + QLatin1Char('/');
     const QString tag = computerTag();
     int entfernt = 0;
-    const QStringList namen = QDir(ordner).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList namen =
+        QDir(ordner).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System);
     for (const QString &name : namen) {
         TemporaryName teile;
         if (!parseTemporaryName(name, &teile))
+            continue;
+        if (teile.extension == QLatin1String(kPrivateFolderExtension)) {
+            if (teile.computer == tag && isLeftoverOfEndedProcess(ordner + name, teile.pid, true)
+                && removeLeftPrivateFolder(ordner, name))
+                ++entfernt;
+            continue;
+        }
+        if (QFileInfo(ordner + name).isDir())
             continue;
         if (safetycopy::isCopyExtension(teile.extension)) {
             if (safetycopy::settle(ordner, name, report))
@@ -236,36 +268,38 @@ bool keepOwnership(const QString &from, int toFd)
     return keepOwnershipOf(QFile::encodeName(from), toFd, &links, false);
 }
 
-bool replaceKeepingOwnership(const QString &temporary, const QString &target, QString *reason, bool durable, mode_t newFileMode)
+bool replaceKeepingOwnership(HiddenFile &neu, const QString &target, Replacement *result, bool durable, mode_t newFileMode)
 {
-    const QByteArray temp = QFile::encodeName(temporary);
-    const auto fail = [&](const QString &why) {
-        ::unlink(temp.constData());
-        if (reason)
-            *reason = why;
+    Replacement unused;
+    Replacement &out = result ? *result : unused;
+    out = {};
+    const auto fail = [&](int e, const QString &why = QString()) {
+        neu.discard();
+        out.error = e;
+        out.reason = why.isEmpty() ? systemFehlertext(e) : why;
         return false;
     };
-    Descriptor neu(::open(temp.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (neu.fd < 0)
-        return fail(systemFehlertext(errno));
+    if (!neu.isOpen())
+        return fail(EBADF);
     int access = 0;
-    if (!replaceByRename(target, neu.fd, newFileMode, &access)) {
+    if (!replaceByRename(target, neu, newFileMode, &access)) {
         QString kept;
-        if (const int e = safetycopy::rewriteInPlace(neu.fd, target, durable, &kept))
-            return fail(safetycopy::rewriteReason(e, kept));
-        ::unlink(temp.constData());
+        if (const int e = safetycopy::rewriteInPlace(neu.fd(), target, durable, &kept, &out.file))
+            return fail(e, safetycopy::rewriteReason(e, kept));
+        neu.discard();
         return true;
     }
     if (access != 0)
-        return fail(systemFehlertext(access));
+        return fail(access);
     // Owner, group and attributes reach the disk with the name.
-    if (durable && ::fsync(neu.fd) != 0 && errno != EINVAL)
-        return fail(systemFehlertext(errno));
+    if (durable && ::fsync(neu.fd()) != 0 && errno != EINVAL)
+        return fail(errno);
     if (const int e = takeWriteStep())
-        return fail(systemFehlertext(e));
-    // rename() replaces the name itself: a link standing there is not followed.
-    if (std::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(systemFehlertext(errno));
+        return fail(e);
+    // The rename replaces the name itself: a link standing there is not followed.
+    if (const int e = neu.takeName(posixio::nameOf(target), true))
+        return fail(e);
+    out.file = neu.id();
     return true;
 }
 
@@ -297,10 +331,7 @@ void SafeSaveFile::removeTemporary()
 {
     if (isOpen())
         QFile::close();
-    if (!m_temporary.isEmpty()) {
-        ::unlink(QFile::encodeName(m_temporary).constData());
-        m_temporary.clear();
-    }
+    m_hidden.discard();
 }
 
 bool SafeSaveFile::open(OpenMode mode)
@@ -321,22 +352,16 @@ bool SafeSaveFile::open(OpenMode mode)
         setErrorString(QStringLiteral("No file name"));
         return false;
     }
-    const QString folder = folderOf(m_target);
-
     // Its maker's alone while the bytes go in (readable as well: a file rewritten in place takes
-    // its bytes from here); who may use the old file, or a new file of the folder, it takes once
-    // it is complete, in commit().
-    QString name;
-    const int fd = createHiddenFile(folder, QStringLiteral("tmp"), &name);
-    if (fd < 0) {
-        setErrorString(systemFehlertext(errno));
+    // its bytes from here), in a private folder of its maker's beside the target; who may use the
+    // old file, or a new file of the folder, it takes once it is complete, in commit().
+    if (const int e = m_hidden.create(folderOf(m_target), QStringLiteral("tmp"))) {
+        setErrorString(systemFehlertext(e));
         return false;
     }
-    m_temporary = name;
     m_written = 0;
     m_writtenOut = 0;
-    if (!QFile::open(fd, mode, AutoCloseHandle)) {
-        ::close(fd);
+    if (!QFile::open(m_hidden.fd(), mode, DontCloseHandle)) {
         const QString reason = systemFehlertext(errorString());
         removeTemporary();
         setErrorString(reason);
@@ -371,7 +396,7 @@ qint64 SafeSaveFile::writeData(const char *data, qint64 len)
 
 bool SafeSaveFile::commit()
 {
-    if (!isOpen() || m_temporary.isEmpty()) {
+    if (!isOpen() || !m_hidden.isOpen()) {
         setErrorString(QStringLiteral("The file is not open"));
         return false;
     }
@@ -393,7 +418,7 @@ bool SafeSaveFile::commit()
     // in place. Before the wait for the disk, so that owner, group and attributes reach it with
     // the bytes.
     int access = 0;
-    const bool byRename = !ok || replaceByRename(m_target, handle(), 0666, &access);
+    const bool byRename = !ok || replaceByRename(m_target, m_hidden, 0666, &access);
     if (ok && access != 0) {
         ok = false;
         reason = systemFehlertext(access);
@@ -427,14 +452,15 @@ bool SafeSaveFile::commit()
         if (const int e = takeWriteStep()) {
             ok = false;
             reason = systemFehlertext(e);
-        } else if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0) {
-            // rename() replaces the name itself: a link standing there is not followed.
+        } else if (const int e = m_hidden.takeName(posixio::nameOf(m_target), true)) {
+            // The rename replaces the name itself: a link standing there is not followed. (A name
+            // taken that another user's file took in turn stays his.)
             ok = false;
-            reason = qt_error_string(errno);
+            reason = systemFehlertext(e);
         }
     }
     if (ok) {
-        m_temporary.clear();
+        m_hidden.discard();
         return true;
     }
     removeTemporary();

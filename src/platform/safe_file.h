@@ -1,7 +1,8 @@
 #pragma once
 // Writing a file where a user or a received album puts it (documents, exports, copies,
-// prepared pictures): the bytes go into a new file beside the target, created so that it never
-// opens an existing name, and that file is renamed over the target only once it is complete.
+// prepared pictures): the bytes go into a new file beside the target, made in a private folder of
+// its maker's there and used through its descriptor alone (HiddenFile, hidden_file.h), and that
+// file is renamed over the target only once it is complete.
 // The rename replaces whatever stood at the target's name, a symbolic link included, and never
 // writes through a link: a link planted under the target's name is replaced by a regular file,
 // and the file it pointed to stays as it was. An existing regular file keeps who may use it: its
@@ -15,6 +16,7 @@
 // may go through it. The record files (albums, pages, templates) are written through this
 // class by recordfile::writeAll.
 
+#include "platform/hidden_file.h"
 #include "platform/safety_copy.h"
 #include "platform/temporary_files.h"
 
@@ -59,7 +61,7 @@ private:
     void removeTemporary();
 
     QString m_target;
-    QString m_temporary;
+    HiddenFile m_hidden;
     bool m_durable = true;
     bool m_failed = false; // a write failed: commit() refuses
     // Bytes written, and how many of them were sent on to the disk early (every
@@ -81,7 +83,8 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
 bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder = false);
 
 // Removes from the folder (an empty one: the working folder) the temporary files named by
-// temporaryNameIn on this computer that isLeftoverOfEndedProcess finds left behind. Names of
+// temporaryNameIn on this computer that isLeftoverOfEndedProcess finds left behind, and the
+// private folders of HiddenFile (hidden_file.h) such a run left, with the file in them. Names of
 // another form (older runs, other computers, the user's own files that look alike) and links
 // are left alone.
 //
@@ -94,7 +97,7 @@ bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder = fal
 // whole old content, goes too. Every other copy stays (it may hold the only whole copy of a
 // file), logged with the reason, and where it is the user's own, readable by him alone;
 // report->kept says why, once for each copy.
-// Returns how many files were removed.
+// Returns how many files (a private folder counted as one) were removed.
 int removeStaleTemporaries(const QString &folder, SafetyCopyReport *report = nullptr);
 
 // Gives the new file `toFd` (a regular file this process made to take the place of `from`)
@@ -108,19 +111,29 @@ int removeStaleTemporaries(const QString &folder, SafetyCopyReport *report = nul
 // old file's group rights). A security label the system refuses is passed over.
 bool keepOwnership(const QString &from, int toFd);
 
-// Puts the complete file `temporary` (made by this process in the folder of `target`) in the
-// place of `target`. When it can take over who may use the target (keepOwnership), it is renamed
-// over the target; a link standing there is replaced, never followed. Otherwise the target's own
-// file is rewritten behind a safety copy (safety_copy.h), and keeps its owner, group and access
-// control list; a failed rewrite puts the old bytes back. A target with further names (hard
+// What replaceKeepingOwnership did: where it failed, the reason in the user's words and the error
+// number (kNameVergeben of system_error.h where another user's file took the target's name); where
+// it worked, the file that stands at the target (the new one, or the old one rewritten in place).
+struct Replacement {
+    QString reason;
+    int error = 0;
+    posixio::FileId file;
+};
+
+// Puts the complete file `neu` (made in the folder of `target`) in the place of `target`. When it
+// can take over who may use the target (keepOwnership), it takes the target's name
+// (HiddenFile::takeName); a link standing there is replaced, never followed. Otherwise the target's
+// own file is rewritten behind a safety copy (safety_copy.h), and keeps its owner, group and
+// access control list; a failed rewrite puts the old bytes back. A target with further names (hard
 // links) is never rewritten: the rename parts it from them, as always. The target takes the times
-// of `temporary` either way. `temporary` is gone afterwards. False with the system's reason in
-// *reason; the target then holds its old bytes. With `durable` the bytes are on the disk before
-// this returns. Where no regular file stands at `target`, `temporary` (a hidden file of its
-// maker alone, temporary_files.h) first takes the access of a new file of that folder made with
-// the permission bits `newFileMode` (giveNewFileAccess); until then it stays its maker's alone.
-bool replaceKeepingOwnership(const QString &temporary, const QString &target, QString *reason = nullptr,
-                             bool durable = true, mode_t newFileMode = 0666);
+// of `neu` either way. `neu` is gone from its hidden place afterwards. False with the reason in
+// *result; the target then holds its old bytes, unless another user's file took its name. With
+// `durable` the bytes are on the disk before this returns. Where no regular file stands at
+// `target`, `neu` (its maker's alone, temporary_files.h) first takes the access of a new file of
+// that folder made with the permission bits `newFileMode` (giveNewFileAccess); until then it stays
+// its maker's alone.
+bool replaceKeepingOwnership(HiddenFile &neu, const QString &target, Replacement *result = nullptr, bool durable = true,
+                             mode_t newFileMode = 0666);
 
 // For tests: while set, every regular file to be replaced counts as one whose owner or group the
 // new file cannot take, as for a file of another user, so that it is rewritten in place.

@@ -1,5 +1,6 @@
 #include "platform/safety_copy.h"
 
+#include "platform/hidden_file.h"
 #include "platform/hook.h"
 #include "platform/posix_io.h"
 #include "platform/system_error.h"
@@ -374,17 +375,19 @@ void forEachCopyOf(const QString &folder, const QString &fileName,
     ::closedir(d);
 }
 
-void dropCopy(const QByteArray &name)
-{
-    ::unlink(name.constData());
-}
-
 // The copy of a rewrite in place that this process is making or holds.
 struct OpenCopy {
     QByteArray name;
     Descriptor fd;
     Journal journal;
 };
+
+// Removes the copy, only while its name still holds it: a file another member of the folder
+// renamed over that name is his.
+void dropCopy(const OpenCopy &copy)
+{
+    (void)posixio::unlinkIfHolds(AT_FDCWD, copy.name, posixio::idOf(copy.fd.fd));
+}
 
 // Makes the safety copy of the file `fileFd` (status `st`, at `target` in `folder`) that is to be
 // rewritten with the bytes of `newFd` (status `neu`): whole, on the disk (with `durable`) and
@@ -409,7 +412,7 @@ int makeCopy(int fileFd, const struct stat &st, int newFd, const struct stat &ne
     // run puts back only one that nobody holds.
     (void)::flock(copy->fd.fd, LOCK_EX | LOCK_NB);
     const auto fail = [&](int e) {
-        dropCopy(copy->name);
+        dropCopy(*copy);
         return e;
     };
     const QByteArray header = journalHeader(st, neu.st_size, QFile::encodeName(fileName), hashes);
@@ -553,7 +556,7 @@ void watchRewritesInPlace(std::function<void(const QString &path, qint64 written
 
 namespace safetycopy {
 
-int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept)
+int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept, posixio::FileId *rewritten)
 {
     const QByteArray name = QFile::encodeName(target);
     struct stat seen {};
@@ -576,6 +579,12 @@ int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept
     OpenCopy copy;
     if (const int e = makeCopy(file.fd, st, newFd, neu, target, folder, durable, &copy))
         return e;
+    // The copy is what puts the file back after a kill: the file is not touched unless it stands
+    // under its name. (In a folder a group may write, another member may rename a file of his own
+    // over it; that one is left alone.)
+    nameTakenProbe(folder, false);
+    if (!posixio::nameHolds(AT_FDCWD, copy.name, posixio::idOf(copy.fd.fd)))
+        return kNameVergeben;
 
     // The new bytes in the place of the old ones, in the same file, and on the disk before the
     // copy goes. (Emptied first: what a kill leaves is the start of the new content, which no
@@ -591,7 +600,7 @@ int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept
     if (e != 0) {
         // Back to the old bytes; the copy stays when even that fails.
         if (putBack(file.fd, copy.fd.fd, copy.journal, target, durable) == 0)
-            dropCopy(copy.name);
+            dropCopy(copy);
         else if (kept)
             *kept = QFile::decodeName(copy.name);
         return e;
@@ -599,9 +608,12 @@ int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept
     // The file takes the new one's times, as the rename would have given them.
     const struct timespec times[2] = {neu.st_atim, neu.st_mtim};
     (void)::futimens(file.fd, times);
-    dropCopy(copy.name);
+    dropCopy(copy);
     voidCopiesOf(target);
-    return 0;
+    if (rewritten)
+        *rewritten = posixio::idOf(file.fd);
+    // Done only where the name still holds the file rewritten.
+    return posixio::nameHolds(AT_FDCWD, name, posixio::idOf(file.fd)) ? 0 : kNameVergeben;
 }
 
 QString rewriteReason(int error, const QString &kept)
@@ -634,9 +646,11 @@ bool settle(const QString &folder, const QString &name, SafetyCopyReport *report
         logPassedOver(copyPath, filePath, why);
         return false;
     };
+    // The copy as opened: its name is removed only while it holds it.
+    posixio::FileId copyId;
     const auto remove = [&](const QString &why) {
-        if (::unlink(path.constData()) != 0)
-            return passOver(QStringLiteral("cannot be removed: ") + systemFehlertext(errno));
+        if (const int e = posixio::unlinkIfHolds(AT_FDCWD, path, copyId))
+            return passOver(QStringLiteral("cannot be removed: ") + systemFehlertext(e));
         writeLog(QStringLiteral("safety copy %1 removed: %2").arg(copyPath, why));
         return true;
     };
@@ -649,6 +663,7 @@ bool settle(const QString &folder, const QString &name, SafetyCopyReport *report
     struct stat js {};
     if (::fstat(journal.fd, &js) != 0 || !S_ISREG(js.st_mode))
         return passOver(QStringLiteral("no regular file"));
+    copyId = {js.st_dev, js.st_ino};
     if (js.st_uid != ::geteuid())
         return passOver(QStringLiteral("another user's (%1)").arg(userName(js.st_uid)));
     if (!posixio::processHasEnded(parts.pid))

@@ -13,6 +13,8 @@
 // readers are the file's readers and nobody else, or its maker alone where they cannot be
 // carried over exactly, and a copy that stays is narrowed to its maker.
 
+#include "platform/posix_io.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -48,9 +50,12 @@ namespace safetycopy {
 
 // Rewrites the regular file `target` with the bytes of `newFd` (readable) behind a safety copy of
 // its old bytes in the same folder. Errno on failure, when the target holds its old bytes again;
-// when even they could not be put back, the copy stays and *kept names it. A whole rewrite makes
-// every earlier copy of the file that may go void (voidCopiesOf).
-int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept);
+// when even they could not be put back, the copy stays and *kept names it. kNameVergeben
+// (system_error.h) where another user's file took the copy's name before the file was touched
+// (the file then stays as it was), or the target's name after it was rewritten. The file
+// rewritten in *rewritten. A whole rewrite makes every earlier copy of the file that may go void
+// (voidCopiesOf).
+int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept, posixio::FileId *rewritten = nullptr);
 // The reason for a failed rewrite in place, with the copy when it stayed.
 QString rewriteReason(int error, const QString &kept);
 

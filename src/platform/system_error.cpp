@@ -34,6 +34,7 @@ const Grund kGruende[] = {
     {EIO, "Input/output error", "Ein-/Ausgabefehler"},
     {EBUSY, "Device or resource busy", "Das Gerät oder die Ressource ist belegt"},
     {ELOOP, "Too many levels of symbolic links", "Zu viele Ebenen symbolischer Verknüpfungen"},
+    {kNameVergeben, "Another user changed the folder meanwhile", "Ein anderer Benutzer hat den Ordner inzwischen geändert"},
 };
 
 QString inSprache(const Grund &g)

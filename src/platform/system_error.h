@@ -5,7 +5,12 @@
 
 #include <QString>
 
-// The reason for the error number.
+// Not one of the system's numbers: a name that a file of the program's making was to hold, or
+// held, was taken by another user meanwhile (in a folder a group may write, any member may rename
+// a file of his own over any name). The file is not where the program put it.
+inline constexpr int kNameVergeben = 0x10000 + 1;
+
+// The reason for the error number (kNameVergeben included).
 QString systemFehlertext(int nummer);
 // A reason the system or Qt already put into words (QFile::errorString(), strerror): a common
 // one in the menu language, any other text unchanged.

@@ -45,8 +45,6 @@ const QRegularExpression &temporaryPattern()
     return pattern;
 }
 
-constexpr char kDefaultAttribute[] = "system.posix_acl_default";
-
 // The umask of this process, read without changing it (umask() would, for every thread).
 mode_t currentUmask()
 {
@@ -121,13 +119,12 @@ bool parseTemporaryName(const QString &name, TemporaryName *parts)
     return true;
 }
 
-int createHiddenFile(const QString &folder, const QString &extension, QString *path)
+int createHiddenFileAt(int folderFd, const QString &extension, QByteArray *name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = temporaryNameIn(folder, extension);
-        const QByteArray encoded = QFile::encodeName(name);
+        const QByteArray candidate = QFile::encodeName(temporaryNameIn(QString(), extension));
         // O_EXCL: an existing name, a link included, is never opened.
-        const int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int fd = ::openat(folderFd, candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -138,24 +135,39 @@ int createHiddenFile(const QString &folder, const QString &extension, QString *p
         if (::fremovexattr(fd, acl::kAccessAttribute) != 0 && errno != ENODATA && errno != ENOTSUP) {
             const int e = errno;
             ::close(fd);
-            ::unlink(encoded.constData());
+            ::unlinkat(folderFd, candidate.constData(), 0);
             errno = e;
             return -1;
         }
         (void)::fchmod(fd, 0600);
-        *path = name;
+        *name = candidate;
         return fd;
     }
     errno = EEXIST;
     return -1;
 }
 
-int giveNewFileAccess(int fd, const QString &folder, mode_t requested)
+int createHiddenFile(const QString &folder, const QString &extension, QString *path)
+{
+    const int folderFd = ::open(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
+                                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return -1;
+    QByteArray name;
+    const int fd = createHiddenFileAt(folderFd, extension, &name);
+    const int e = errno;
+    ::close(folderFd);
+    if (fd >= 0)
+        *path = folder + QFile::decodeName(name);
+    errno = e;
+    return fd;
+}
+
+int giveNewFileAccess(int fd, int folderFd, mode_t requested)
 {
     const mode_t created = requested & 0777;
     QByteArray list(4096, '\0');
-    const ssize_t n = ::getxattr(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData(),
-                                 kDefaultAttribute, list.data(), size_t(list.size()));
+    const ssize_t n = ::fgetxattr(folderFd, acl::kDefaultAttribute, list.data(), size_t(list.size()));
     if (n > 0) {
         list.truncate(n);
         if (!acl::wellFormed(list))

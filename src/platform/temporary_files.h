@@ -7,7 +7,10 @@
 // A hidden file starts as its maker's alone: created 0600, with the access control list the
 // folder would give every new file taken off before its first byte. It takes the access of the
 // file it stands in for (or of a new file of its folder) only once it is complete, just before it
-// takes that file's name, so that a kill at any moment leaves nothing another user can read.
+// takes that file's name, so that a kill at any moment leaves nothing another user can read. A
+// file that is to take a name is made in a private folder of its maker's (HiddenFile,
+// hidden_file.h); the safety copy, which is found by its name beside its file, stands in the
+// file's folder itself.
 
 #include <QString>
 
@@ -43,12 +46,14 @@ inline constexpr int kLeftoverAgeSeconds = 120;
 // access control list, whatever the folder gives new files. Open for reading and writing; its
 // path in *path. A descriptor, or -1 with errno set.
 int createHiddenFile(const QString &folder, const QString &extension, QString *path);
+// The same in the folder `folderFd`; the name it took in *name.
+int createHiddenFileAt(int folderFd, const QString &extension, QByteArray *name);
 
-// Gives the finished hidden file `fd` the access a new file made in `folder` with the permission
-// bits `requested` gets: those bits less the umask, or the folder's default access control list
-// limited by them, as the system gives them to a file it creates (a copy asks for its source's
-// bits, as cp does). Errno on failure.
-int giveNewFileAccess(int fd, const QString &folder, mode_t requested = 0666);
+// Gives the finished hidden file `fd` the access a new file made in the folder `folderFd` with
+// the permission bits `requested` gets: those bits less the umask, or the folder's default access
+// control list limited by them, as the system gives them to a file it creates (a copy asks for its
+// source's bits, as cp does). Errno on failure.
+int giveNewFileAccess(int fd, int folderFd, mode_t requested = 0666);
 
 // Takes every read right but the owner's off the file `fd` (its permission bits and the entries
 // of its access control list); its write rights stay as they are. Errno on failure.
@@ -81,6 +86,8 @@ bool accessList(int fd, QByteArray *list);
 bool wellFormed(const QByteArray &list);
 
 inline constexpr char kAccessAttribute[] = "system.posix_acl_access";
+// The list a folder gives the files and folders made in it.
+inline constexpr char kDefaultAttribute[] = "system.posix_acl_default";
 inline constexpr quint16 kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kOther = 0x20;
 inline constexpr quint16 kRead = 0x04, kWrite = 0x02;
 

@@ -48,6 +48,8 @@ TEST_F(GeneralHelpers, ExistFolderLogsAMissingPathInTestMode)
     const QByteArray zeile = log.readAll();
     EXPECT_TRUE(zeile.startsWith("ModAllthe Best - Existfolder -  j = GetAttr(Path) "));
     EXPECT_TRUE(zeile.endsWith((" Pfad:" + prog + "nirgendsErgebnis: 0\r\n").toUtf8()));
+    // Its user's alone.
+    EXPECT_EQ(log.permissions() & 0x0077, QFileDevice::Permissions());
 }
 
 // The test-mode log is appended to only while it is the user's own regular file: a FIFO another

@@ -17,6 +17,7 @@
 #include "common/exiftool.h"
 #include "common/jpeg_markers.h"
 #include "common/leftovers.h"
+#include "common/name_swapper.h"
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
 #include "common/shared_files.h"
@@ -34,6 +35,7 @@
 #include "picture/png_turn.h"
 #include "picture/tiff_turn.h"
 #include "platform/safe_file.h"
+#include "platform/system_error.h"
 
 #include "../picture/large_from_small.h"
 
@@ -44,6 +46,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -52,6 +55,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -276,6 +281,86 @@ TEST_F(StapelLaufTest, UeberschriebeneBilderBehaltenIhreNutzer)
         EXPECT_EQ(inhalt(), (QStringList{"a.jpg", "a.png"})) << anOrt;
         for (const QString n : {"a.jpg", "a.png"})
             QFile::remove(ordner + n);
+    }
+}
+
+// A run over the pictures of a shared folder while another member renames a file of his own
+// over every new name he sees there, at every moment a result takes its name: a picture holds the
+// result or stays as it was, the run says which file another user changed the folder around, and
+// nothing hidden stays behind.
+TEST_F(StapelLaufTest, EinAndererMitgliedTauschtNichtsInDenLaufEin)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can act as three users";
+    const uid_t nobody = ::getpwnam("nobody")->pw_uid;
+    const gid_t users = ::getgrnam("users")->gr_gid;
+    struct Fall {
+        const char *name;
+        mode_t ordnerModus;
+        bool tauschbar;
+    };
+    for (const Fall &f : {Fall{"a group folder, 2775", 02775, true}, Fall{"a sticky group folder, 3775", 03775, false}}) {
+        SCOPED_TRACE(f.name);
+        QTemporaryDir geteilt;
+        ASSERT_TRUE(geteilt.isValid());
+        const QString g = geteilt.path() + QLatin1Char('/');
+        ASSERT_EQ(::chown(QFile::encodeName(geteilt.path()).constData(), 0, users), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(geteilt.path()).constData(), f.ordnerModus), 0);
+        // A third user's picture the writer may write and the other member only read; the
+        // writer's own; one of his that gets a turned copy beside it.
+        for (const char *n : {"fremd.jpg", "eigen.jpg", "kopie.jpg"}) {
+            const QString p = g + QLatin1String(n);
+            ASSERT_TRUE(SpeicherDib(bild(8, 6), p, 90));
+            const bool fremd = n == std::string("fremd.jpg");
+            ASSERT_EQ(::chown(QFile::encodeName(p).constData(), fremd ? 0 : nobody, users), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), fremd ? 0640 : 0664), 0);
+            if (fremd) {
+                ASSERT_NE(geteilt::laufe(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:nobody:rw-"), p}),
+                          QStringLiteral("<Fehler>"));
+            }
+        }
+        const QByteArray fremdVorher = hash(g + "fremd.jpg");
+        const geteilt::Zugang fremdZugang = geteilt::zugangVon(g + "fremd.jpg");
+        const QString anders = CR + systemFehlertext(kNameVergeben);
+        tausch::Tauscher anderer(g, "nobody");
+        const int ergebnis = anderer.laufe([&] {
+            StapelAuftrag a;
+            a.dateien = QStringList{g + "fremd.jpg", g + "eigen.jpg"};
+            a.eintraege = QStringList{"Drehen(+90)"};
+            a.optionen.ueberschreiben = true;
+            Rekorder k;
+            const StapelErgebnis e = stapelLauf(k, a);
+            // The turned copy beside its picture, as a new file.
+            StapelAuftrag b = a;
+            b.dateien = QStringList{g + "kopie.jpg"};
+            b.optionen.ueberschreiben = false;
+            b.optionen.namensAnhang = QStringLiteral("_neu");
+            Rekorder k2;
+            const StapelErgebnis e2 = stapelLauf(k2, b);
+            const QStringList erwartet = f.tauschbar
+                                             ? QStringList{"Fehler beim Schreiben der Datei " + g + "fremd.jpg" + anders,
+                                                           "Fehler beim Schreiben der Datei " + g + "kopie_neu.jpg" + anders}
+                                             : QStringList{};
+            const QStringList geschrieben = f.tauschbar ? QStringList{g + "eigen.jpg"}
+                                                        : QStringList{g + "fremd.jpg", g + "eigen.jpg", g + "kopie_neu.jpg"};
+            return k.texte() + k2.texte() == erwartet && e.geschrieben + e2.geschrieben == geschrieben ? 0 : 1;
+        });
+        EXPECT_EQ(ergebnis, 0);
+        EXPECT_EQ(anderer.getauscht() > 0, f.tauschbar);
+        EXPECT_EQ(groesse(g + "eigen.jpg"), QSize(6, 8));
+        if (f.tauschbar) {
+            EXPECT_EQ(hash(g + "fremd.jpg"), fremdVorher) << "the picture stays as it was";
+            EXPECT_EQ(testfiles::readFile(g + "kopie_neu.jpg"), QByteArray(tausch::kFremdeBytes));
+        } else {
+            EXPECT_EQ(groesse(g + "fremd.jpg"), QSize(6, 8));
+            EXPECT_EQ(groesse(g + "kopie_neu.jpg"), QSize(6, 8));
+        }
+        EXPECT_EQ(geteilt::zugangVon(g + "fremd.jpg"), fremdZugang);
+        // (What the other member renamed over a hidden name is his.)
+        for (const QFileInfo &i : QDir(g).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            EXPECT_FALSE(i.fileName().startsWith('.') && i.ownerId() == nobody) << qPrintable(i.fileName());
+        }
     }
 }
 

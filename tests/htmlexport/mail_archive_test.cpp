@@ -257,8 +257,8 @@ TEST_F(MailArchive, ACancelDuringTheArchiveLeavesNoArchiveAndNoMail)
 }
 
 // A mail run killed while it packs leaves no visible file beside the archive: the half archive
-// lies under the program's own hidden temporary name, and the next run into the folder clears
-// it away.
+// lies in the program's own hidden private folder, and the next run into the folder clears it
+// away.
 TEST_F(MailArchive, AKilledPackingLeavesNoVisibleFileAndTheNextRunClearsItAway)
 {
     album(false);
@@ -277,16 +277,16 @@ TEST_F(MailArchive, AKilledPackingLeavesNoVisibleFileAndTheNextRunClearsItAway)
     ASSERT_EQ(::waitpid(packer, &status, 0), packer);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the packing was not killed on its way";
     EXPECT_EQ(QDir(aus).entryList(QDir::Files), QStringList{QStringLiteral("gross.bin")});
-    EXPECT_EQ(QDir(aus).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden).size(), 1)
-        << "the half archive";
+    const QStringList versteckt = QDir(aus).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Dirs | QDir::Hidden);
+    ASSERT_EQ(versteckt.size(), 1) << "the half archive's private folder";
+    EXPECT_EQ(QDir(aus + versteckt.first()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "the half archive";
     // Old enough to be taken for what an ended run left behind.
-    for (const QString &rest : QDir(aus).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden))
-        ASSERT_TRUE(reste::altern(aus + rest));
+    ASSERT_TRUE(reste::altern(aus + versteckt.first()));
 
     QFile::remove(aus + QStringLiteral("gross.bin"));
     laufe();
     EXPECT_TRUE(QFileInfo(archiv()).isFile());
-    EXPECT_EQ(QDir(aus).entryList({QStringLiteral("mmReise*"), QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden),
+    EXPECT_EQ(QDir(aus).entryList({QStringLiteral("mmReise*"), QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Dirs | QDir::Hidden),
               QStringList{QStringLiteral("mmReise.zip")});
 }
 

@@ -1,5 +1,6 @@
 #include "platform/program_log.h"
 
+#include "common/shared_files.h"
 #include "common/test_env.h"
 #include "common/test_files.h"
 
@@ -122,12 +123,29 @@ TEST_F(ProgramLog, OwnCategoriesGoToTheFileAndEveryMessageGoesOn)
     EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
 }
 
-// What may stand at the log's name: only a regular file of this user with one name takes the
-// lines. Anything else stays as it is (a FIFO is never waited for, nor written), the lines go into
+// A log the program makes is its user's alone, also in a folder whose default list would let
+// another user read every file made there.
+TEST_F(ProgramLog, ALogMadeIsReadableByItsUserAlone)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    const QString o = ordner(QStringLiteral("vorgabeliste"));
+    ASSERT_NE(geteilt::laufe(QStringLiteral("setfacl"), {QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:daemon:r--"), o}),
+              QStringLiteral("<Fehler>"));
+    for (int zeile = 0; zeile < 2; ++zeile)
+        EXPECT_TRUE(programlog::appendToOwnFile(o, QStringLiteral("Mirvot.txt"), "Zeile\r\n", 0));
+    EXPECT_EQ(readFile(o + QStringLiteral("Mirvot.txt")), QByteArray("Zeile\r\nZeile\r\n"));
+    const geteilt::Zugang z = geteilt::zugangVon(o + QStringLiteral("Mirvot.txt"));
+    EXPECT_EQ(z.modus, mode_t(0600));
+    EXPECT_FALSE(z.acl.contains(QStringLiteral("user:%1:").arg(::getpwnam("daemon")->pw_uid))) << qPrintable(z.acl);
+}
+
+// What may stand at the log's name: only a regular file of this user with one name that nobody
+// else may read takes the lines. Anything else stays as it is (a FIFO is never waited for, nor written), the lines go into
 // a file of the user's own beside it, and the standard error says so once; where that name is
 // taken too, it says once that the program cannot log there.
 TEST_F(ProgramLog, OnlyTheUsersOwnFileAtTheNameTakesTheLines)
 {
+    MM_GTEST_NEEDS_PROGRAMS("setfacl");
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the administrator can give a file to another user";
     const passwd *daemon = ::getpwnam("daemon");
@@ -142,7 +160,21 @@ TEST_F(ProgramLog, OnlyTheUsersOwnFileAtTheNameTakesTheLines)
     const Stelle nichts = [](const QString &) { return Zustand{}; };
     const Stelle eigeneDatei = [](const QString &pfad) {
         writeFile(pfad, "alte Zeile\n");
+        EXPECT_EQ(::chmod(QFile::encodeName(pfad).constData(), 0600), 0);
         return Zustand{};
+    };
+    // The user's own file that others may read: by its bits, or by an entry of its list.
+    const Stelle lesbar = [](const QString &pfad) -> Zustand {
+        writeFile(pfad, "alte Zeile\n");
+        EXPECT_EQ(::chmod(QFile::encodeName(pfad).constData(), 0604), 0);
+        return [pfad] { return readFile(pfad); };
+    };
+    const Stelle mitEintrag = [](const QString &pfad) -> Zustand {
+        writeFile(pfad, "alte Zeile\n");
+        EXPECT_EQ(::chmod(QFile::encodeName(pfad).constData(), 0600), 0);
+        EXPECT_NE(geteilt::laufe(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:daemon:r--"), pfad}),
+                  QStringLiteral("<Fehler>"));
+        return [pfad] { return readFile(pfad); };
     };
     const Stelle fifo = [](const QString &pfad) -> Zustand {
         EXPECT_EQ(::mkfifo(QFile::encodeName(pfad).constData(), 0666), 0);
@@ -190,6 +222,8 @@ TEST_F(ProgramLog, OnlyTheUsersOwnFileAtTheNameTakesTheLines)
                              Fall{"the user's own log", eigeneDatei, nichts, AmNamen, ""},
                              Fall{"a FIFO with a reader", fifo, nichts, Daneben, "a FIFO"},
                              Fall{"another user's 0666 file", fremdeDatei, nichts, Daneben, "the file of another user (daemon)"},
+                             Fall{"the user's own file others may read", lesbar, nichts, Daneben, "a file others may read"},
+                             Fall{"the user's own file daemon may read", mitEintrag, nichts, Daneben, "a file others may read"},
                              Fall{"a symbolic link to the user's file", link, nichts, Daneben, "a symbolic link"},
                              Fall{"a second name of the user's file", hardlink, nichts, Daneben, "a file of 2 names"},
                              Fall{"a folder", ordnerDa, nichts, Daneben, "a folder"},
@@ -229,6 +263,7 @@ TEST_F(ProgramLog, OnlyTheUsersOwnFileAtTheNameTakesTheLines)
             ASSERT_EQ(::lstat(QFile::encodeName(ziel).constData(), &st), 0);
             EXPECT_EQ(st.st_uid, ::geteuid());
             EXPECT_EQ(st.st_nlink, nlink_t(1));
+            EXPECT_EQ(st.st_mode & 0077, mode_t(0));
         }
         if (fall.ergebnis == AmNamen) {
             EXPECT_FALSE(QFileInfo::exists(neben));
@@ -263,6 +298,7 @@ TEST_F(ProgramLog, AFullLogStartsAnewOnlyOverAnOlderLogOfTheUser)
         const QString log = o + QStringLiteral("x.log"), frueher = o + QStringLiteral("x.1.log");
         const QString neben = o + QStringLiteral("x-%1.log").arg(benutzer());
         writeFile(log, voll);
+        ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), 0600), 0);
         if (fall.aelteres)
             writeFile(frueher, "noch älter\n");
         if (fall.vonEinemAnderen) {
@@ -270,7 +306,7 @@ TEST_F(ProgramLog, AFullLogStartsAnewOnlyOverAnOlderLogOfTheUser)
         }
 
         StandardfehlerInDatei fehler(testenv::root() + QStringLiteral("log-stderr.txt"));
-        EXPECT_TRUE(programlog::appendToOwnFile(o, QStringLiteral("x.log"), "neu\n", programlog::kLogLimit, 0600));
+        EXPECT_TRUE(programlog::appendToOwnFile(o, QStringLiteral("x.log"), "neu\n", programlog::kLogLimit));
         const QString gesagt = fehler.text();
         if (fall.vonEinemAnderen) {
             EXPECT_TRUE(readFile(log) == voll);

@@ -255,10 +255,14 @@ protected:
         return {
             {"SafeSaveFile", [](const QString &z, const QByteArray &b, QString *g) { return writeFileSafely(z, b, g); }},
             {"replaceKeepingOwnership",
-             [this](const QString &z, const QByteArray &b, QString *g) {
-                 const QString temp = temporaryNameIn(ordner, QStringLiteral("jpg"));
-                 schreibe(temp, b);
-                 return replaceKeepingOwnership(temp, z, g);
+             [](const QString &z, const QByteArray &b, QString *g) {
+                 HiddenFile neu;
+                 Replacement r;
+                 const bool ok = neu.create(posixio::folderOf(z), QStringLiteral("jpg")) == 0
+                                 && ::write(neu.fd(), b.constData(), size_t(b.size())) == b.size()
+                                 && replaceKeepingOwnership(neu, z, &r);
+                 *g = r.reason;
+                 return ok;
              }},
             {"dateiop::kopiere",
              [quelle](const QString &z, const QByteArray &b, QString *g) {

@@ -19,6 +19,8 @@
 #include "picture/picture_random.h"
 #include "picture/picture_saving.h"
 #include "platform/file_ops.h"
+#include "platform/hidden_file.h"
+#include "platform/posix_io.h"
 #include "platform/rounding.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
@@ -111,47 +113,6 @@ QString ordnerVon(const QString &pfad)
 QString nameVon(const QString &pfad)
 {
     return pfad.mid(pfad.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-// An empty file of a new name in the folder, which the encoder then replaces; the name is
-// hidden and random, and created so that it never opens an existing file or link. It is the
-// user's alone (createHiddenFile) until it takes the place, and the access, of its picture.
-QString legeTempAn(const QString &ordner, const QString &ext, int *fehler)
-{
-    // The process's id in the name lets a later run remove what a killed one left.
-    QString pfad;
-    const int fd = createHiddenFile(ordner, ext, &pfad);
-    if (fd < 0) {
-        *fehler = errno;
-        return QString();
-    }
-    ::close(fd);
-    return pfad;
-}
-
-// Renames von onto nach unless a file, folder or link of that name exists.
-bool umbenennenOhneErsetzen(const QString &von, const QString &nach, int *fehler)
-{
-    const QByteArray a = QFile::encodeName(von), b = QFile::encodeName(nach);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) {
-        *fehler = errno;
-        return false;
-    }
-    // A file system without that rename: a hard link refuses an existing name as well.
-    if (::link(a.constData(), b.constData()) != 0) {
-        *fehler = errno;
-        return false;
-    }
-    ::unlink(a.constData());
-    return true;
-}
-
-void entferne(const QString &pfad)
-{
-    if (!pfad.isEmpty())
-        ::unlink(QFile::encodeName(pfad).constData());
 }
 
 // The extension a picture is written back in over itself ("bmp", "jpg", "png", "tif"); empty
@@ -271,34 +232,22 @@ bool mitAlpha(cDIBSection &P, cDIBSection &S, cDIBSection &A, const QStringList 
     return getan;
 }
 
-// Writes the bytes as the file; false with the system's reason.
-bool schreibeBytes(const QString &pfad, const QByteArray &bytes, QString *grund)
-{
-    SafeSaveFile out(pfad);
-    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit())
-        return true;
-    *grund = out.failureReason();
-    return false;
-}
-
-// Whether the file written at `pfad` reads back as the picture it is to hold: a JPEG decoded at
-// the picture's size (reduced by the codec while it decodes: every coded coefficient is still
-// read, so damaged or missing data are found, at a fraction of a whole decode's time); a PNG,
-// TIFF or BMP, whose coding loses nothing, with the very pixels and alpha written.
-bool liestSichZurueck(const QString &pfad, const QString &ext, const cDIBSection &P, const cDIBSection &A,
+// Whether the bytes read back from the file written (`geschrieben`) are the picture it is to
+// hold: a JPEG decoded at the picture's size (reduced by the codec while it decodes: every coded
+// coefficient is still read, so damaged or missing data are found, at a fraction of a whole
+// decode's time); a PNG, TIFF or BMP, whose coding loses nothing, with the very pixels and alpha
+// written.
+bool liestSichZurueck(const QByteArray &geschrieben, const QString &ext, const cDIBSection &P, const cDIBSection &A,
                       bool multipliziert)
 {
     if (ext == QLatin1String("jpg")) {
         cDIBSection d;
         QSize groesse;
-        return decodeJpegFileScaled(pfad, d, [](QSize) { return QSize(1, 1); }, &groesse) &&
+        return decodeJpegBytesScaled(geschrieben, d, [](QSize) { return QSize(1, 1); }, &groesse) &&
                groesse == QSize(P.Width(), P.Height());
     }
-    QByteArray bytes;
-    QString fehler;
     cDIBSection rgb, alpha;
-    if (!readPictureBytes(pfad, "Stapel", bytes, fehler) ||
-        !picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha))
+    if (!picturealpha::decodeWithAlpha(geschrieben, probePictureData(geschrieben), rgb, alpha))
         return false;
     if (!picturealpha::samePixels(alpha, A))
         return false;
@@ -307,6 +256,24 @@ bool liestSichZurueck(const QString &pfad, const QString &ext, const cDIBSection
     cDIBSection m = P.copy();
     picturealpha::multiply(m, A);
     return picturealpha::samePixels(rgb, m);
+}
+
+// The whole file of the descriptor, read from its start; false with the error number in *fehler.
+bool liesGanz(int fd, QByteArray &bytes, int *fehler)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        *fehler = errno;
+        return false;
+    }
+    bytes.resize(qsizetype(st.st_size));
+    qsizetype gelesen = 0;
+    if (const int e = posixio::readAllAt(fd, bytes.data(), bytes.size(), 0, &gelesen)) {
+        *fehler = e;
+        return false;
+    }
+    bytes.truncate(gelesen);
+    return true;
 }
 
 struct Nachricht {
@@ -327,7 +294,9 @@ struct Ergebnis {
     bool unlesbar = false;
     QString unlesbarGrund; // why no loader read it
     QString unveraendert;  // why "Überschreiben" left the picture as it was
-    QString temp;          // the complete file, ready to be renamed
+    // The complete file, its maker's alone in a private folder beside its target (hidden_file.h),
+    // ready to take its name; removed when it goes unless it took one.
+    std::unique_ptr<HiddenFile> temp;
     QString zielPfad;      // Ersetzen: the picture; Neu: the first name tried
     bool jpegZeiten = false;
     QString fehlerText;    // the message for a failed write (Nachricht with stil and titel)
@@ -406,12 +375,13 @@ private:
     // Where file i's result goes and in which type, with its quality; false (a message in e
     // where one is due) when nothing is to be written.
     bool waehleZiel(int i, Ergebnis &e, QString &ext, int &qualitaet, QString &zielOrdner);
-    // Writes the result into a temporary file in the target folder (schreibe: its bytes into
-    // the file, false with the reason) and, where it is to replace its picture, reads it back
-    // first (pruefe); a failure leaves nothing behind and gives the message of its type.
-    using Schreiber = std::function<bool(const QString &temp, QString &grund)>;
+    // Writes the result into a hidden file in the target folder (schreibe: its bytes, false with
+    // the reason) and, where it is to replace its picture, reads it back first (pruefe: whether
+    // the bytes read back are the picture); a failure leaves nothing behind and gives the message
+    // of its type.
+    using Schreiber = std::function<bool(QByteArray &bytes, QString &grund)>;
     void legeAb(int i, Ergebnis &e, const QString &zielOrdner, const QString &ext, const Schreiber &schreibe,
-                const std::function<bool(const QString &temp)> &pruefe);
+                const std::function<bool(const QByteArray &geschrieben)> &pruefe);
     const cDIBSection *textur(const QString &pfad) const;
     bool bearbeiteBlockweise(int i, Ergebnis &e);
     bool bearbeiteGenau(int i, Ergebnis &e);
@@ -690,11 +660,12 @@ void Lauf::legeFertigesAb(int i, Ergebnis &e, const QByteArray &bytes, bool eige
         stapel::alsEigenesBild(datei);
     // The finished file is written as it is; read back, it must be those bytes.
     legeAb(
-        i, e, zielOrdner, ext, [&](const QString &temp, QString &grund) { return writeFileSafely(temp, datei, &grund); },
-        [&](const QString &temp) {
-            QFile f(temp);
-            return f.open(QIODevice::ReadOnly) && f.readAll() == datei;
-        });
+        i, e, zielOrdner, ext,
+        [&](QByteArray &b, QString &) {
+            b = datei;
+            return true;
+        },
+        [&](const QByteArray &geschrieben) { return geschrieben == datei; });
 }
 
 bool Lauf::waehleZiel(int i, Ergebnis &e, QString &ext, int &qualitaet, QString &zielOrdner)
@@ -767,30 +738,43 @@ bool Lauf::waehleZiel(int i, Ergebnis &e, QString &ext, int &qualitaet, QString 
 }
 
 void Lauf::legeAb(int i, Ergebnis &e, const QString &zielOrdner, const QString &ext, const Schreiber &schreibe,
-                  const std::function<bool(const QString &temp)> &pruefe)
+                  const std::function<bool(const QByteArray &geschrieben)> &pruefe)
 {
-    int fehler = 0;
     QString grund;
-    e.temp = legeTempAn(zielOrdner, ext, &fehler);
-    bool ok = !e.temp.isEmpty();
-    if (!ok)
-        grund = systemFehler(fehler);
-    if (ok)
-        ok = schreibe(e.temp, grund);
+    QByteArray bytes;
+    bool ok = schreibe(bytes, grund);
+    if (ok) {
+        // Its maker's alone (createHiddenFile) until it takes the place, and the access, of its
+        // picture; used through its descriptor alone from its first byte to its name.
+        e.temp = std::make_unique<HiddenFile>();
+        int fehler = e.temp->create(zielOrdner, ext);
+        if (fehler == 0)
+            fehler = takeWriteStep();
+        if (fehler == 0)
+            fehler = posixio::writeAllAt(e.temp->fd(), bytes.constData(), bytes.size(), 0);
+        if (fehler == 0)
+            fehler = takeWriteStep();
+        // On the disk before it takes a name.
+        if (fehler == 0 && ::fsync(e.temp->fd()) != 0)
+            fehler = errno;
+        ok = fehler == 0;
+        if (!ok)
+            grund = systemFehler(fehler);
+    }
+    bytes = QByteArray();
     if (ok && e.ziel == Ziel::Ersetzen) {
         // Read back before it replaces the picture.
         if (m_auftrag.vorPruefung)
-            m_auftrag.vorPruefung(i, e.temp);
-        ok = pruefe(e.temp);
+            m_auftrag.vorPruefung(i, e.temp->path());
+        QByteArray geschrieben;
+        int fehler = 0;
+        ok = liesGanz(e.temp->fd(), geschrieben, &fehler) && pruefe(geschrieben);
         if (!ok)
             grund = QStringLiteral("Die neue Datei ließ sich nicht fehlerfrei wieder lesen; das Bild bleibt, wie es war.");
     }
     if (ok)
         return;
-    if (!e.temp.isEmpty()) {
-        entferne(e.temp);
-        e.temp.clear();
-    }
+    e.temp.reset();
     e.meldungen.push_back({mitGrund(e, grund), e.fehlerStil, e.fehlerTitel});
     e.ziel = Ziel::Nichts;
 }
@@ -812,21 +796,21 @@ void Lauf::speichereVor(int i, const cDIBSection &P, cDIBSection &A, const pictu
     beiwerk.gedreht = v.gedreht;
     beiwerk.achsenGetauscht = v.viertel % 2 != 0;
     beiwerk.mitAnhang = e.ziel == Ziel::Ersetzen;
-    const auto schreibe = [&](const QString &temp, QString &grund) {
+    const auto schreibe = [&](QByteArray &bytes, QString &grund) {
         if (mitAlpha && (A.Width() != P.Width() || A.Height() != P.Height())) {
             grund = QStringLiteral("Nicht genügend Speicher für die Transparenz des Bildes");
             return false;
         }
-        QByteArray bytes;
-        if (kodiereBild(P, temp, qualitaet, beiwerk, bytes))
-            return schreibeBytes(temp, bytes, &grund);
+        // (The encoder takes the type from the name's ending.)
+        if (kodiereBild(P, QStringLiteral("bild.") + ext, qualitaet, beiwerk, bytes))
+            return true;
         // A picture grown too large for its format is named with its size.
         if (ext == QLatin1String("jpg"))
             grund = jpegGroessenFehler(P.Width(), P.Height());
         return false;
     };
-    legeAb(i, e, zielOrdner, ext, schreibe, [&](const QString &temp) {
-        return liestSichZurueck(temp, ext, P, A, mitAlpha && meta.associatedAlpha);
+    legeAb(i, e, zielOrdner, ext, schreibe, [&](const QByteArray &geschrieben) {
+        return liestSichZurueck(geschrieben, ext, P, A, mitAlpha && meta.associatedAlpha);
     });
 }
 
@@ -849,7 +833,7 @@ void Lauf::schreibeInReihe(int i, Ergebnis e)
         if (weiter)
             schreibe(nr, r);
         else
-            entferne(r.temp);
+            r.temp.reset();
         lk.lock();
         ++m_naechsterSchreib;
         if (weiter)
@@ -876,9 +860,8 @@ void Lauf::schreibe(int i, Ergebnis &e)
         m_unveraendert.emplace_back(e.unveraendert, m_auftrag.dateien.at(i));
         return;
     }
-    if (e.ziel == Ziel::Nichts || e.temp.isEmpty())
+    if (e.ziel == Ziel::Nichts || !e.temp)
         return;
-    const QByteArray temp = QFile::encodeName(e.temp);
     int fehler = 0;
     QString geschrieben, grund;
     if (e.ziel == Ziel::Ersetzen) {
@@ -886,37 +869,38 @@ void Lauf::schreibe(int i, Ergebnis &e)
         struct stat alt {};
         if (e.jpegZeiten && ::stat(ziel.constData(), &alt) == 0) {
             const struct timespec zeiten[2] = {alt.st_atim, alt.st_mtim};
-            ::utimensat(AT_FDCWD, temp.constData(), zeiten, 0);
+            ::futimens(e.temp->fd(), zeiten);
         }
         // The picture keeps its owner, group, permissions and access list (or is rewritten in
         // place behind a safety copy where the new file cannot take them, and the new bytes stay
         // the user's alone meanwhile), so that others may still use it.
-        if (replaceKeepingOwnership(e.temp, e.zielPfad, &grund))
+        Replacement r;
+        if (replaceKeepingOwnership(*e.temp, e.zielPfad, &r))
             geschrieben = e.zielPfad;
+        grund = r.reason;
     } else {
         const QString ordner = ordnerVon(e.zielPfad);
         const QString name = nameVon(e.zielPfad);
         // A new picture: complete now, it takes what a new file of its folder is given.
-        const int fd = ::open(temp.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        const int zugang = fd < 0 ? errno : giveNewFileAccess(fd, ordner);
-        if (fd >= 0)
-            ::close(fd);
-        fehler = zugang;
+        fehler = e.temp->giveNewFileAccess();
+        if (fehler == 0)
+            fehler = takeWriteStep();
         // The counter makes the name free; a name another program takes meanwhile is refused
         // by the rename and the next one is tried.
-        for (int n = 0; n < 1000000 && geschrieben.isEmpty() && zugang == 0; ++n) {
+        for (int n = 0; n < 1000000 && geschrieben.isEmpty() && fehler == 0; ++n) {
             const QString kandidat = ordner + (n == 0 ? name : stapel::zaehlerName(name, n));
             struct stat st {};
             if (::lstat(QFile::encodeName(kandidat).constData(), &st) == 0)
                 continue;
-            if (umbenennenOhneErsetzen(e.temp, kandidat, &fehler))
+            fehler = e.temp->takeName(nameVon(kandidat), false);
+            if (fehler == 0)
                 geschrieben = kandidat;
-            else if (fehler != EEXIST)
-                break;
+            else if (fehler == EEXIST)
+                fehler = 0;
         }
     }
+    e.temp.reset();
     if (geschrieben.isEmpty()) {
-        entferne(e.temp);
         if (grund.isEmpty() && fehler)
             grund = systemFehler(fehler);
         sende({mitGrund(e, grund), e.fehlerStil, e.fehlerTitel});

@@ -1,0 +1,265 @@
+// Covers: src/platform/file_ops.cpp, src/platform/safe_file.cpp, src/platform/safety_copy.cpp, src/platform/temporary_files.cpp
+#include "platform/hidden_file.h"
+
+#include "common/leftovers.h"
+#include "common/name_swapper.h"
+#include "common/shared_files.h"
+#include "common/test_env.h"
+#include "common/test_files.h"
+#include "platform/file_ops.h"
+#include "platform/safe_file.h"
+#include "platform/system_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using geteilt::Zugang;
+using geteilt::zugangVon;
+
+QByteArray lies(const QString &pfad)
+{
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+// Bytes of a few blocks, each telling where it stands.
+QByteArray muster(char art)
+{
+    QByteArray b(150000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < b.size(); ++i)
+        b[i] = char(art + i % 7 + (i / 65536) * 11);
+    return b;
+}
+
+// The hidden names of the user `uid` in the folder: files and private folders.
+QStringList versteckteVon(const QString &ordner, uid_t uid)
+{
+    QStringList namen;
+    for (const QString &n : QDir(ordner).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(ordner + n).constData(), &st) == 0 && st.st_uid == uid)
+            namen << n;
+    }
+    return namen;
+}
+
+bool setzeAcl(const QStringList &argumente)
+{
+    return geteilt::laufe(QStringLiteral("setfacl"), argumente) != QLatin1String("<Fehler>");
+}
+
+} // namespace
+
+// A file the program makes is made in a private folder of its maker's beside its target and
+// reached there by nobody else, and takes its name from there: whatever another member of a
+// shared folder renames over the names he sees meanwhile, a paste, a move, a copy to a new name,
+// the standard template kept aside and a save either put the user's bytes at the target or refuse
+// and leave target and source as they were, say so and leave nothing hidden behind. A move deletes
+// its source only where the target holds its bytes.
+TEST(SharedFolder, AnotherMemberCannotSwapHisBytesIntoAWrite)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the administrator can act as three users";
+    const uid_t root = 0, nobody = ::getpwnam("nobody")->pw_uid;
+    const gid_t users = ::getgrnam("users")->gr_gid, nogroup = ::getpwnam("nobody")->pw_gid;
+
+    struct Ordner {
+        const char *name;
+        mode_t modus;
+        bool desNutzers;       // the writer's own, else root's and the group's
+        const char *vorgabe;   // an entry of its default list
+        bool tauschbar;        // another member may rename over his names
+    };
+    const Ordner ordnerListe[] = {
+        {"his own folder, 0755", 0755, true, nullptr, false},
+        {"a group folder, 2775", 02775, false, nullptr, true},
+        {"a sticky group folder, 3775", 03775, false, nullptr, false},
+        {"a group folder with a default list", 02775, false, "u:daemon:rw-", true},
+    };
+    enum Art { FremdeDatei, EigeneDatei, NeuerName };
+    enum Quelle { Eigen, AndereDateisystem, ImOrdner };
+    struct Vorgang {
+        const char *name;
+        const char *ziel; // in the folder
+        Art art;
+        Quelle quelle;
+        std::function<bool(const QString &quelle, const QString &ziel, QString *fehler)> tue;
+    };
+    const auto kopiereUeber = [](const QString &q, const QString &z, QString *f) { return dateiop::kopiere(q, z, true, f); };
+    const auto kopiereNeu = [](const QString &q, const QString &z, QString *f) { return dateiop::kopiere(q, z, false, f); };
+    const auto verschiebeUeber = [](const QString &q, const QString &z, QString *f) { return dateiop::verschiebe(q, z, true, f); };
+    const auto verschiebeNeu = [](const QString &q, const QString &z, QString *f) { return dateiop::verschiebe(q, z, false, f); };
+    const auto aufbewahren = [](const QString &q, const QString &z, QString *f) { return dateiop::kopiereMitZugang(q, z, f); };
+    const auto speichern = [](const QString &q, const QString &z, QString *f) { return writeFileSafely(z, lies(q), f); };
+    const Vorgang vorgaenge[] = {
+        {"a paste over a third user's photo", "Foto.jpg", FremdeDatei, Eigen, kopiereUeber},
+        {"a paste over his own photo", "Eigen.jpg", EigeneDatei, Eigen, kopiereUeber},
+        {"a move from another file system over a third user's photo", "Foto.jpg", FremdeDatei, AndereDateisystem, verschiebeUeber},
+        {"a move from another file system to a new name", "Neu.jpg", NeuerName, AndereDateisystem, verschiebeNeu},
+        {"a copy to a new name", "Neu.jpg", NeuerName, Eigen, kopiereNeu},
+        {"the standard template kept aside", "Album.vor1", NeuerName, ImOrdner, aufbewahren},
+        {"a page saved over a third user's page", "Seite.apg", FremdeDatei, Eigen, speichern},
+        {"a page saved over his own page", "Eigen.jpg", EigeneDatei, Eigen, speichern},
+    };
+    const QByteArray alt = muster('a'), neu = muster('n'), vorlage = muster('v');
+
+    for (const Ordner &o : ordnerListe) {
+        for (const Vorgang &v : vorgaenge) {
+            SCOPED_TRACE(std::string(o.name) + ": " + v.name);
+            QTemporaryDir geteilt, eigen, fluechtig(QStringLiteral("/dev/shm/mm-quelle-XXXXXX"));
+            ASSERT_TRUE(geteilt.isValid() && eigen.isValid() && fluechtig.isValid());
+            const QString g = geteilt.path() + QLatin1Char('/');
+            ASSERT_EQ(::chown(QFile::encodeName(geteilt.path()).constData(), o.desNutzers ? nobody : root, o.desNutzers ? nogroup : users), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(geteilt.path()).constData(), o.modus), 0);
+            if (o.vorgabe) {
+                ASSERT_TRUE(setzeAcl({QStringLiteral("-d"), QStringLiteral("-m"), QString::fromLatin1(o.vorgabe), g}));
+            }
+            // The third user's photo and page: root's, which the writer may write and the other
+            // member may only read. The writer's own photo and template.
+            for (const char *n : {"Foto.jpg", "Seite.apg"}) {
+                const QString p = g + QLatin1String(n);
+                testfiles::writeFile(p, alt);
+                ASSERT_TRUE(setzeAcl({QStringLiteral("-b"), p}));
+                ASSERT_EQ(::chown(QFile::encodeName(p).constData(), root, users), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0640), 0);
+                ASSERT_TRUE(setzeAcl({QStringLiteral("-m"), QStringLiteral("u:nobody:rw-"), p}));
+            }
+            for (const auto &[n, bytes] : {std::pair{"Eigen.jpg", alt}, std::pair{"Album.vor", vorlage}}) {
+                const QString p = g + QLatin1String(n);
+                testfiles::writeFile(p, bytes);
+                ASSERT_TRUE(setzeAcl({QStringLiteral("-b"), p}));
+                ASSERT_EQ(::chown(QFile::encodeName(p).constData(), nobody, users), 0);
+                ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0664), 0);
+            }
+            // The source: the writer's own, in a folder of his, or on another file system.
+            const QString quellOrdner = v.quelle == AndereDateisystem ? fluechtig.path() : eigen.path();
+            const QString quelle = v.quelle == ImOrdner ? g + QStringLiteral("Album.vor") : quellOrdner + QStringLiteral("/Bild.jpg");
+            if (v.quelle != ImOrdner) {
+                testfiles::writeFile(quelle, neu);
+                for (const QString &p : {quellOrdner, quelle})
+                    ASSERT_EQ(::chown(QFile::encodeName(p).constData(), nobody, nogroup), 0);
+            }
+            const QByteArray quellBytes = lies(quelle);
+            struct stat a {}, b {};
+            ::stat(QFile::encodeName(quellOrdner).constData(), &a);
+            ::stat(QFile::encodeName(g).constData(), &b);
+            const bool selbesDateisystem = a.st_dev == b.st_dev;
+
+            const QString ziel = g + QLatin1String(v.ziel);
+            const bool zielDa = v.art != NeuerName;
+            const Zugang vorher = zugangVon(ziel);
+            tausch::Tauscher anderer(g, "nobody");
+            // 0: done; 1: refused, saying that another user changed the folder, and where; 2:
+            // refused otherwise.
+            const int ergebnis = anderer.laufe([&] {
+                if (v.quelle == AndereDateisystem && selbesDateisystem)
+                    dateiop::setzeFehlereinspeisung(
+                        [](dateiop::Vorgang w, const QString &) { return w == dateiop::Vorgang::Umbenennen ? EXDEV : 0; });
+                QString fehler;
+                if (v.tue(quelle, ziel, &fehler))
+                    return 0;
+                const bool gesagt = fehler.contains(systemFehlertext(kNameVergeben))
+                                    && (v.art == NeuerName || fehler.contains(ziel) || !fehler.contains(QLatin1Char('/')))
+                                    && (v.quelle != AndereDateisystem || fehler.contains(QStringLiteral("Die Datei %1 bleibt erhalten.").arg(quelle)));
+                return gesagt ? 1 : 2;
+            });
+            const bool abgelehnt = o.tauschbar && v.art != EigeneDatei;
+            EXPECT_EQ(ergebnis, abgelehnt ? 1 : 0);
+            if (o.tauschbar && v.art != EigeneDatei) {
+                EXPECT_GT(anderer.getauscht(), 0) << "the other member found nothing to swap";
+            }
+            if (ergebnis == 0) {
+                EXPECT_TRUE(lies(ziel) == quellBytes) << "the target holds the user's bytes";
+                if (v.art == FremdeDatei) {
+                    EXPECT_EQ(zugangVon(ziel), vorher);
+                }
+            } else if (zielDa) {
+                EXPECT_TRUE(lies(ziel) == alt) << "the target stays as it was";
+                EXPECT_EQ(zugangVon(ziel), vorher);
+            } else {
+                EXPECT_TRUE(!QFileInfo::exists(ziel) || lies(ziel) == tausch::kFremdeBytes) << "no byte of the user's there";
+            }
+            const bool quelleGeht = ergebnis == 0 && v.quelle == AndereDateisystem;
+            EXPECT_EQ(QFileInfo::exists(quelle), !quelleGeht);
+            if (!quelleGeht) {
+                EXPECT_TRUE(lies(quelle) == quellBytes) << "the source stays as it was";
+            }
+            EXPECT_EQ(versteckteVon(g, nobody), QStringList()) << "nothing hidden is left";
+            dateiop::setzeFehlereinspeisung({});
+        }
+    }
+}
+
+// A private folder left by a killed run goes at its maker's next clean-up, with the file in it,
+// once it is old; a young one, one of a running process and one of another user stay.
+TEST(SharedFolder, APrivateFolderOfAKilledRunGoesAtTheNextCleanUp)
+{
+    const QString o = testenv::freshFolder(QStringLiteral("privat")) + QLatin1Char('/');
+    const pid_t tot = reste::beendeterProzess();
+    const auto privat = [&](pid_t pid, bool alt) {
+        const QString d = reste::nameVon(o, pid, QLatin1String(kPrivateFolderExtension));
+        EXPECT_TRUE(QDir().mkdir(d));
+        testfiles::writeFile(d + QStringLiteral("/.mirvomirvo-x.tmp"), "halb");
+        if (alt) {
+            EXPECT_TRUE(reste::altern(d));
+        }
+        return d;
+    };
+    const QString weg = privat(tot, true), jung = privat(tot, false), laufend = privat(::getpid(), true);
+    QStringList bleiben{jung, laufend};
+    if (::geteuid() == 0) {
+        bleiben << privat(tot, true);
+        ASSERT_EQ(::chown(QFile::encodeName(bleiben.last()).constData(), ::getpwnam("nobody")->pw_uid, gid_t(-1)), 0);
+    }
+    EXPECT_EQ(removeStaleTemporaries(o), 1);
+    EXPECT_FALSE(QFileInfo::exists(weg));
+    for (const QString &d : bleiben) {
+        EXPECT_TRUE(QFileInfo::exists(d + QStringLiteral("/.mirvomirvo-x.tmp"))) << qPrintable(d);
+    }
+}
+
+// While it is written, the file stands in a folder of its maker's alone, with no list that would
+// let another in, also where the folder's default list gives every new folder one; the private
+// folder goes with the file, taken or dropped.
+TEST(SharedFolder, TheFileIsWrittenInAFolderOfItsMakersAlone)
+{
+    MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
+    const QString o = testenv::freshFolder(QStringLiteral("privat-acl")) + QLatin1Char('/');
+    ASSERT_TRUE(setzeAcl({QStringLiteral("-d"), QStringLiteral("-m"), QStringLiteral("u:daemon:rwx"), o}));
+    for (const bool nimmt : {true, false}) {
+        HiddenFile f;
+        ASSERT_EQ(f.create(o, QStringLiteral("jpg")), 0);
+        const QString privat = QFileInfo(f.path()).absolutePath();
+        EXPECT_NE(privat + QLatin1Char('/'), o);
+        const Zugang z = zugangVon(privat);
+        EXPECT_EQ(z.modus & 0777, mode_t(0700));
+        EXPECT_FALSE(z.acl.contains(QStringLiteral("daemon")) || z.acl.contains(QStringLiteral(":1:"))) << qPrintable(z.acl);
+        EXPECT_EQ(::write(f.fd(), "x", 1), 1);
+        if (nimmt) {
+            EXPECT_EQ(f.takeName(QStringLiteral("a.jpg"), false), 0);
+            EXPECT_TRUE(f.holds(QStringLiteral("a.jpg")));
+            EXPECT_EQ(f.takeName(QStringLiteral("b.jpg"), false), EBADF) << "a name taken is not taken again";
+        }
+        f.discard();
+        EXPECT_EQ(QDir(o).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("a.jpg")});
+    }
+    // A new name that stands already is refused, and the file stays hidden.
+    HiddenFile f;
+    ASSERT_EQ(f.create(o, QStringLiteral("jpg")), 0);
+    EXPECT_EQ(f.takeName(QStringLiteral("a.jpg"), false), EEXIST);
+    EXPECT_EQ(lies(o + QStringLiteral("a.jpg")), QByteArray("x"));
+    EXPECT_TRUE(QFileInfo::exists(f.path()));
+}

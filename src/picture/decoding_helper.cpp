@@ -29,6 +29,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <new>
@@ -140,8 +141,12 @@ quint16 le16(const QByteArray &b, qsizetype at)
 // sees it; 0 where it does not.
 qint64 declaredPixels(const QByteArray &bytes, const PictureProbe &probe, Reader reader, const QString &name)
 {
-    if (reader == Reader::Content && probe.width > 0 && probe.height > 0)
+    if (reader == Reader::Content && probe.width > 0 && probe.height > 0) {
+        // A header may declare any size; past what fits a number, the product means "too many".
+        if (probe.width > std::numeric_limits<qint64>::max() / probe.height)
+            return std::numeric_limits<qint64>::max();
         return probe.width * probe.height;
+    }
     const bool jpeg = reader == Reader::Jpeg || (reader == Reader::Content && probe.kind == PictureKind::Jpeg);
     if (jpeg) {
         std::vector<jpegsegments::Segment> segments;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -96,8 +97,25 @@ inline qint64 bmpPixels(const QByteArray &b, qint64 at)
     return w * h;
 }
 
+// The most pixels a frame header of an arithmetic-coded JPEG anywhere in b declares: such data
+// are read at the cost of their pixels, however few their bytes (Huffman-coded ones are held to
+// a number of pixels a byte).
+inline qint64 arithmeticJpegPixels(const QByteArray &b)
+{
+    qint64 most = 0;
+    for (qint64 i = 0; i + 8 < b.size(); ++i) {
+        const uchar m = uchar(b[i + 1]);
+        if (uchar(b[i]) != 0xFF || m < 0xC9 || m > 0xCF || m == 0xCC)
+            continue;
+        const qint64 h = (qint64(uchar(b[i + 5])) << 8) | uchar(b[i + 6]);
+        const qint64 w = (qint64(uchar(b[i + 7])) << 8) | uchar(b[i + 8]);
+        most = std::max(most, w * h);
+    }
+    return most;
+}
+
 // The pixels the input declares, as far as the decoder it reaches would take them (0 when it
-// says nothing or a bound of its own keeps it small, as JPEG's pixels a byte); a GIF's
+// says nothing or a bound of its own keeps it small, as Huffman-coded JPEG's pixels a byte); a GIF's
 // placeholder takes the size the header probe CImageInfo reads, and so does any file written
 // under the ending ".gif", whatever it holds.
 inline qint64 declaredPixels(const QByteArray &b, const char *ending = nullptr)
@@ -120,7 +138,7 @@ inline qint64 declaredPixels(const QByteArray &b, const char *ending = nullptr)
     case PictureKind::Pcx:
         return abs(qint64(qint16(u16(b, 8))) - qint16(u16(b, 4)) + 1) *
                abs(qint64(qint16(u16(b, 10))) - qint16(u16(b, 6)) + 1);
-    case PictureKind::Jpeg: return 0;
+    case PictureKind::Jpeg: return arithmeticJpegPixels(b);
     case PictureKind::Tga:
     case PictureKind::Unknown: return u16(b, 12) * u16(b, 14);
     default: return p.usable() ? p.width * p.height : 0; // a refused size never reaches a decoder

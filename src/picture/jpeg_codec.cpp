@@ -519,8 +519,19 @@ bool encodeTo(const cDIBSection &dib, int quality, DeviceDest &dest, const JpegS
     job.height = h;
     job.row = [&dib, h](int y) { return dib.scanLine(h - 1 - y); };
     if (sampling && sampling->components == 3 && sampling->fileSpace == JCS_YCbCr) {
-        job.hSampling = sampling->hSampling;
-        job.vSampling = sampling->vSampling;
+        // Only factors the coder can write: 1 to 4 each, at most 10 blocks in a unit of the
+        // interleaved scan; else the codec's own.
+        int blocks = 0;
+        bool legal = true;
+        for (int c = 0; c < 3; ++c) {
+            legal = legal && sampling->hSampling[c] >= 1 && sampling->hSampling[c] <= 4 && sampling->vSampling[c] >= 1
+                    && sampling->vSampling[c] <= 4;
+            blocks += sampling->hSampling[c] * sampling->vSampling[c];
+        }
+        if (legal && blocks <= 10) {
+            job.hSampling = sampling->hSampling;
+            job.vSampling = sampling->vSampling;
+        }
     }
     return encodeRows(job, quality, dest);
 }
@@ -770,6 +781,9 @@ bool readJpegSampling(const QByteArray &bytes, JpegSampling &out)
         ids[c] = u8(at + 10 + 3 * c);
         s.hSampling[c] = u8(at + 11 + 3 * c) >> 4;
         s.vSampling[c] = u8(at + 11 + 3 * c) & 15;
+        // Factors of 1 to 4, as the codec reads a frame; it refuses any other.
+        if (s.hSampling[c] < 1 || s.hSampling[c] > 4 || s.vSampling[c] < 1 || s.vSampling[c] > 4)
+            return false;
     }
     switch (s.components) {
     case 1: s.fileSpace = JCS_GRAYSCALE; break;

@@ -228,3 +228,29 @@ TEST(PictureMetadata, PngBehaeltSeineTexteByteFuerByte)
 }
 
 } // namespace
+
+// A JPEG source whose frame gives sampling factors the coder cannot write (a factor outside 1
+// to 4, more blocks than a unit of an interleaved scan holds) still lets its picture be written:
+// with the coder's own factors.
+TEST(PictureMetadata, JpegMitUnschreibbarerAbtastungWirdMitEigenerGeschrieben)
+{
+    QBuffer quelleBytes;
+    quelleBytes.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(encodeJpegTo(dibtest::pattern(16, 16), 90, quelleBytes, JpegSampling{}));
+    const QByteArray gut = quelleBytes.data();
+    const qsizetype sof = gut.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    for (const QByteArray &faktoren : {QByteArray("\x1A\x12\x12", 3), QByteArray("\x44\x44\x44", 3)}) {
+        QByteArray bytes = gut;
+        for (int c = 0; c < 3; ++c)
+            bytes[sof + 11 + 3 * c] = faktoren[c];
+        const picturemeta::Metadata meta = picturemeta::readMetadata(bytes);
+        Beiwerk beiwerk;
+        beiwerk.quelle = &meta;
+        QByteArray out;
+        ASSERT_TRUE(kodiereBild(dibtest::pattern(5, 3), QStringLiteral("r.jpg"), 90, beiwerk, out)) << faktoren.toHex().constData();
+        cDIBSection zurueck;
+        EXPECT_TRUE(decodeJpegBytes(out, zurueck));
+        EXPECT_EQ(zurueck.Width(), 5);
+    }
+}

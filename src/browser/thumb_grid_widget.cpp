@@ -1,7 +1,5 @@
 #include "browser/thumb_grid_widget.h"
 
-#include "picture/dib_section.h"
-
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,10 +29,7 @@ void GitterFlaeche::resizeEvent(QResizeEvent *event)
     const QSize s = size().expandedTo(QSize(1, 1));
     if (s == m_bild.size())
         return;
-    // In pixel memory: the first show of the window touches it whole.
-    QImage neu = newWindowPicture(s.width(), s.height(), true);
-    if (neu.isNull())
-        return;
+    QImage neu(s, QImage::Format_RGB32);
     neu.fill(hintergrund());
     QPainter p(&neu);
     p.drawImage(0, 0, m_bild);

@@ -141,23 +141,13 @@ void freePixelBlock(void *info)
     delete static_cast<dibdetail::PixelBlock *>(info);
 }
 
-void toWindowRow(const uchar *s, QRgb *d, int w)
-{
-    for (int x = 0; x < w; ++x, s += 3)
-        d[x] = 0xff000000u | (uint(s[2]) << 16) | (uint(s[1]) << 8) | uint(s[0]);
-}
-
-} // namespace
-
-QImage newWindowPicture(int w, int h, bool alwaysInPixelMemory)
+// An uninitialised Format_RGB32 picture of w x h (rows of 4 * w bytes); null without memory.
+QImage newWindowPicture(int w, int h)
 {
     const std::size_t bytes = std::size_t(w) * 4 * std::size_t(h);
-    if (w <= 0 || h <= 0)
-        return QImage();
-    if (bytes < kPictureInPixelMemory && !alwaysInPixelMemory)
+    if (bytes < kPictureInPixelMemory)
         return QImage(w, h, QImage::Format_RGB32);
-    // A block of at least the size that lies in huge pages.
-    dibdetail::PixelBlock block = dibdetail::allocatePixels(std::max(bytes, kPictureInPixelMemory), false);
+    dibdetail::PixelBlock block = dibdetail::allocatePixels(bytes, false);
     if (!block)
         return QImage();
     auto *held = new dibdetail::PixelBlock(std::move(block));
@@ -166,6 +156,14 @@ QImage newWindowPicture(int w, int h, bool alwaysInPixelMemory)
         delete held; // Qt takes the cleanup only with a picture
     return img;
 }
+
+void toWindowRow(const uchar *s, QRgb *d, int w)
+{
+    for (int x = 0; x < w; ++x, s += 3)
+        d[x] = 0xff000000u | (uint(s[2]) << 16) | (uint(s[1]) << 8) | uint(s[0]);
+}
+
+} // namespace
 
 QImage cDIBSection::pictureTo() const
 {

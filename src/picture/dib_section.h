@@ -61,12 +61,6 @@ private:
 
 
 
-// An uninitialised window picture (Format_RGB32, rows of 4 * w bytes) of w x h; a large one in
-// pixel memory, as the buffer's own, and with `alwaysInPixelMemory` any (a picture a window draws
-// into as it is shown: its first touch costs a fault a huge page, not one each 4 KiB). Null
-// without memory.
-QImage newWindowPicture(int w, int h, bool alwaysInPixelMemory = false);
-
 class cDIBSection
 {
 public:

@@ -8,6 +8,7 @@
 #include "album/page_open.h"
 #include "album/path_repair.h"
 #include "album/recent_albums.h"
+#include "album/unreadable_pictures.h"
 #include "base/dialog_result.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
@@ -216,8 +217,11 @@ bool albumOeffnen(const QString &DateiArgument)
 
     if (Album.Seitenanzahl >= 1) {
         log(QStringLiteral("Module 2 - Album öffnen - Seite öffnen"));
+        // The pictures of the first page that are there but cannot be read, named once after it.
+        UnlesbareBilderBeimOeffnen unlesbar;
         QString pfad;
         SeiteOeffnen(1, pfad, false);
+        unlesbar.melde();
     }
     log(QStringLiteral("Module 2 - Album öffnen - Ende"));
     return true;

@@ -16,7 +16,9 @@
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_turn.h"
 #include "picture/picture_file_reader.h"
+#include "picture/picture_loading.h"
 #include "picture/picture_turn.h"
+#include "picture/refusal_reasons.h"
 #include "platform/file_ops.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
@@ -377,11 +379,26 @@ void FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
         Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" wurde nicht gedreht: ") + warum,
                 meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
     };
-    auto unlesbar = [&](const QString &grund = QString()) {
+    // The reason is the reader's, worded as the kind of fault it tells of.
+    auto unlesbar = [&](const QString &grund) {
         Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" kann nicht gelesen werden und bleibt, wie sie ist.")
-                    + (grund.isEmpty() ? QString() : CR + grund),
+                    + CR + grund,
                 meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
     };
+    // Where the turn finds no picture, the loader's reason (it reads the file by what it holds, as
+    // the turn does), else the turn's own.
+    auto ladegrund = [&](const QString &eigener) {
+        cDIBSection bild;
+        QString fehler;
+        if (!ladeBildFuerHintergrund(bild, pfad, &fehler) && !fehler.isEmpty())
+            return refusal::ofCodec(fehler);
+        return eigener;
+    };
+    const QFileInfo datei(pfad);
+    if (!datei.exists()) {
+        unlesbar(refusal::missing(QStringLiteral("File not found: ") + pfad));
+        return;
+    }
     // A file the user may not write, or one in a folder he may not write into, stays as it is.
     const int sperre = dateiop::schreibsperre(pfad);
     const int ordnerSperre = sperre ? 0 : dateiop::schreibsperre(m_dirPfad);
@@ -392,8 +409,12 @@ void FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
     // Only a regular file is read: a pipe or a device under a picture's name would never end.
     QByteArray alt;
     QString lesefehler;
-    if (!QFileInfo(pfad).isFile() || !readPictureBytes(pfad, "drehen", alt, lesefehler)) {
-        unlesbar();
+    if (!datei.isFile()) {
+        unlesbar(refusal::notAFile(pfad));
+        return;
+    }
+    if (!readPictureBytes(pfad, "drehen", alt, lesefehler)) {
+        unlesbar(refusal::ofCodec(lesefehler));
         return;
     }
     // The file's content decides how it is turned: what it holds (markers, the bytes after a
@@ -405,7 +426,7 @@ void FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
         schreibeGedreht(pfad, [&](QString *grund) { return writeFileSafely(pfad, gedreht, grund); });
         return;
     case pictureturn::Result::Unreadable:
-        unlesbar(grund);
+        unlesbar(ladegrund(grund.isEmpty() ? refusal::damaged(QString()) : refusal::ofCodec(grund)));
         return;
     case pictureturn::Result::AlphaNotWritable:
         nichtGedreht(QStringLiteral("ihre Transparenz kann in diesem Dateityp nicht geschrieben werden."));
@@ -434,7 +455,7 @@ void FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
         return;
     case pictureturn::Result::UnknownKind:
         // Content that no reader of the program names holds no picture that could be turned.
-        unlesbar();
+        unlesbar(ladegrund(refusal::notAPicture(grund)));
         return;
     }
 }

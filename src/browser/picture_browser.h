@@ -347,6 +347,10 @@ private:
         QSize groesse;
         std::array<qint64, 4> stand{};
         bool groesseOffen = false;
+        // Why a file that is no picture gives none (the loader's reason), asked of the file in
+        // the state grundStand; "" while not asked.
+        QString grund;
+        std::array<qint64, 4> grundStand{};
     } m_info;
     // The picture size the file information gives of a file of the folder shown: a media file's
     // from its header, a picture's from its thumbnail's trailer (0 x 0 without one, invalid for a

@@ -15,6 +15,8 @@
 #include "browser/core/thumbnail_service.h"
 #include "browser/thumb_grid_widget.h"
 #include "picture/dib_section.h"
+#include "picture/reduced_load.h"
+#include "picture/refusal_reasons.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -200,7 +202,7 @@ void FrmBildviewer::Picture2_MouseDown(Qt::MouseButton taste, int umschalt, int 
         const QSize groesse = infoGroesse(name, &aktuell);
         if (QFileInfo::exists(pfad)) {
             // A thumbnail still to be made gives the size once it comes.
-            m_info = {pfad, groesse, dateistand(pfad), !aktuell};
+            m_info = {pfad, groesse, dateistand(pfad), !aktuell, {}, {}};
             zeigeDateiInfo();
         }
     }
@@ -426,6 +428,21 @@ void FrmBildviewer::zeigeDateiInfo()
         if (!aktuell)
             m_erzeuger->bestelle(info.fileName());
     }
+    // A file that gives no picture and is no media file says why: the file is asked once in
+    // each state (a JPEG decoded reduced, which reads all of its coded data).
+    QString grund;
+    if (!m_info.groesse.isValid() && !m_info.groesseOffen && !istMedienDatei(m_info.pfad)) {
+        if (m_info.grundStand != m_info.stand) {
+            cDIBSection bild;
+            m_info.grund.clear();
+            if (!ladeBildVerkleinert(m_info.pfad, bild, [](QSize) { return QSize(1, 1); }, nullptr, &m_info.grund))
+                m_info.grund = m_info.grund.isEmpty() ? refusal::damaged(QString()) : refusal::ofCodec(m_info.grund);
+            else
+                m_info.grund.clear();
+            m_info.grundStand = m_info.stand;
+        }
+        grund = m_info.grund;
+    }
     TxtFileinfo->setPlainText(
-        thumbgitter::dateiInfoText(info.fileName(), m_info.groesse, info.size(), info.lastModified()));
+        thumbgitter::dateiInfoText(info.fileName(), m_info.groesse, info.size(), info.lastModified(), grund));
 }

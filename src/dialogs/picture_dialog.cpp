@@ -24,6 +24,7 @@
 #include "picture/picture_saving.h"
 #include "picture/picture_decoders.h"
 #include "picture/reduced_load.h"
+#include "picture/refusal_reasons.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -136,11 +137,18 @@ FrmFrageBild::FrmFrageBild(int Seite, int Element, Mediendateiwahl WaehleMediend
 }
 
 FrmFrageBild::Anwendung FrmFrageBild::wendeAn(int Seite, int Element, bool Proportional, bool Originalgroesse,
-                                               Mediendateiwahl WaehleMediendatei, QWidget *parent)
+                                               Mediendateiwahl WaehleMediendatei, QWidget *parent, QString *Grund)
 {
     FrmFrageBild dialog(Seite, Element, std::move(WaehleMediendatei), parent, Lesart::Ganz);
-    if (!dialog.BildDatei.isEmpty() && dialog.m_natuerlich.isEmpty())
+    if (!dialog.BildDatei.isEmpty() && dialog.m_natuerlich.isEmpty()) {
+        if (Grund) {
+            // The dialog keeps no reason for a file that was not found.
+            *Grund = !dialog.m_ladefehler.isEmpty() ? dialog.m_ladefehler
+                : !QFileInfo::exists(dialog.BildDatei) ? refusal::missing(QString())
+                                                        : QString();
+        }
         return Anwendung::KeinBild;
+    }
     dialog.m_bild->setzeProportional(Proportional);
     dialog.m_bild->setzeOriginalgroesse(Originalgroesse);
     dialog.OK_Click();
@@ -274,7 +282,7 @@ bool FrmFrageBild::verarbeiteBild(const QString &Datei)
     if (!bild)
         bild = pictureCache().picture(Datei);
     if (!bild || !bild->isCreated() || bild->Width() <= 0 || bild->Height() <= 0) {
-        m_ladefehler = bild || letzteBilddateiFehlte() ? QString() : letzterLadefehler();
+        m_ladefehler = bild || letzteBilddateiFehlte() ? QString() : refusal::ofCodec(letzterLadefehler());
         return false;
     }
     m_natuerlich = QSize(bild->Width(), bild->Height());

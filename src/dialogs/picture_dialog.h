@@ -58,10 +58,11 @@ public:
     // Seite and never shown, "Proportional" and "Originalgröße" set as given, then OK. Its
     // picture is read whole, through the store of pictures, which then holds it for the element
     // shown next. KeinBild when the record names a file that gives no picture (nothing written,
-    // nothing said: the caller names the file); Abgelehnt when OK wrote nothing (no such element).
+    // nothing said: the caller names the file, with the loader's reason put into Grund when
+    // given); Abgelehnt when OK wrote nothing (no such element).
     enum class Anwendung { Uebernommen, KeinBild, Abgelehnt };
     static Anwendung wendeAn(int Seite, int Element, bool Proportional, bool Originalgroesse,
-                             Mediendateiwahl WaehleMediendatei, QWidget *parent = nullptr);
+                             Mediendateiwahl WaehleMediendatei, QWidget *parent = nullptr, QString *Grund = nullptr);
 
     // ---- public operations ----------------------------------------------------------------------
     // Writes the dialog's state into the record and closes the dialog; nothing while busy.

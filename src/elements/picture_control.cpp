@@ -103,11 +103,33 @@ QImage Bildelement::gestreckt() const
 
 void Bildelement::SetzeFehlendeDatei(const QString &Name)
 {
-    if (m_fehlt == Name)
+    if (m_fehlt == Name && m_unlesbar.isEmpty())
         return;
     m_fehlt = Name;
-    setToolTip(Name.isEmpty() ? QString() : fehlttext(Name));
+    m_unlesbar.clear();
+    m_grund.clear();
+    setToolTip(ohneBildText());
     update();
+}
+
+void Bildelement::SetzeUnlesbareDatei(const QString &Name, const QString &Grund)
+{
+    if (m_unlesbar == Name && m_grund == Grund && m_fehlt.isEmpty())
+        return;
+    m_fehlt.clear();
+    m_unlesbar = Name;
+    m_grund = Name.isEmpty() ? QString() : Grund;
+    setToolTip(ohneBildText());
+    update();
+}
+
+QString Bildelement::ohneBildText() const
+{
+    if (!m_fehlt.isEmpty())
+        return fehlttext(m_fehlt);
+    if (!m_unlesbar.isEmpty())
+        return unlesbartext(m_unlesbar, m_grund);
+    return {};
 }
 
 QString Bildelement::fehlttext(const QString &Name)
@@ -203,9 +225,12 @@ void Bildelement::zeichneUnlesbar(QPainter &Maler, const QRect &Flaeche, const Q
 
 void Bildelement::paintEvent(QPaintEvent *event)
 {
-    if (!m_fehlt.isEmpty() && width() > 0 && height() > 0) {
+    if ((!m_fehlt.isEmpty() || !m_unlesbar.isEmpty()) && width() > 0 && height() > 0) {
         QPainter p(this);
-        zeichneFehlend(p, rect(), m_fehlt);
+        if (!m_fehlt.isEmpty())
+            zeichneFehlend(p, rect(), m_fehlt);
+        else
+            zeichneUnlesbar(p, rect(), m_unlesbar, m_grund);
         return;
     }
     if (!hatBild() || width() < 1 || height() < 1)

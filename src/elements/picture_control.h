@@ -35,6 +35,14 @@ public:
     // an element is drawn as a grey box saying that the picture is missing, with that name.
     const QString &FehlendeDatei() const { return m_fehlt; }
     void SetzeFehlendeDatei(const QString &Name);
+    // The name of a file that is there but gives no picture, and why ("" while it shows its
+    // file, or one that is missing): such an element is drawn as the box of unlesbartext.
+    const QString &UnlesbareDatei() const { return m_unlesbar; }
+    const QString &Ladefehler() const { return m_grund; }
+    void SetzeUnlesbareDatei(const QString &Name, const QString &Grund);
+    // The words the element shows in place of its picture (its box and its tool tip); "" while
+    // it shows its file.
+    QString ohneBildText() const;
     // The words the box of a missing picture shows.
     static QString fehlttext(const QString &Name);
     // Draws the box of a missing picture over Flaeche (the panorama viewer draws the same).
@@ -71,4 +79,6 @@ private:
     QPixmap m_bereit;
     QString m_tag;
     QString m_fehlt;
+    QString m_unlesbar;
+    QString m_grund;
 };

@@ -8,6 +8,7 @@
 #include "picture/dib_section.h"
 #include "picture/picture_probe.h"
 #include "picture/reduced_load.h"
+#include "picture/refusal_reasons.h"
 #include "picture/resized_copies.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
@@ -297,8 +298,8 @@ QString bildLesefehler(HtmlKopientafel &Tafel, const QString &lesen, const Quell
     QString grund;
     if (ladeBildVerkleinert(lesen, bild, [](QSize) { return QSize(1, 1); }, nullptr, &grund))
         grund.clear();
-    else if (grund.isEmpty())
-        grund = QStringLiteral("Das Bild kann nicht gelesen werden.");
+    else
+        grund = grund.isEmpty() ? refusal::damaged(QString()) : refusal::ofCodec(grund);
     merkeUrteil(Tafel, lesen, stand, grund);
     return grund;
 }

@@ -50,7 +50,7 @@ FrmFrageBild::Mediendateiwahl bildauswahl()
 namespace {
 // The dialogs of Elementdialoge.
 Hook<void(frmNotePad &, int)> bildHook{"Elementdialoge.Bild"};
-Hook<void(frmNotePad &, int, bool, bool)> bildAnwendenHook{"Elementdialoge.BildAnwenden"};
+Hook<QString(frmNotePad &, int, bool, bool)> bildAnwendenHook{"Elementdialoge.BildAnwenden"};
 Hook<void(frmNotePad &, int)> textHook{"Elementdialoge.Text"};
 Hook<void(frmNotePad &, int)> panoramaHook{"Elementdialoge.Panorama"};
 Hook<void(frmNotePad &)> hintergrundHook{"Elementdialoge.Hintergrund"};
@@ -84,9 +84,9 @@ void oeffneBilddialog(frmNotePad &Fenster, int Element)
     bildHook(Fenster, Element);
 }
 
-void wendeBilddialogAnOhneZeigen(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)
+QString wendeBilddialogAnOhneZeigen(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)
 {
-    bildAnwendenHook(Fenster, Element, Proportional, Originalgroesse);
+    return bildAnwendenHook(Fenster, Element, Proportional, Originalgroesse);
 }
 
 void oeffneTextdialog(frmNotePad &Fenster, int Element)
@@ -130,18 +130,19 @@ void zeigeBilddialog(frmNotePad &Fenster, int Element)
         zeigeBildNachOk(*fenster, Element);
 }
 
-void wendeBilddialogAn(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)
+QString wendeBilddialogAn(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)
 {
     const int seite = Fenster.Tag();
     if (!satz(seite, Element, &SeiteTyp::Bilder))
-        return;
+        return {};
     const QPointer<frmNotePad> fenster(&Fenster);
-    switch (FrmFrageBild::wendeAn(seite, Element, Proportional, Originalgroesse, bildauswahl(), &Fenster)) {
+    QString grund;
+    switch (FrmFrageBild::wendeAn(seite, Element, Proportional, Originalgroesse, bildauswahl(), &Fenster, &grund)) {
     case FrmFrageBild::Anwendung::KeinBild:
-        // A file that gives no picture (the dialog has said so) is not inserted.
+        // A file that gives no picture is not inserted; the caller names it with the reason.
         if (BildTyp *b = satz(seite, Element, &SeiteTyp::Bilder))
             b->Datei.clear();
-        break;
+        return grund;
     case FrmFrageBild::Anwendung::Uebernommen:
         if (fenster)
             zeigeBildNachOk(*fenster, Element);
@@ -149,6 +150,7 @@ void wendeBilddialogAn(frmNotePad &Fenster, int Element, bool Proportional, bool
     case FrmFrageBild::Anwendung::Abgelehnt:
         break;
     }
+    return {};
 }
 
 void zeigeTextdialog(frmNotePad &Fenster, int Element)

@@ -31,8 +31,9 @@ struct Elementdialoge {
     // The picture dialog applied to the record without showing it, as the batch insert does:
     // loaded for the element, its boxes "Proportional" and "Originalgröße" set as given
     // (Originalgroesse ticks Proportional as well), then confirmed, which writes the record and
-    // shows the element.
-    std::function<void(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)> BildAnwenden = {};
+    // shows the element. A named file that gives no picture leaves the record without its file;
+    // the result then says why (the loader's reason), and is "" otherwise.
+    std::function<QString(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse)> BildAnwenden = {};
     std::function<void(frmNotePad &Fenster, int Element)> Text = {};
     std::function<void(frmNotePad &Fenster, int Element)> Panorama = {};
     std::function<void(frmNotePad &Fenster)> Hintergrund = {};
@@ -47,7 +48,7 @@ Elementdialoge programmElementdialoge();
 
 // The calls of the page window: each opens what is installed, or does nothing.
 void oeffneBilddialog(frmNotePad &Fenster, int Element);
-void wendeBilddialogAnOhneZeigen(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse);
+QString wendeBilddialogAnOhneZeigen(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse);
 void oeffneTextdialog(frmNotePad &Fenster, int Element);
 void oeffnePanoramadialog(frmNotePad &Fenster, int Element);
 void oeffneHintergrunddialog(frmNotePad &Fenster);
@@ -68,5 +69,5 @@ void zeigePanoramadialog(frmNotePad &Fenster, int Element);
 // The picture dialog for element Element of the window's page, modal.
 void zeigeBilddialog(frmNotePad &Fenster, int Element);
 // The picture dialog for element Element loaded and confirmed without showing: "Proportional"
-// and "Originalgröße" set as given.
-void wendeBilddialogAn(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse);
+// and "Originalgröße" set as given; why a named file gives no picture, or "".
+QString wendeBilddialogAn(frmNotePad &Fenster, int Element, bool Proportional, bool Originalgroesse);

@@ -1,6 +1,7 @@
 #include "pagewindow/element_presentation.h"
 
 #include "album/album_model.h"
+#include "album/unreadable_pictures.h"
 #include "base/bgr_colour.h"
 #include "base/general_helpers.h"
 #include "base/message.h"
@@ -11,6 +12,10 @@
 #include "pagewindow/page_view.h"
 #include "pagewindow/record_bounds.h"
 #include "picture/element_picture.h"
+#include "picture/frame_effect_strings.h"
+#include "picture/picture_cache.h"
+#include "picture/picture_loading.h"
+#include "picture/refusal_reasons.h"
 #include "playmode/play_mode.h"
 
 #include <QChar>
@@ -25,6 +30,20 @@ T *element(int Seite, qint32 Element, DynArray<T> SeiteTyp::*Feld)
     if (!istSlot(Seite) || Element < 1 || !(Seitendaten[Seite].*Feld).contains(Element))
         return nullptr;
     return &(Seitendaten[Seite].*Feld)[Element];
+}
+
+// Why the element's file Datei gave no picture, asked right after pictureForElement: "" when no
+// file was found (the path mended as far as it could be), else the loader's reason. The loader
+// read that file last, unless a frame tiled its texture after it; then the file is asked again.
+QString ladegrundDesBildes(const QString &Datei, const QString &Rahmenstring)
+{
+    const FrameFields rahmen = parseFrameString(Rahmenstring);
+    if (rahmen.Rahmen && !rahmen.Textur.isEmpty())
+        pictureCache().picture(Datei);
+    if (letzteBilddateiFehlte())
+        return {};
+    const QString grund = refusal::ofCodec(letzterLadefehler());
+    return grund.isEmpty() ? refusal::damaged(QString()) : grund;
 }
 
 } // namespace
@@ -52,11 +71,23 @@ void ZeigeBild(int Seite, qint32 Element, int /*Vorbereitet*/)
             c->SetzePicture(bild.file);
         else
             c->SetzePicture(bild.picture);
-        // A file that gives no picture is shown as missing, by its name.
-        QString ordner, name;
-        if (bild.unreadable)
+        // A file that is gone is shown as missing, by its name; one that is there but gives no
+        // picture with the reason, which an album's open also names in its message.
+        if (bild.unreadable) {
+            QString ordner, name;
             TeilePfad(datei, ordner, name);
-        c->SetzeFehlendeDatei(bild.unreadable ? (name.isEmpty() ? datei : name) : QString());
+            if (name.isEmpty())
+                name = datei;
+            const QString grund = ladegrundDesBildes(datei, b->Rahmenstring());
+            if (grund.isEmpty()) {
+                c->SetzeFehlendeDatei(name);
+            } else {
+                c->SetzeUnlesbareDatei(name, grund);
+                UnlesbareBilderBeimOeffnen::notiere(datei, grund);
+            }
+        } else {
+            c->SetzeFehlendeDatei(QString());
+        }
         // Set before the message, so that nothing renders the file again meanwhile.
         c->SetzeTag(datei);
         if (!bild.failure.isEmpty()) {

@@ -44,15 +44,21 @@ namespace {
 
 NichtGeladeneBilder *g_sammlung = nullptr;
 
-void zeigeNichtGeladene(QStringList Dateien)
+void zeigeNichtGeladene(const QList<NichtGeladeneBilder::Datei> &Dateien)
 {
-    Dateien.removeDuplicates();
-    if (Dateien.isEmpty())
+    QStringList genannt, zeilen;
+    for (const NichtGeladeneBilder::Datei &d : Dateien) {
+        if (genannt.contains(d.pfad))
+            continue;
+        genannt << d.pfad;
+        zeilen << (d.grund.isEmpty() ? d.pfad : d.pfad + QStringLiteral(": ") + d.grund);
+    }
+    if (zeilen.isEmpty())
         return;
-    const QString kopf = Dateien.size() == 1
+    const QString kopf = zeilen.size() == 1
         ? QStringLiteral("Dieses Bild konnte nicht geladen werden und wurde nicht eingefügt:")
         : QStringLiteral("Diese Bilder konnten nicht geladen werden und wurden nicht eingefügt:");
-    Meldung(kopf + QChar(13) + Dateien.join(QChar(13)), meldung::Ausruf, QStringLiteral("Warnung"));
+    Meldung(kopf + QChar(13) + zeilen.join(QChar(13)), meldung::Ausruf, QStringLiteral("Warnung"));
 }
 
 bool istWerkzeug(const QString &Werkzeug)
@@ -326,7 +332,7 @@ NichtGeladeneBilder::~NichtGeladeneBilder()
         zeigeNichtGeladene(m_dateien);
 }
 
-void NichtGeladeneBilder::melde(const QStringList &Dateien)
+void NichtGeladeneBilder::melde(const QList<Datei> &Dateien)
 {
     if (g_sammlung)
         g_sammlung->m_dateien << Dateien;
@@ -489,7 +495,7 @@ void InsertTool::fuegeBilderstapelEin(int seite)
     // However the batch ends, the pictures it inserted are selected and scrolled into sight, and
     // the files that gave no picture are named, all in one message.
     QList<int> eingefuegt;
-    QStringList nichtGeladen;
+    QList<NichtGeladeneBilder::Datei> nichtGeladen;
     const struct AmEnde {
         std::function<void()> tu;
         ~AmEnde() { tu(); }
@@ -521,7 +527,7 @@ void InsertTool::fuegeBilderstapelEin(int seite)
             b.Link = QStringLiteral("<vollbild>");
             b.Rahmenstring() = rahmen;
         }
-        m_einfuegefenster.BilddialogAnwenden(k, proportional, originalgroesse);
+        const QString grund = m_einfuegefenster.BilddialogAnwenden(k, proportional, originalgroesse);
         if (!selbst || m_einfuegefenster.seiteVerlassen(seite) || !Seitendaten[seite].Bilder.contains(k))
             return;
         BildTyp &b = Seitendaten[seite].Bilder[k];
@@ -532,7 +538,7 @@ void InsertTool::fuegeBilderstapelEin(int seite)
             // rest of the list follows; an entry without a file whose chooser was cancelled ends
             // the batch.
             if (!liste[i].isEmpty()) {
-                nichtGeladen << liste[i];
+                nichtGeladen.append({liste[i], grund});
                 continue;
             }
             return;

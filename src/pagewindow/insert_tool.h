@@ -19,21 +19,28 @@ class QTimer;
 class SelectionController;
 
 // The files of a batch insert that gave no picture are left out and named together in one
-// message when the batch ends. While a collection is open (the album wizard's build, which runs
-// a batch on each of its pages), they are gathered instead and named in one message when the
-// outermost collection closes, each file once.
+// message when the batch ends, each on a line "<file>: <reason>" (the loader's reason). While a
+// collection is open (the album wizard's build, which runs a batch on each of its pages), they
+// are gathered instead and named in one message when the outermost collection closes, each file
+// once, with the first reason it was named with.
 class NichtGeladeneBilder {
 public:
+    // A file that gave no picture, and why ("" when no reason is known).
+    struct Datei {
+        QString pfad;
+        QString grund;
+    };
+
     NichtGeladeneBilder();
     ~NichtGeladeneBilder();
     NichtGeladeneBilder(const NichtGeladeneBilder &) = delete;
     NichtGeladeneBilder &operator=(const NichtGeladeneBilder &) = delete;
 
     // Names Dateien at once, or gathers them while a collection is open; nothing for none.
-    static void melde(const QStringList &Dateien);
+    static void melde(const QList<Datei> &Dateien);
 
 private:
-    QStringList m_dateien;
+    QList<Datei> m_dateien;
     NichtGeladeneBilder *m_aussen = nullptr;
 };
 

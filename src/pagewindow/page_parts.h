@@ -85,9 +85,10 @@ public:
     virtual void TextEinfuegen(qint32 left, qint32 top, const QString &Text, bool Dialog,
                                const SchriftFormat &Schrift) = 0;
     // The element dialogs (element_dialogs.h) on element Element of the window's page: the
-    // picture dialog shown, or applied without showing; the panorama dialog.
+    // picture dialog shown, or applied without showing (why a named file gives no picture, or
+    // ""); the panorama dialog.
     virtual void Bilddialog(int Element) = 0;
-    virtual void BilddialogAnwenden(int Element, bool Proportional, bool Originalgroesse) = 0;
+    virtual QString BilddialogAnwenden(int Element, bool Proportional, bool Originalgroesse) = 0;
     virtual void Panoramadialog(int Element) = 0;
 
 protected:

@@ -16,9 +16,9 @@ void frmNotePad::Bilddialog(int Element)
     oeffneBilddialog(*this, Element);
 }
 
-void frmNotePad::BilddialogAnwenden(int Element, bool Proportional, bool Originalgroesse)
+QString frmNotePad::BilddialogAnwenden(int Element, bool Proportional, bool Originalgroesse)
 {
-    wendeBilddialogAnOhneZeigen(*this, Element, Proportional, Originalgroesse);
+    return wendeBilddialogAnOhneZeigen(*this, Element, Proportional, Originalgroesse);
 }
 
 void frmNotePad::Panoramadialog(int Element)

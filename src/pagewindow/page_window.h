@@ -521,7 +521,7 @@ private:
     bool istAktiv() const override;
     void NeuUndo(const QString &Aktion, const QString &Typ, qint32 Nr, const UndoVorherTyp &Vorher) override;
     void Bilddialog(int Element) override;
-    void BilddialogAnwenden(int Element, bool Proportional, bool Originalgroesse) override;
+    QString BilddialogAnwenden(int Element, bool Proportional, bool Originalgroesse) override;
     void Panoramadialog(int Element) override;
     // Calls f with the control array of kind Art (Image1, Label1, Orbik1, Suchmaschine) of
     // the window w (const or not).

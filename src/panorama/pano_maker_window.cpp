@@ -567,7 +567,7 @@ void FrmMakePano::Timer1_Timer()
                       for (int i = ListBilder->count() - 1; i >= 0; --i)
                           if (ergebnis->nichtLesbar.contains(ListBilder->item(i)->text()))
                               delete ListBilder->takeItem(i);
-                      const PanoFehler f = bilderNichtLesbar(ergebnis->nichtLesbar, ListBilder->count() > 0);
+                      const PanoFehler f = bilderNichtLesbar(ergebnis->nichtLesbar, ergebnis->gruende, ListBilder->count() > 0);
                       Meldung(f.text, f.stil, f.titel);
                   }
                   if (ergebnis->abgebrochen || ergebnis->fehler.gesetzt() || ListBilder->count() == 0

@@ -174,4 +174,10 @@ TEST(ThumbGrid, FileInformation)
     EXPECT_EQ(dateiInfoText(QStringLiteral("notiz.jpg"), QSize(), 12345, datum).split(QStringLiteral("\r\n")),
               (QStringList{QStringLiteral("Dateiinformationen:"), QStringLiteral("Name: notiz.jpg"),
                            QStringLiteral("Dateigröße:  12345 Byte"), QStringLiteral("Dateidatum: 06.05.2024 07:08:09")}));
+    // Why it gives no picture stands below its name.
+    EXPECT_EQ(dateiInfoText(QStringLiteral("notiz.jpg"), QSize(), 12345, datum, QStringLiteral("Die Bilddaten sind beschädigt."))
+                  .split(QStringLiteral("\r\n"))
+                  .mid(1, 3),
+              (QStringList{QStringLiteral("Name: notiz.jpg"), QStringLiteral("Die Bilddaten sind beschädigt."),
+                           QStringLiteral("Dateigröße:  12345 Byte")}));
 }

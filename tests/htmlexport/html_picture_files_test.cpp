@@ -1,11 +1,13 @@
 // Covers: src/picture/resized_copies.cpp
 #include "html_test_support.h"
 #include "base/message.h"
+#include "common/cut_jpeg.h"
 #include "common/picture_fixtures.h"
 #include "common/test_files.h"
 #include "htmlexport/html_picture_files.h"
 #include "picture/dib_section.h"
 #include "picture/picture_loading.h"
+#include "picture/refusal_reasons.h"
 #include "picture/resized_copies.h"
 #include "../picture/damaged_pictures.h"
 
@@ -342,6 +344,21 @@ TEST_F(HtmlFiles, APictureThatCannotBeReadGivesNoReference)
               QStringLiteral("<Fehler: Die Datei ") + gut + QStringLiteral(" kann nicht gelesen werden: ") + grund
                   + QLatin1Char('>'));
     EXPECT_EQ(protokoll.dateien(), (QStringList{"gut.png", "MMThumbgut.png"}));
+}
+
+// A JPEG cut after its header is refused with the loader's words for a cut file, whether it is
+// copied as it is or made smaller.
+TEST_F(HtmlFiles, ACutJpegIsRefusedWithTheLoadersReason)
+{
+    ASSERT_TRUE(QDir().mkpath(prog + QStringLiteral("bilder")));
+    const QString datei = prog + QStringLiteral("bilder/kaputt.jpg");
+    ASSERT_TRUE(schreibeAbgeschnittenesJpeg(datei));
+    const QString kopf = QStringLiteral("<Fehler: Die Datei ") + datei + QStringLiteral(" kann nicht gelesen werden: ");
+    for (const bool verkleinern : {false, true}) {
+        const QString r = ref(datei, verkleinern, 20, 15, 64, 48);
+        ASSERT_TRUE(r.startsWith(kopf) && r.endsWith(QLatin1Char('>'))) << qPrintable(r);
+        EXPECT_TRUE(r.mid(kopf.size()).startsWith(refusal::cutShort(QString()))) << qPrintable(r);
+    }
 }
 
 // A page written on its own whose picture cannot be read, where a file it did not make stands

@@ -7,6 +7,7 @@
 #include "common/base_fixture.h"
 #include "common/picture_fixtures.h"
 #include "picture/jpeg_codec.h"
+#include "picture/refusal_reasons.h"
 
 #include <QDir>
 #include <QFile>
@@ -222,6 +223,12 @@ TEST_F(PanoImportTest, UnreadableAndUnequalPictures)
         const PanoImport e = ImportBilder(d, {gut, boese, gut, boese}, rm);
         EXPECT_FALSE(e.fehler.gesetzt());
         EXPECT_EQ(e.nichtLesbar, QStringList{boese});
+        // With the loader's reason, worded as its kind.
+        ASSERT_EQ(e.gruende.size(), 1);
+        EXPECT_TRUE(refusal::isWorded(e.gruende[0])) << qPrintable(e.gruende[0]);
+        if (boese == kaputt) {
+            EXPECT_TRUE(e.gruende[0].startsWith(refusal::cutShort(QString()))) << qPrintable(e.gruende[0]);
+        }
         ASSERT_EQ(e.records.size(), 2);
         EXPECT_EQ(e.records[0].Datei, gut);
         EXPECT_EQ(e.records[1].Datei, gut);
@@ -231,16 +238,18 @@ TEST_F(PanoImportTest, UnreadableAndUnequalPictures)
     PanoArbeitsdateien nurBoese;
     const PanoImport keins = ImportBilder(nurBoese, {kaputt, muell}, rm);
     EXPECT_EQ(keins.nichtLesbar, (QStringList{kaputt, muell}));
+    ASSERT_EQ(keins.gruende.size(), 2);
     EXPECT_TRUE(keins.records.isEmpty());
 
-    // The message names each file on a line of its own.
-    const PanoFehler eins = bilderNichtLesbar({kaputt}, true);
-    EXPECT_EQ(eins.text, QStringLiteral("Das Bild kann nicht gelesen werden:\r") + kaputt
-                             + QStringLiteral("\r\rDas Panorama wird ohne dieses Bild erstellt."));
+    // The message names each file on a line of its own, with its reason.
+    const PanoFehler eins = bilderNichtLesbar({kaputt}, {keins.gruende[0]}, true);
+    EXPECT_EQ(eins.text, QStringLiteral("Das Bild kann nicht gelesen werden:\r") + kaputt + QStringLiteral(": ")
+                             + keins.gruende[0] + QStringLiteral("\r\rDas Panorama wird ohne dieses Bild erstellt."));
     EXPECT_EQ(eins.stil, meldung::Kritisch);
     EXPECT_EQ(eins.titel, QStringLiteral("Fehler"));
-    EXPECT_EQ(bilderNichtLesbar({kaputt, muell}, false).text,
-              QStringLiteral("Diese Bilder können nicht gelesen werden:\r") + kaputt + QStringLiteral("\r") + muell);
+    EXPECT_EQ(bilderNichtLesbar(keins.nichtLesbar, keins.gruende, false).text,
+              QStringLiteral("Diese Bilder können nicht gelesen werden:\r") + kaputt + QStringLiteral(": ")
+                  + keins.gruende[0] + QStringLiteral("\r") + muell + QStringLiteral(": ") + keins.gruende[1]);
 
     PanoArbeitsdateien d;
     const PanoImport e = ImportBilder(d, {gut, anders, gut}, rm);

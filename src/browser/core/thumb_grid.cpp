@@ -212,14 +212,15 @@ QSize medienBildgroesse(const QString &pfad)
     return groesse;
 }
 
-QString dateiInfoText(const QString &name, QSize groesse, qint64 laenge, const QDateTime &datum)
+QString dateiInfoText(const QString &name, QSize groesse, qint64 laenge, const QDateTime &datum, const QString &grund)
 {
     const QString crlf = QStringLiteral("\r\n");
     const QString bildgroesse = groesse.isValid()
         ? QStringLiteral("Bildgröße: ") + QLatin1Char(' ') + QString::number(groesse.width()) + QStringLiteral("  x ")
             + QLatin1Char(' ') + QString::number(groesse.height()) + QStringLiteral(" Pixel") + crlf
         : QString();
-    return QStringLiteral("Dateiinformationen:") + crlf + QStringLiteral("Name: ") + name + crlf + bildgroesse
+    return QStringLiteral("Dateiinformationen:") + crlf + QStringLiteral("Name: ") + name + crlf
+        + (grund.isEmpty() ? QString() : grund + crlf) + bildgroesse
         + QStringLiteral("Dateigröße: ") + QLatin1Char(' ') + QString::number(laenge) + QStringLiteral(" Byte") + crlf
         + QStringLiteral("Dateidatum: ")
         + QLocale(QLocale::German, QLocale::Germany).toString(datum, QStringLiteral("dd.MM.yyyy HH:mm:ss"));

@@ -72,7 +72,9 @@ void waehleMitLinks(DateiListe &liste, int d, int umschalt, bool vorlagenModus);
 QSize medienBildgroesse(const QString &pfad);
 
 // The lines of the file information, joined by CR LF. An invalid size (a file that is no picture)
-// leaves the picture size out.
-QString dateiInfoText(const QString &name, QSize groesse, qint64 laenge, const QDateTime &datum);
+// leaves the picture size out; grund, when not empty, is a line of its own below the name (why
+// the file gives no picture).
+QString dateiInfoText(const QString &name, QSize groesse, qint64 laenge, const QDateTime &datum,
+                      const QString &grund = QString());
 
 } // namespace thumbgitter

@@ -9,6 +9,7 @@
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
+#include "picture/refusal_reasons.h"
 #include "platform/file_ops.h"
 #include "platform/rounding.h"
 
@@ -23,13 +24,18 @@ PanoFehler bildNichtLesbar(const QString &pfad)
             QStringLiteral("Fehler")};
 }
 
-PanoFehler bilderNichtLesbar(const QStringList &pfade, bool andereBleiben)
+PanoFehler bilderNichtLesbar(const QStringList &pfade, const QStringList &gruende, bool andereBleiben)
 {
     const QChar cr(13);
     const bool eins = pfade.size() == 1;
-    PanoFehler f = bildNichtLesbar(pfade.join(cr));
+    QStringList zeilen;
+    for (qsizetype i = 0; i < pfade.size(); ++i) {
+        const QString grund = gruende.value(i);
+        zeilen << (grund.isEmpty() ? pfade[i] : pfade[i] + QStringLiteral(": ") + grund);
+    }
+    PanoFehler f = bildNichtLesbar(zeilen.join(cr));
     if (!eins)
-        f.text = QStringLiteral("Diese Bilder können nicht gelesen werden:") + cr + pfade.join(cr);
+        f.text = QStringLiteral("Diese Bilder können nicht gelesen werden:") + cr + zeilen.join(cr);
     if (andereBleiben)
         f.text += QString(2, cr)
             + (eins ? QStringLiteral("Das Panorama wird ohne dieses Bild erstellt.")
@@ -98,6 +104,7 @@ namespace {
 struct ImportTeil {
     int w = 0, h = 0, vb = 0;
     bool unlesbar = false; // no loader reads the picture
+    QString grund;         // and why
     PanoFehler fehler;
     QString protokoll; // for the test log: why the JPEG reader declined the picture
 };
@@ -120,8 +127,13 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K)
     } else {
         if (jpegName(P))
             t.protokoll = P + QLatin1Char(' ') + grund;
-        if (!ladeBildFuerHintergrund(bild, P) || !bild.isCreated()) {
+        QString ladefehler;
+        if (!ladeBildFuerHintergrund(bild, P, &ladefehler) || !bild.isCreated()) {
             t.unlesbar = true;
+            // The loader's reason: it reads the file by what it holds, whatever its name says.
+            t.grund = refusal::ofCodec(!ladefehler.isEmpty() ? ladefehler : grund);
+            if (t.grund.isEmpty())
+                t.grund = refusal::damaged(QString());
             return t;
         }
         if (!schreibeArbeitsdatei(bild, K)) {
@@ -209,8 +221,10 @@ PanoImport ImportBilder(PanoArbeitsdateien &dateien, const QStringList &ListBild
             return e;
         }
         if (t.unlesbar) {
-            if (!e.nichtLesbar.contains(P))
+            if (!e.nichtLesbar.contains(P)) {
                 e.nichtLesbar << P;
+                e.gruende << t.grund;
+            }
             continue;
         }
         PanoRecord &r = e.records.emplace_back();

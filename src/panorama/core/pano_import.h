@@ -13,8 +13,9 @@ struct PanoImport {
     // One record for each picture of the list that could be read, in the list's order.
     PanoRecords records;
     // The pictures no loader reads, each once in the list's order: left out of the records, the
-    // import goes on without them.
+    // import goes on without them. gruende holds the loader's reason for each, in the same order.
     QStringList nichtLesbar;
+    QStringList gruende;
     // The cell width of the thumbnail strip: the last picture's preview width.
     int ZellBreite = 0;
     // All pictures have one size (the size check).
@@ -31,9 +32,10 @@ int vorschauBreite(int w, int h);
 // True when every record has the size of its right neighbour (a single picture always).
 bool gleicheGroesse(const PanoRecords &records);
 
-// The message for pictures that no loader reads, each path on a line of its own; andereBleiben
-// adds that the panorama is made of the others.
-PanoFehler bilderNichtLesbar(const QStringList &pfade, bool andereBleiben);
+// The message for pictures that no loader reads, each on a line of its own: the path, and ": "
+// with its reason where gruende (in the order of pfade) gives one; andereBleiben adds that the
+// panorama is made of the others.
+PanoFehler bilderNichtLesbar(const QStringList &pfade, const QStringList &gruende, bool andereBleiben);
 
 // Imports the pictures of ListBilder in their order. Reports "Import Bilder", then per picture
 // "Lade:", "Skalieren:" and "Speichern:" with the end of the path, progress from 50 upward,

@@ -13,13 +13,16 @@
 #include "common/named_child.h"
 #include "common/jpeg_markers.h"
 #include "common/message_recorder.h"
+#include "common/cut_jpeg.h"
 #include "common/picture_index.h"
+#include "common/read_only_folder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "picture/decoding_helper.h"
 #include "picture/mpf_index.h"
 #include "picture/picture_turn.h"
+#include "picture/refusal_reasons.h"
 #include "platform/file_ops.h"
 #include "platform/sound/media_control.h"
 
@@ -689,6 +692,51 @@ private Q_SLOTS:
         QVERIFY(texte()[0].startsWith(QStringLiteral("Wollen Sie die ausgewählte Albumvorlage endgültig löschen?")));
         QVERIFY(texte()[0].contains(QStringLiteral("nicht wiederhergestellt")));
         QCOMPARE(namen(m_ordner), QStringList{QStringLiteral("a.jpg")});
+    }
+
+    // A file the turn cannot read stays as it is, and the message says why, as the loader words
+    // it: a JPEG cut after its header, words under a JPEG's name, a file the user may write but
+    // not read, a file gone since it was chosen.
+    void aFileTheTurnCannotReadSaysWhy_data()
+    {
+        QTest::addColumn<QString>("art");
+        for (const char *art : {"cut", "words", "unreadable", "gone"})
+            QTest::newRow(art) << QString::fromLatin1(art);
+    }
+
+    void aFileTheTurnCannotReadSaysWhy()
+    {
+        QFETCH(QString, art);
+        const QString pfad = m_ordner + QStringLiteral("/x.jpg");
+        if (art == QLatin1String("words"))
+            schreibe(pfad, QByteArray("no picture, only words"));
+        else
+            QVERIFY(schreibeAbgeschnittenesJpeg(pfad));
+        const QByteArray vorher = lies(pfad);
+        if (art == QLatin1String("unreadable"))
+            QVERIFY(QFile::setPermissions(pfad, QFileDevice::WriteOwner));
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        waehle(*b, {QStringLiteral("x.jpg")});
+        if (art == QLatin1String("gone"))
+            QVERIFY(QFile::remove(pfad));
+        m_meldungen.antworten = {meldung::Ja};
+        {
+            nurlesen::RechteBinden binden;
+            b->MenueGeklickt(QStringLiteral("drehen90rechts"));
+        }
+        QCOMPARE(texte().size(), 2);
+        const QString kopf = QStringLiteral("Die Datei ") + pfad + QStringLiteral(" kann nicht gelesen werden und bleibt, wie sie ist.") + QChar(13);
+        QVERIFY2(texte()[1].startsWith(kopf), qPrintable(texte()[1]));
+        const QString grund = texte()[1].mid(kopf.size());
+        QVERIFY2(refusal::isWorded(grund), qPrintable(grund));
+        if (art == QLatin1String("cut"))
+            QVERIFY2(grund.startsWith(refusal::cutShort(QString())), qPrintable(grund));
+        if (art == QLatin1String("gone"))
+            QVERIFY2(grund.startsWith(refusal::missing(QString())), qPrintable(grund));
+        QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (art != QLatin1String("gone"))
+            QCOMPARE(lies(pfad), vorher);
     }
 
     void rotationTurnsAndKeepsWhatItCannotWrite()

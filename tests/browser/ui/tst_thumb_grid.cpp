@@ -18,6 +18,7 @@
 #include "common/named_child.h"
 #include "browser/thumb_grid_widget.h"
 #include "common/browser_window.h"
+#include "common/cut_jpeg.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
@@ -25,6 +26,7 @@
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_cache.h"
+#include "picture/refusal_reasons.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -312,15 +314,26 @@ private Q_SLOTS:
         QVERIFY(notiz.open(QIODevice::WriteOnly));
         notiz.write("no picture, only words");
         notiz.close();
+        QVERIFY(schreibeAbgeschnittenesJpeg(ordner + QStringLiteral("/kaputt.jpg")));
         auto b = browserAuf(ordner);
         QVERIFY(b);
-        QCOMPARE(b->dateiliste().namen(), (QStringList{QStringLiteral("bild00.jpg"), QStringLiteral("notiz.jpg")}));
+        QCOMPARE(b->dateiliste().namen(),
+                 (QStringList{QStringLiteral("bild00.jpg"), QStringLiteral("kaputt.jpg"), QStringLiteral("notiz.jpg")}));
         QVERIFY(thumbnailsFertig(*b));
-        QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(150, 50));
-        const QString text = benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText();
-        QVERIFY2(text.contains(QStringLiteral("Name: notiz.jpg")), qPrintable(text));
-        QVERIFY2(!text.contains(QStringLiteral("Bildgröße")) && !text.contains(QStringLiteral("Pixel")), qPrintable(text));
-        QVERIFY2(text.contains(QStringLiteral("Dateigröße:  22 Byte")), qPrintable(text));
+        // Below its name, each says why it gives no picture, as the loader words it.
+        for (const auto &[name, x] : {std::pair{QStringLiteral("kaputt.jpg"), 150}, std::pair{QStringLiteral("notiz.jpg"), 250}}) {
+            QTest::mouseClick(benannt<GitterFlaeche>(b.get(), "Picture2"), Qt::LeftButton, Qt::NoModifier, QPoint(x, 50));
+            const QString text = benannt<QPlainTextEdit>(b.get(), "TxtFileinfo")->toPlainText();
+            const QStringList zeilen = text.split(QLatin1Char('\n'));
+            QVERIFY2(zeilen.size() == 5, qPrintable(text));
+            QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: ") + name);
+            QVERIFY2(refusal::isWorded(zeilen[2].trimmed()), qPrintable(text));
+            if (name == QLatin1String("kaputt.jpg"))
+                QVERIFY2(zeilen[2].startsWith(refusal::cutShort(QString())), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("Bildgröße")) && !text.contains(QStringLiteral("Pixel")), qPrintable(text));
+            if (name == QLatin1String("notiz.jpg"))
+                QVERIFY2(text.contains(QStringLiteral("Dateigröße:  22 Byte")), qPrintable(text));
+        }
     }
 
     void fileInformationOfMediaFiles()

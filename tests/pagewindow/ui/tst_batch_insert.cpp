@@ -12,6 +12,7 @@
 #include "common/page_window_support.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
+#include "picture/refusal_reasons.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -387,10 +388,18 @@ private Q_SLOTS:
         w->starteBilderstapel({schlecht[0], breit, schlecht[1], quadrat, schlecht[0]}, 40, 120);
         w->tmrBilderEinfuegen_Timer();
         QCOMPARE(bilder(slot), (QStringList{"1 breit.jpg", "2 quadrat.jpg"}));
+        // Each file once, on a line with the loader's reason: the gone one not found, the other
+        // no picture the program reads.
+        const auto zeilen = [](const QString &text) { return text.split(QChar(13)); };
+        const auto mitGrund = [](const QString &zeile, const QString &datei) {
+            return zeile.startsWith(datei + QStringLiteral(": ")) && refusal::isWorded(zeile.mid(datei.size() + 2));
+        };
         QCOMPARE(int(u.meldungen.meldungen.size()), 1);
-        QCOMPARE(u.meldungen.meldungen[0].text,
-                 QStringLiteral("Diese Bilder konnten nicht geladen werden und wurden nicht eingefügt:") + QChar(13)
-                     + schlecht.join(QChar(13)));
+        QStringList z = zeilen(u.meldungen.meldungen[0].text);
+        QCOMPARE(z.size(), 3);
+        QCOMPARE(z[0], QStringLiteral("Diese Bilder konnten nicht geladen werden und wurden nicht eingefügt:"));
+        QVERIFY2(z[1].startsWith(schlecht[0] + QStringLiteral(": ") + refusal::missing(QString())), qPrintable(z[1]));
+        QVERIFY2(mitGrund(z[2], schlecht[1]), qPrintable(z[2]));
         QCOMPARE(u.meldungen.meldungen[0].style, meldung::Ausruf);
 
         // Within a collection (the wizard's build) the batches' files wait for it to close.
@@ -403,9 +412,11 @@ private Q_SLOTS:
             QCOMPARE(int(u.meldungen.meldungen.size()), 1);
         }
         QCOMPARE(int(u.meldungen.meldungen.size()), 2);
-        QCOMPARE(u.meldungen.meldungen[1].text,
-                 QStringLiteral("Diese Bilder konnten nicht geladen werden und wurden nicht eingefügt:") + QChar(13)
-                     + schlecht[1] + QChar(13) + schlecht[0]);
+        z = zeilen(u.meldungen.meldungen[1].text);
+        QCOMPARE(z.size(), 3);
+        QCOMPARE(z[0], QStringLiteral("Diese Bilder konnten nicht geladen werden und wurden nicht eingefügt:"));
+        QVERIFY2(mitGrund(z[1], schlecht[1]), qPrintable(z[1]));
+        QVERIFY2(mitGrund(z[2], schlecht[0]), qPrintable(z[2]));
     }
 
     void picturesBeyondTheBottomOfThePageAreLeftOut()
@@ -432,9 +443,9 @@ private Q_SLOTS:
         bool modal = false;
         int aufrufe = 0;
         setzeElementdialog(&Elementdialoge::BildAnwenden, [&](frmNotePad &f, int n, bool p, bool o) {
-            wendeBilddialogAn(f, n, p, o);
+            const QString grund = wendeBilddialogAn(f, n, p, o);
             if (++aufrufe > 1)
-                return;
+                return grund;
             // The first picture takes long: the progress shows after it, and the hand presses
             // Abbrechen there.
             QThread::msleep(600);
@@ -446,6 +457,7 @@ private Q_SLOTS:
                 gezaehlt = d->labelText() + QStringLiteral(" / %1 of %2").arg(d->value()).arg(d->maximum());
                 d->findChild<QPushButton *>()->click();
             });
+            return grund;
         });
         w->starteBilderstapel({breit, quadrat, flach}, 40, 120);
         w->tmrBilderEinfuegen_Timer();
@@ -464,9 +476,10 @@ private Q_SLOTS:
         QPointer<frmNotePad> fenster(w);
         int aufrufe = 0;
         setzeElementdialog(&Elementdialoge::BildAnwenden, [&](frmNotePad &f, int n, bool p, bool o) {
-            wendeBilddialogAn(f, n, p, o);
+            const QString grund = wendeBilddialogAn(f, n, p, o);
             if (++aufrufe == 1)
                 QTimer::singleShot(0, [&] { delete fenster.data(); });
+            return grund;
         });
         w->starteBilderstapel({breit, quadrat, flach}, 40, 120);
         w->tmrBilderEinfuegen_Timer();

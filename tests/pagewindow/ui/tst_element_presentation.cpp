@@ -7,9 +7,12 @@
 #include "base/message.h"
 #include "common/qtest_registry.h"
 #include "elements/selection_handle.h"
+#include "common/cut_jpeg.h"
 #include "common/page_window_support.h"
+#include "common/read_only_folder.h"
 #include "pagewindow/element_presentation.h"
 #include "picture/picture_cache.h"
+#include "picture/refusal_reasons.h"
 
 #include "base/text_fitting.h"
 
@@ -115,6 +118,62 @@ private Q_SLOTS:
         QCOMPARE(Seitendaten[w->Tag()].Bilder[1].DarstellBreite, 0);
         const QImage schirm = arbeitsflaeche(w)->grab(QRect(0, 0, 80, 80)).toImage();
         QCOMPARE(schirm.pixel(79, 79), qRgb(255, 0, 0));
+    }
+
+    // Only a file that is gone is drawn as missing; one that is there but gives no picture says
+    // why, with the loader's reason, however the element is drawn. A page shown outside an
+    // album's open tells nothing in a message: the box says it.
+    void aGoneFileIsMissingAndAnUnreadableOneGivesItsReason_data()
+    {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<bool>("verkleinert");
+        QTest::addColumn<bool>("textur");
+        for (const char *art : {"gone", "cut", "unreadable"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, as it is").arg(art))) << art << false << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, reduced").arg(art))) << art << true << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, framed with a texture").arg(art))) << art << true << true;
+        }
+    }
+
+    void aGoneFileIsMissingAndAnUnreadableOneGivesItsReason()
+    {
+        QFETCH(QString, art);
+        QFETCH(bool, verkleinert);
+        QFETCH(bool, textur);
+        Album.LadenVerkleinert = verkleinert ? -1 : 0;
+        const QString datei = AppPfad + QStringLiteral("urlaub.jpg");
+        if (art != QLatin1String("gone"))
+            QVERIFY(schreibeAbgeschnittenesJpeg(datei));
+        if (art == QLatin1String("unreadable"))
+            QVERIFY(QFile::setPermissions(datei, QFileDevice::Permissions()));
+        // The texture, read after the picture, gives its own picture.
+        const QString rahmen = textur ? QStringLiteral("3,50,50,65280,%1,1,").arg(blau) : QString();
+        frmNotePad *w = seite({bildElement(datei, QRect(10, 10, 160, 120), rahmen)});
+        {
+            nurlesen::RechteBinden binden;
+            ZeigeBild(w->Tag(), 1, 0);
+        }
+        Bildelement *c = image1(w, 1);
+        QCOMPARE(c->Tag(), datei);
+        const QString text = c->ohneBildText();
+        QCOMPARE(c->toolTip(), text);
+        if (art == QLatin1String("gone")) {
+            QCOMPARE(c->FehlendeDatei(), QStringLiteral("urlaub.jpg"));
+            QCOMPARE(text, Bildelement::fehlttext(QStringLiteral("urlaub.jpg")));
+        } else {
+            QCOMPARE(c->FehlendeDatei(), QString());
+            QCOMPARE(c->UnlesbareDatei(), QStringLiteral("urlaub.jpg"));
+            QVERIFY2(refusal::isWorded(c->Ladefehler()), qPrintable(c->Ladefehler()));
+            if (art == QLatin1String("cut"))
+                QVERIFY2(c->Ladefehler().startsWith(refusal::cutShort(QString())), qPrintable(c->Ladefehler()));
+            QCOMPARE(text, Bildelement::unlesbartext(QStringLiteral("urlaub.jpg"), c->Ladefehler()));
+            QVERIFY(!text.contains(QStringLiteral("Bild fehlt")));
+        }
+        // The box is drawn over the element, not the frame or a black canvas.
+        const QImage gezeigt = c->grab().toImage();
+        QCOMPARE(gezeigt.pixelColor(gezeigt.width() / 2, 3), QColor(0xe0, 0xe0, 0xe0));
+        QVERIFY(u.meldungen.meldungen.empty());
+        QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 
     void whilePicturesAreInsertedTheSelectionStays_data()

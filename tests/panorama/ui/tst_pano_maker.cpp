@@ -23,6 +23,7 @@
 #include "panorama/pano_seam_editor.h"
 #include "panorama/pano_strip.h"
 #include "picture/jpeg_codec.h"
+#include "picture/refusal_reasons.h"
 #include "common/modal_helper.h"
 
 #include <QCheckBox>
@@ -1018,9 +1019,13 @@ private Q_SLOTS:
         auto f = oeffne({m_bilder[0], kaputt, m_bilder[1]});
         QVERIFY(f);
         QCOMPARE(int(m_meldungen.meldungen.size()), 1);
-        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Das Bild kann nicht gelesen werden:") + QChar(13) + kaputt
-                                                    + QString(2, QChar(13))
-                                                    + QStringLiteral("Das Panorama wird ohne dieses Bild erstellt."));
+        // The file with the loader's reason.
+        const QString kopf = QStringLiteral("Das Bild kann nicht gelesen werden:") + QChar(13) + kaputt + QStringLiteral(": ");
+        const QString text = m_meldungen.meldungen[0].text;
+        QVERIFY2(text.startsWith(kopf), qPrintable(text));
+        const QString grund = text.mid(kopf.size()).section(QChar(13), 0, 0);
+        QVERIFY2(refusal::isWorded(grund), qPrintable(text));
+        QCOMPARE(text, kopf + grund + QString(2, QChar(13)) + QStringLiteral("Das Panorama wird ohne dieses Bild erstellt."));
         auto *liste = benannt<QListWidget>(f.get(), "ListBilder");
         QCOMPARE(liste->count(), 2);
         QCOMPARE(liste->item(1)->text(), m_bilder[1]);
@@ -1040,7 +1045,7 @@ private Q_SLOTS:
         auto nurKaputt = oeffne({kaputt});
         QVERIFY(nurKaputt);
         QCOMPARE(int(m_meldungen.meldungen.size()), 1);
-        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Das Bild kann nicht gelesen werden:") + QChar(13) + kaputt);
+        QCOMPARE(m_meldungen.meldungen[0].text, kopf + grund);
         QCOMPARE(benannt<QLabel>(nurKaputt.get(), "lblStatus")->text(), QStringLiteral("Fertig"));
         QVERIFY(!benannt<GrafikButton>(nurKaputt.get(), "cmdUeberl")->isEnabled());
         QVERIFY(!nurKaputt->importiert());

@@ -1,4 +1,4 @@
-// Covers: src/pagewindow/main_window_services.cpp, src/shell/main_window_ui.cpp, src/platform/safe_file.cpp
+// Covers: src/pagewindow/main_window_services.cpp, src/shell/main_window_ui.cpp, src/platform/safe_file.cpp, src/album/album_open.cpp
 // Saving, closing and removing a page from its window's menus in the main window, with the
 // message box and the save dialog answered by test doubles; the template windows; the picture
 // browser's flag around a close.
@@ -6,6 +6,7 @@
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"
+#include "album/album_open.h"
 #include "elements/picture_control.h"
 #include "elements/core/stacking_list.h"
 #include "elements/panorama_viewer.h"
@@ -14,6 +15,7 @@
 #include "base/dialog_filter.h"
 #include "base/globals.h"
 #include "base/message.h"
+#include "common/cut_jpeg.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/page_window_controls.h"
@@ -28,6 +30,7 @@
 #include "elements/core/stacking_list.h"
 #include "htmlexport/page_html.h"
 #include "htmlexport/search_database.h"
+#include "picture/refusal_reasons.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_window.h"
 #include "shell/album_explorer.h"
@@ -485,6 +488,61 @@ private Q_SLOTS:
         QCOMPARE(gezeigt.pixelColor(gezeigt.width() / 2, 3), QColor(0xe0, 0xe0, 0xe0));
         QCOMPARE(Seitendaten[w->Tag()].Bilder[2].Datei, wald);
         QCOMPARE(image1(w, 1)->FehlendeDatei(), QString());
+    }
+
+    void openingAnAlbumNamesItsUnreadablePicturesOnceWithTheirReasons()
+    {
+        QVERIFY(starteMitSeite());
+        const int slot = Album.Seiten[1].Fensterindex;
+        const QString gut = ordner + QStringLiteral("gut.jpg");
+        const QString kaputt = ordner + QStringLiteral("kaputt.jpg");
+        const QString weg = ordner + QStringLiteral("weg.jpg");
+        QVERIFY(gruenesBild().save(gut, "JPG"));
+        QVERIFY(schreibeAbgeschnittenesJpeg(kaputt));
+        // The damaged file twice on the page, and a file that is gone.
+        Seitendaten[slot].Bilder.redim(0, 4);
+        const QStringList dateien{gut, kaputt, kaputt, weg};
+        for (int i = 1; i <= 4; ++i) {
+            BildTyp &b = Seitendaten[slot].Bilder[i];
+            b.Datei = dateien[i - 1];
+            b.Left = qint16(10 + 130 * (i - 1));
+            b.Top = 10;
+            b.Width = 120;
+            b.Height = 80;
+        }
+        Album.Verzeichnis = ordner;
+        Album.Datei = QStringLiteral("Test.apr");
+        Album.Name = QStringLiteral("Test");
+        QVERIFY(SpeicherDatei(ordner + Album.Seiten[1].Name + QStringLiteral(".apg"), slot));
+        Album.Geaendert = -1;
+        QVERIFY(SpeicherDatei(ordner + Album.Datei, 0));
+        SeitenStatusListe[slot].Geaendert = 0;
+        rekorder.meldungen.clear();
+
+        QVERIFY2(albumOeffnen(ordner + QStringLiteral("Test.apr")), qPrintable(fragen().join(QLatin1Char('|'))));
+        frmNotePad *w = seite(1);
+        QVERIFY(w);
+        QCOMPARE(image1(w, 2)->UnlesbareDatei(), QStringLiteral("kaputt.jpg"));
+        QCOMPARE(image1(w, 4)->FehlendeDatei(), QStringLiteral("weg.jpg"));
+        const QString grund = image1(w, 2)->Ladefehler();
+        QVERIFY2(grund.startsWith(refusal::cutShort(QString())), qPrintable(grund));
+        // The gone file in the message of the files not found; the damaged one once, with its
+        // reason, in one message after the page is shown.
+        QStringList unlesbar;
+        for (const auto &f : rekorder.meldungen) {
+            if (f.text.contains(kaputt))
+                unlesbar << f.text;
+            else
+                QVERIFY2(f.text.contains(weg), qPrintable(f.text));
+        }
+        QCOMPARE(unlesbar, QStringList{QStringLiteral("Dieses Bild kann nicht gelesen werden:") + QChar(13) + kaputt
+                                       + QStringLiteral(": ") + grund});
+
+        // Shown again, the page names nothing more: its boxes say it.
+        const std::size_t vorher = rekorder.meldungen.size();
+        w->NeuZeichnen();
+        QCOMPARE(image1(w, 3)->UnlesbareDatei(), QStringLiteral("kaputt.jpg"));
+        QCOMPARE(rekorder.meldungen.size(), vorher);
     }
 
     void panoramaLinksBackgroundAndMusicNamedInOtherScriptsComeBackWhole()

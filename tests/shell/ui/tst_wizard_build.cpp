@@ -7,6 +7,7 @@
 #include "album/album_model.h"
 #include "base/globals.h"
 #include "base/program_options.h"
+#include "common/cut_jpeg.h"
 #include "common/named_child.h"
 #include "common/page_records.h"
 #include "common/qtest_registry.h"
@@ -15,6 +16,7 @@
 #include "options/template_catalogue.h"
 #include "options/wizard_plan.h"
 #include "pagewindow/page_window.h"
+#include "picture/refusal_reasons.h"
 #include "shell/main_tool_bar.h"
 #include "shell/main_window.h"
 
@@ -276,9 +278,11 @@ private Q_SLOTS:
         // On the first page one picture is gone and one is no picture; on the second one more.
         const QString weg = WizardSeiten[1].Bilder[1].Datei;
         QVERIFY(QFile::remove(weg));
+        // One a JPEG cut off after its header, one a JPEG's first bytes and words.
         const QStringList kaputt = {WizardSeiten[1].Bilder[3].Datei, WizardSeiten[2].Bilder[2].Datei};
-        for (const QString &d : kaputt) {
-            QFile f(d);
+        QVERIFY(schreibeAbgeschnittenesJpeg(kaputt[0]));
+        {
+            QFile f(kaputt[1]);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write("\xFF\xD8\xFF\xE0 kein Bild");
         }
@@ -287,8 +291,15 @@ private Q_SLOTS:
         QCOMPARE(m_meldungen.meldungen.size(), std::size_t(1));
         const QString text = m_meldungen.meldungen[0].text;
         QVERIFY2(text.startsWith(QStringLiteral("Diese Bilder konnten nicht geladen werden")), qPrintable(text));
-        for (const QString &d : {weg, kaputt[0], kaputt[1]})
-            QVERIFY2(text.contains(QChar(13) + d), qPrintable(text));
+        // Each file on a line of its own with the loader's reason.
+        const auto grundVon = [&](const QString &d) {
+            const QString anfang = QChar(13) + d + QStringLiteral(": ");
+            const qsizetype i = text.indexOf(anfang);
+            return i < 0 ? QString() : text.mid(i + anfang.size()).section(QChar(13), 0, 0);
+        };
+        QVERIFY2(grundVon(weg).startsWith(refusal::missing(QString())), qPrintable(text));
+        QVERIFY2(grundVon(kaputt[0]).startsWith(refusal::cutShort(QString())), qPrintable(text));
+        QVERIFY2(refusal::isWorded(grundVon(kaputt[1])), qPrintable(text));
         // The readable pictures are on their pages.
         QCOMPARE(lebendeBilder(leseSeite(ordner() + QStringLiteral("WSeite1.apg"))).size(), 1);
         QCOMPARE(lebendeBilder(leseSeite(ordner() + QStringLiteral("WSeite2.apg"))).size(), 1);

@@ -80,11 +80,11 @@ bool fehlschlag(const QString &text)
     return false;
 }
 
-// Keeps the reason a file that is there was refused with, worded as the kind of fault its
-// reader or codec found; returns false.
+// Keeps the reason a file that is there was refused with (worded with the kind of fault where
+// it was found; a codec's words without one tell of data it could not decode); returns false.
 bool verweigert(const QString &text)
 {
-    return fehlschlag(refusal::ofCodec(text));
+    return fehlschlag(refusal::damaged(text));
 }
 
 // Decodes the file by what it holds, whatever its name, in a decoding helper through the reader
@@ -172,7 +172,10 @@ bool oeffneZumLaden(QString &Pfad, bool Suchen)
     const QString datei = Pfad;
     if (Suchen && !findeBilddatei(Pfad)) {
         g_dateiFehlte = true;
-        return fehlschlag(refusal::missing(QStringLiteral("File not found: ") + datei));
+        // A folder under the name is there, but it is no file.
+        const QFileInfo da(datei);
+        return fehlschlag(da.exists() && !da.isFile() ? refusal::notAFile(QStringLiteral("Not a regular file: ") + datei)
+                                                      : refusal::missing(QStringLiteral("File not found: ") + datei));
     }
     if (!istDatei(Pfad)) {
         g_dateiFehlte = !QFileInfo::exists(Pfad);
@@ -312,7 +315,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
 
     if (e == QLatin1String(".wmf") || e == QLatin1String(".emf")) {
         Ziel = QImage();
-        return fehlschlag(QStringLiteral("Metafiles are not read here"));
+        return fehlschlag(refusal::notAPicture(QStringLiteral("Metafiles are not read here")));
     }
 
     if (e == QLatin1String(".tga")) {
@@ -333,7 +336,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         return zeige(Ziel, std::move(buf), pfad);
     }
 
-    return fehlschlag(QStringLiteral("No decoder for the ending ") + e);
+    return fehlschlag(refusal::notAPicture(QStringLiteral("No decoder for the ending ") + e));
 }
 
 int bildDateiLesungen()

@@ -468,7 +468,7 @@ Result transformPictureFile(const QByteArray &bytes, const QString &name, Transf
     QString reason;
     Result result = Result::Turned;
     if (isJpeg(bytes)) {
-        switch (jpegturn::transformJpeg(bytes, t, out, progress)) {
+        switch (jpegturn::transformJpeg(bytes, t, out, progress, 95, &reason)) {
         case jpegturn::Result::Unreadable:
             result = Result::Unreadable;
             break;
@@ -491,8 +491,10 @@ Result transformPictureFile(const QByteArray &bytes, const QString &name, Transf
                 result = Result::ReadBackFailed;
         }
     }
+    // Every reader words its reason with the kind it found; words of a codec without one tell of
+    // data it could not decode.
     if (result == Result::Unreadable)
-        reason = refusal::ofCodec(reason);
+        reason = refusal::damaged(reason);
     if (why)
         *why = result == Result::Turned ? QString() : reason;
     return result;

@@ -105,11 +105,12 @@ bool nachInhalt(const QString &pfad, cDIBSection &out, decodinghelper::Reader le
 // The placeholder for a GIF as LadePicture draws it: the GIF's size from its header; below
 // 50,000 pixels the placeholder's top-left part at 1:1 (black beyond it), from 50,000 on its
 // top-left 200 x 200 stretched to the size. No size, or a size above the pixel limit: the
-// whole placeholder.
-cDIBSection gifFuerLadePicture(const QString &pfad)
+// whole placeholder. Nothing (with the reason) for a file that cannot be opened.
+cDIBSection gifFuerLadePicture(const QString &pfad, QString &grund)
 {
     CImageInfo info;
-    info.ReadImageInfo(pfad);
+    if (!info.ReadImageInfo(pfad, &grund))
+        return {};
     const int w = info.Width(), h = info.Height();
     const cDIBSection &platzhalter = gifPlatzhalter();
     cDIBSection out;
@@ -195,8 +196,10 @@ bool nimmGeladenes(cDIBSection &Dib, const QString &pfad)
     cDIBSection out;
     bool ok = false;
     if (e == QLatin1String(".gif")) {
-        out = gifFuerLadePicture(pfad);
-        ok = out.isCreated() || fehlschlag(refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
+        QString grund;
+        out = gifFuerLadePicture(pfad, grund);
+        ok = out.isCreated()
+             || fehlschlag(!grund.isEmpty() ? grund : refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
     } else {
         ok = nachInhalt(pfad, out);
     }
@@ -251,7 +254,9 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
 
     if (e == QLatin1String(".gif")) {
         CImageInfo info;
-        info.ReadImageInfo(pfad);
+        QString grund;
+        if (!info.ReadImageInfo(pfad, &grund))
+            return fehlschlag(grund);
         const int w = info.Width(), h = info.Height();
         if (qint64(w) * h == 0) {
             Ziel = QImage();

@@ -173,7 +173,7 @@ bool wholeGif(const QByteArray &b)
 Result fromGif(const QByteArray &bytes, pngturn::PngPixels &out, QString &why)
 {
     if (!wholeGif(bytes)) {
-        why = QStringLiteral("[GIF] The first picture's colours or data are not all in the file");
+        why = refusal::cutShort(QStringLiteral("[GIF] The first picture's colours or data are not all in the file"));
         return Result::Unreadable;
     }
     QBuffer buffer;
@@ -185,7 +185,10 @@ Result fromGif(const QByteArray &bytes, pngturn::PngPixels &out, QString &why)
         return Result::SeveralPictures;
     const QImage img = reader.read();
     if (img.isNull() || !pictureSizeReadable(img.width(), img.height())) {
-        why = QStringLiteral("[GIF] ") + reader.errorString();
+        const QString found = QStringLiteral("[GIF] ") + reader.errorString();
+        why = !img.isNull() ? refusal::tooLarge(found)
+              : reader.error() == QImageReader::UnsupportedFormatError ? refusal::notAPicture(found)
+                                                                        : refusal::damaged(found);
         return Result::Unreadable;
     }
     const QImage rgba = img.convertToFormat(QImage::Format_RGBA8888);
@@ -306,7 +309,7 @@ Result decodeOther(const QByteArray &bytes, const PictureProbe &probe, pngturn::
         TgaReader tga;
         tga.loadFromData(bytes);
         if (!tga.complete()) {
-            why = QStringLiteral("[LoadTGA] The run-length data end before the picture is complete");
+            why = refusal::cutShort(QStringLiteral("[LoadTGA] The run-length data end before the picture is complete"));
             return Result::Unreadable;
         }
         return fromReader(tga, tga.IsTGA(), &tga.alpha());

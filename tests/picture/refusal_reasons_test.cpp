@@ -292,13 +292,18 @@ TEST(RefusedPath, WhyAFileCannotBeReadIsToldOnEveryPath)
     const QString folder = testfiles::folder(QStringLiteral("unreadable"));
     const QString locked = testfiles::writeFile(folder + QStringLiteral("gesperrt.jpg"),
                                                 damagedpictures::encoded(dibtest::noisyImage(40, 30), "JPEG"));
-    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    // A GIF's header of 2 x 2 pixels: the loaders show a GIF as a placeholder of its size.
+    const QString lockedGif = testfiles::writeFile(folder + QStringLiteral("gesperrt.gif"),
+                                                   QByteArray("GIF89a\x02\x00\x02\x00\x00\x00\x00;", 14));
+    for (const QString &f : {locked, lockedGif})
+        ASSERT_TRUE(QFile::setPermissions(f, QFileDevice::Permissions()));
     const struct {
         const char *what;
         QString path;
         refusal::Kind kind;
     } cases[] = {
         {"mode 000", locked, refusal::Kind::CannotOpen},
+        {"GIF of mode 000", lockedGif, refusal::Kind::CannotOpen},
         {"gone", folder + QStringLiteral("weg.jpg"), refusal::Kind::Missing},
         {"folder", folder, refusal::Kind::NotAFile},
     };
@@ -331,7 +336,8 @@ TEST(RefusedPath, WhyAFileCannotBeReadIsToldOnEveryPath)
         expectKind(why);
         expectKind(probePictureFile(c.path).refusal);
     }
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    for (const QString &f : {locked, lockedGif})
+        QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // A JPEG the turn cannot read is refused with the reason why, whatever it breaks.

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+using refusal::Kind;
+
 namespace {
 
 constexpr int kCompressionRgb = 0, kCompressionRle8 = 1, kCompressionRle4 = 2, kCompressionBitfields = 3,
@@ -143,16 +145,16 @@ bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, Pixels &
                qint64 *used = nullptr)
 {
     if (w * h > runLengthReach(n, w))
-        return refuse(QStringLiteral("The run-length data of %1 bytes cannot describe %2 x %3 pixels").arg(n).arg(w).arg(h));
+        return refuse(Kind::TooLargeForItsBytes, QStringLiteral("The run-length data of %1 bytes cannot describe %2 x %3 pixels").arg(n).arg(w).arg(h));
     qint64 x = 0, y = 0, i = 0;
     while (y < h) {
         if (n - i < 2)
-            return refuse(QStringLiteral("The run-length data end before the picture is complete"));
+            return refuse(Kind::CutShort, QStringLiteral("The run-length data end before the picture is complete"));
         const int count = in[i], value = in[i + 1];
         i += 2;
         if (count > 0) {
             if (x + count > w)
-                return refuse(QStringLiteral("A run goes past the end of its row"));
+                return refuse(Kind::Damaged, QStringLiteral("A run goes past the end of its row"));
             to.run(x, y, count, value);
             x += count;
             continue;
@@ -168,20 +170,20 @@ bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, Pixels &
             return true;
         case 2: { // delta
             if (n - i < 2)
-                return refuse(QStringLiteral("The run-length data end before the picture is complete"));
+                return refuse(Kind::CutShort, QStringLiteral("The run-length data end before the picture is complete"));
             x += in[i];
             y += in[i + 1];
             i += 2;
             if (x > w || y > h || (y == h && x > 0))
-                return refuse(QStringLiteral("A move goes past the picture"));
+                return refuse(Kind::Damaged, QStringLiteral("A move goes past the picture"));
             break;
         }
         default: { // `value` pixels as they are, padded to a 16-bit boundary
             const qint64 bytes = bits == 8 ? value : (value + 1) / 2;
             if (n - i < bytes)
-                return refuse(QStringLiteral("The run-length data end before the picture is complete"));
+                return refuse(Kind::CutShort, QStringLiteral("The run-length data end before the picture is complete"));
             if (x + value > w)
-                return refuse(QStringLiteral("A run goes past the end of its row"));
+                return refuse(Kind::Damaged, QStringLiteral("A run goes past the end of its row"));
             to.copy(x, y, value, in + i);
             x += value;
             i += bytes + (bytes & 1);
@@ -191,7 +193,7 @@ bool decodeRle(const uchar *in, qint64 n, int bits, qint64 w, qint64 h, Pixels &
     }
     // Whole rows, and then the end code.
     if (n - i < 2 || in[i] != 0 || in[i + 1] != 1)
-        return refuse(QStringLiteral("The run-length data end without their end-of-bitmap code"));
+        return refuse(n - i < 2 ? Kind::CutShort : Kind::Damaged, QStringLiteral("The run-length data end without their end-of-bitmap code"));
     if (used)
         *used = i + 2;
     return true;
@@ -249,14 +251,14 @@ bool readDibLayout(const uchar *data, qint64 size, qint64 headerAt, qint64 pixel
                    const ReaderRefusal &refuse, DibLayout &l)
 {
     if (size - headerAt < 4)
-        return refuse(QStringLiteral("The file ends before the info header"));
+        return refuse(Kind::CutShort, QStringLiteral("The file ends before the info header"));
     const qint64 headerSize = u32(data + headerAt);
     const bool core = headerSize == 12;
     if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 64 && headerSize != 108 &&
         headerSize != 124)
-        return refuse(QStringLiteral("Unknown info header of %1 bytes").arg(headerSize));
+        return refuse(Kind::Damaged, QStringLiteral("Unknown info header of %1 bytes").arg(headerSize));
     if (size - headerAt < headerSize)
-        return refuse(QStringLiteral("The info header ends after the file"));
+        return refuse(Kind::CutShort, QStringLiteral("The info header ends after the file"));
     const uchar *ih = data + headerAt;
     l.width = core ? u16(ih + 4) : qint32(u32(ih + 4));
     qint64 height = core ? u16(ih + 6) : qint32(u32(ih + 8));
@@ -268,19 +270,19 @@ bool readDibLayout(const uchar *data, qint64 size, qint64 headerAt, qint64 pixel
     l.topDown = height < 0;
     l.height = height < 0 ? -height : height;
     if (!pictureSizeReadable(l.width, l.height))
-        return refuse(
-            QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes").arg(l.width).arg(l.height));
+        return refuse(l.width > 0 && l.height > 0 ? Kind::TooLarge : Kind::Damaged,
+                      QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes").arg(l.width).arg(l.height));
     if (l.bits != 1 && l.bits != 4 && l.bits != 8 && l.bits != 16 && l.bits != 24 && l.bits != 32)
-        return refuse(QStringLiteral("Unsupported %1 bits a pixel").arg(l.bits));
+        return refuse(Kind::CompressionNotRead, QStringLiteral("Unsupported %1 bits a pixel").arg(l.bits));
     l.rle = compression == kCompressionRle8 || compression == kCompressionRle4;
     l.bitfields = compression == kCompressionBitfields || compression == kCompressionAlphaBitfields;
     const bool known = compression == kCompressionRgb || (compression == kCompressionRle8 && l.bits == 8) ||
                        (compression == kCompressionRle4 && l.bits == 4) ||
                        (l.bitfields && (l.bits == 16 || l.bits == 32) && headerSize != 64);
     if (!known)
-        return refuse(QStringLiteral("Unsupported compression %1 at %2 bits a pixel").arg(compression).arg(l.bits));
+        return refuse(Kind::CompressionNotRead, QStringLiteral("Unsupported compression %1 at %2 bits a pixel").arg(compression).arg(l.bits));
     if (l.topDown && l.rle)
-        return refuse(QStringLiteral("Run-length data cannot run top-down"));
+        return refuse(Kind::Damaged, QStringLiteral("Run-length data cannot run top-down"));
 
     // Bit-field masks: inside the larger headers, after the 40-byte one.
     qint64 at = headerAt + headerSize;
@@ -292,7 +294,7 @@ bool readDibLayout(const uchar *data, qint64 size, qint64 headerAt, qint64 pixel
         if (headerSize == 40) {
             const qint64 maskBytes = compression == kCompressionAlphaBitfields ? 16 : 12;
             if (size - at < maskBytes)
-                return refuse(QStringLiteral("The colour masks end after the file"));
+                return refuse(Kind::CutShort, QStringLiteral("The colour masks end after the file"));
             m = data + at;
             at += maskBytes;
         }
@@ -306,16 +308,16 @@ bool readDibLayout(const uchar *data, qint64 size, qint64 headerAt, qint64 pixel
         const qint64 entries = coloursUsed == 0 || coloursUsed > (1u << l.bits) ? (1 << l.bits) : coloursUsed;
         const int entry = core ? 3 : 4;
         if (size - at < entries * entry)
-            return refuse(QStringLiteral("The colour table ends after the file"));
+            return refuse(Kind::CutShort, QStringLiteral("The colour table ends after the file"));
         for (qint64 k = 0; k < entries; ++k)
             std::memcpy(l.palette[std::size_t(k)].data(), data + at + k * entry, 3);
         at += entries * entry;
     }
     l.pixelsAt = pixelsAt < 0 ? at : pixelsAt;
     if (l.pixelsAt < headerAt + headerSize)
-        return refuse(QStringLiteral("The pixels are said to start inside the info header"));
+        return refuse(Kind::Damaged, QStringLiteral("The pixels are said to start inside the info header"));
     if (l.pixelsAt > size)
-        return refuse(QStringLiteral("The pixels are said to start after the end of the file"));
+        return refuse(Kind::CutShort, QStringLiteral("The pixels are said to start after the end of the file"));
     return true;
 }
 
@@ -330,7 +332,7 @@ bool decodeRunLengthPixels(const uchar *pixels, qint64 available, const DibLayou
     const int w = int(l.width), h = int(l.height);
     cDIBSection picture;
     if (!picture.createForOverwrite(w, h))
-        return refuse(QStringLiteral("Not enough memory for the picture"));
+        return refuse(Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture"));
     const auto &first = l.palette[0];
     uchar *bottom = picture.scanLine(0);
     for (int x = 0; x < w; ++x)
@@ -387,15 +389,15 @@ bool decodePlainPixels(const uchar *pixels, qint64 available, const DibLayout &l
     // Rows are padded to four bytes; the last row's padding may be missing.
     const qint64 needed = l.rowBytes() * (l.height - 1) + (l.width * l.bits + 7) / 8;
     if (needed > available)
-        return refuse(QStringLiteral("The pixel data end before the last row (%1 of %2 bytes)").arg(available).arg(needed));
+        return refuse(Kind::CutShort, QStringLiteral("The pixel data end before the last row (%1 of %2 bytes)").arg(available).arg(needed));
     const int w = int(l.width), h = int(l.height);
     cDIBSection picture;
     if (!picture.createForOverwrite(w, h))
-        return refuse(QStringLiteral("Not enough memory for the picture"));
+        return refuse(Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture"));
     if (alpha && l.alphaMask && (l.bits == 16 || l.bits == 32) &&
         !decodeAlpha(pixels, l.rowBytes(), l.bits, w, h, Channel(l.alphaMask), [&](int r) { return l.rowOf(r); },
                      *alpha))
-        return refuse(QStringLiteral("Not enough memory for the picture"));
+        return refuse(Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture"));
     const Channel red(l.masks[0]), green(l.masks[1]), blue(l.masks[2]);
     for (int r = 0; r < h; ++r)
         plainRow(pixels + std::ptrdiff_t(l.rowOf(r)) * l.rowBytes(), picture.scanLine(r), l, red, green, blue);
@@ -458,7 +460,7 @@ bool decodeBmpRunLengths(const QByteArray &data, qint64 at, int bits, qint64 w, 
 {
     const ReaderRefusal refuse("BMP", fehler);
     if (at < 0 || at > data.size())
-        return refuse(QStringLiteral("The pixels are said to start after the end of the file"));
+        return refuse(Kind::CutShort, QStringLiteral("The pixels are said to start after the end of the file"));
     const auto *in = reinterpret_cast<const uchar *>(data.constData()) + at;
     if (!rowOf)
         return decodeRle(in, data.size() - at, bits, w, h, CheckOnly{}, refuse, used);
@@ -474,7 +476,7 @@ bool decodeBmpFile(const QByteArray &file, cDIBSection &out, QString &fehler, cD
     const auto *data = reinterpret_cast<const uchar *>(file.constData());
     const qint64 size = file.size();
     if (size < 14 || data[0] != 'B' || data[1] != 'M')
-        return refuse(QStringLiteral("Not a bitmap file"));
+        return refuse(Kind::NotAPicture, QStringLiteral("Not a bitmap file"));
     return decodeDib(data, size, 14, u32(data + 10), false, "BMP", out, fehler, alpha);
 }
 
@@ -503,21 +505,24 @@ bool decodeIcoFile(const QByteArray &file, cDIBSection &out, QString &fehler, cD
     const auto *data = reinterpret_cast<const uchar *>(file.constData());
     const qint64 size = file.size();
     if (size < 6 || u16(data) != 0 || u16(data + 2) != 1 || u16(data + 4) < 1)
-        return refuse(QStringLiteral("Not an icon file"));
+        return refuse(Kind::NotAPicture, QStringLiteral("Not an icon file"));
     const int count = u16(data + 4);
     if (size < 6 + 16 * qint64(count))
-        return refuse(QStringLiteral("The icon directory ends after the file"));
+        return refuse(Kind::CutShort, QStringLiteral("The icon directory ends after the file"));
     const qint64 bytes = u32(data + 6 + 8), offset = u32(data + 6 + 12);
     if (offset < 6 + 16 * qint64(count) || offset > size || bytes > size - offset)
-        return refuse(QStringLiteral("The picture is said to lie after the end of the file"));
+        return refuse(Kind::CutShort, QStringLiteral("The picture is said to lie after the end of the file"));
     const QByteArray image = QByteArray::fromRawData(file.constData() + offset, qsizetype(bytes));
     if (image.startsWith("\x89PNG")) {
         const PictureProbe probe = probePictureData(image);
-        if (!probe.usable())
-            return refuse(probe.refusal.isEmpty() ? QStringLiteral("A damaged PNG picture") : probe.refusal);
+        if (!probe.usable()) {
+            refusal::Refusal found{Kind::Damaged, QStringLiteral("A damaged PNG picture")};
+            refusal::read(probe.refusal, found);
+            return refuse(found.kind, found.detail);
+        }
         cDIBSection picture, coverage;
         if (!freeImageDecodeWithAlpha(image, probe.freeImageFormat, picture, coverage))
-            return refuse(QStringLiteral("A damaged PNG picture"));
+            return refuse(Kind::Damaged, QStringLiteral("A damaged PNG picture"));
         out.swap(picture);
         if (alpha)
             alpha->swap(coverage);

@@ -2,6 +2,7 @@
 
 #include "picture/bmp_reader.h"
 #include "picture/picture_limits.h"
+#include "picture/refusal_reasons.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,18 +63,25 @@ bool refuse(QString &why, const QString &text)
     return false;
 }
 
+// A file that cannot be read, with the kind of fault found.
+bool refuse(QString &why, refusal::Kind kind, const QString &text)
+{
+    why = refusal::Refusal{kind, QStringLiteral("[BMP] ") + text}.text();
+    return false;
+}
+
 bool parse(const QByteArray &b, Layout &l, QString &why)
 {
     const qsizetype n = b.size();
     if (n < 26 || b[0] != 'B' || b[1] != 'M')
-        return refuse(why, QStringLiteral("Not a bitmap file"));
+        return refuse(why, refusal::Kind::NotAPicture, QStringLiteral("Not a bitmap file"));
     l.pixelStart = le32(b, 10);
     l.headerSize = le32(b, 14);
     l.core = l.headerSize == 12;
     if (!l.core && (l.headerSize < 40 || l.headerSize > 124))
-        return refuse(why, QStringLiteral("Unknown info header of %1 bytes").arg(l.headerSize));
+        return refuse(why, refusal::Kind::Damaged, QStringLiteral("Unknown info header of %1 bytes").arg(l.headerSize));
     if (n < 14 + qint64(l.headerSize))
-        return refuse(why, QStringLiteral("The info header ends after the file"));
+        return refuse(why, refusal::Kind::CutShort, QStringLiteral("The info header ends after the file"));
     qint64 h;
     if (l.core) {
         l.width = le16(b, 18);
@@ -90,23 +98,24 @@ bool parse(const QByteArray &b, Layout &l, QString &why)
     const bool masks = (l.compression == 3 || l.compression == 6) && l.headerSize != 64;
     const bool rle = (l.compression == kRle8 && l.bpp == 8) || (l.compression == kRle4 && l.bpp == 4);
     if (l.compression != 0 && !masks && !rle)
-        return refuse(why,
+        return refuse(why, refusal::Kind::CompressionNotRead,
                       QStringLiteral("Compression %1 at %2 bits a pixel is not read").arg(l.compression).arg(l.bpp));
     if ((masks && l.bpp != 16 && l.bpp != 32)
         || (l.bpp != 1 && l.bpp != 4 && l.bpp != 8 && l.bpp != 16 && l.bpp != 24 && l.bpp != 32))
-        return refuse(why, QStringLiteral("Unsupported %1 bits a pixel").arg(l.bpp));
+        return refuse(why, refusal::Kind::CompressionNotRead, QStringLiteral("Unsupported %1 bits a pixel").arg(l.bpp));
     l.downward = h < 0;
     l.height = l.downward ? -h : h;
     if (l.width <= 0 || l.height <= 0 || !pictureSizeReadable(l.width, l.height))
-        return refuse(why, QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes")
+        return refuse(why, l.width > 0 && l.height > 0 ? refusal::Kind::TooLarge : refusal::Kind::Damaged,
+                      QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes")
                                .arg(l.width)
                                .arg(l.height));
     if (rle && l.downward)
-        return refuse(why, QStringLiteral("Run-length data cannot run top-down"));
+        return refuse(why, refusal::Kind::Damaged, QStringLiteral("Run-length data cannot run top-down"));
     if (l.pixelStart < 14 + qint64(l.headerSize) || l.pixelStart > n)
-        return refuse(why, QStringLiteral("The pixels are said to start outside the file"));
+        return refuse(why, refusal::Kind::CutShort, QStringLiteral("The pixels are said to start outside the file"));
     if (!rle && l.pixelStart + l.stride() * l.height > n)
-        return refuse(why, QStringLiteral("The pixel data end before the last row"));
+        return refuse(why, refusal::Kind::CutShort, QStringLiteral("The pixel data end before the last row"));
     return true;
 }
 
@@ -143,7 +152,7 @@ bool readPixels(const QByteArray &b, const Layout &l, pixelturn::PixelRows &rows
     sparse = false;
     if (!l.rle()) {
         if (!rows.allocate(w, h, l.bpp))
-            return refuse(why, QStringLiteral("Not enough memory for the picture"));
+            return refuse(why, refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture"));
         const auto *src = reinterpret_cast<const uchar *>(b.constData()) + l.pixelStart;
         for (int y = 0; y < h; ++y)
             std::memcpy(rows.row(y), src + (l.downward ? y : h - 1 - y) * l.stride(), std::size_t(rows.rowBytes()));
@@ -156,7 +165,7 @@ bool readPixels(const QByteArray &b, const Layout &l, pixelturn::PixelRows &rows
     if (!decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, {}, why, &used))
         return false;
     if (!rows.allocate(w, h, l.bpp, true))
-        return refuse(why, QStringLiteral("Not enough memory for the picture"));
+        return refuse(why, refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture"));
     decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, [&](qint64 y) { return rows.row(int(h - 1 - y)); },
                         why);
     stored = std::min<qint64>(used, b.size() - l.pixelStart);

@@ -190,14 +190,24 @@ qint64 declaredPixels(const QByteArray &bytes, const PictureProbe &probe, Reader
 
 // ---- the work itself, wherever it runs --------------------------------------------------------
 
+// A reason as the Result note carries it: the kind its reader, its codec's code or the helper
+// chose where the fault was found, and the detail. Words of a codec library that name no kind
+// tell of data it could not decode.
+refusal::Refusal noted(const QString &reason)
+{
+    refusal::Refusal r{refusal::Kind::Damaged, reason};
+    refusal::read(reason, r);
+    return r;
+}
+
 // A reader object's picture (PCX, TGA) at the size its header gives, when its header is one it
 // takes.
 bool fromReader(const PictureFileReader &reader, bool headerTaken, const char *name, cDIBSection &out, QString &reason)
 {
     if (!headerTaken || !reader.hasPicture()) {
-        reason = refusal::ofCodec(reader.Fehler().isEmpty() ? QLatin1Char('[') + QLatin1String(name)
-                                                                  + QStringLiteral("] Not a header the reader takes")
-                                                            : reader.Fehler());
+        reason = reader.Fehler().isEmpty() ? refusal::notAPicture(QLatin1Char('[') + QLatin1String(name)
+                                                                  + QStringLiteral("] Not a header the reader takes"))
+                                           : refusal::damaged(reader.Fehler());
         return false;
     }
     cDIBSection picture;
@@ -327,7 +337,7 @@ bool decodeJobFile(JobFile &file, const DecodeJob &job, DecodeResult &r, const s
     if (jpeg) {
         limits(declaredPixels(head, start, Reader::Jpeg, job.name));
         if (job.reader == Reader::Content && !start.refusal.isEmpty()) {
-            r.reason = refusal::ofCodec(start.refusal);
+            r.reason = start.refusal;
             return false;
         }
         QString fehler;
@@ -337,7 +347,7 @@ bool decodeJobFile(JobFile &file, const DecodeJob &job, DecodeResult &r, const s
         } catch (const std::bad_alloc &) {
             fehler = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
         }
-        r.reason = refusal::ofCodec(fehler);
+        r.reason = refusal::damaged(fehler);
         return false;
     }
     if (!file.map(r.reason))
@@ -353,9 +363,11 @@ OwnedFd openPicture(const QString &path, QString &reason)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int e = errno;
-        reason = e == ENOENT || e == ENOTDIR ? refusal::missing(QStringLiteral("File not found: ") + path)
-                                             : refusal::cannotOpen(QStringLiteral("Cannot open the file: ")
-                                                                   + QString::fromLocal8Bit(std::strerror(e)));
+        const refusal::Kind kind = refusal::kindOfOpenError(e);
+        reason = refusal::Refusal{kind, kind == refusal::Kind::Missing
+                                            ? QStringLiteral("File not found: ") + path
+                                            : QStringLiteral("Cannot open the file: ") + QString::fromLocal8Bit(std::strerror(e))}
+                     .text();
         return OwnedFd();
     }
     OwnedFd f(fd);
@@ -540,12 +552,13 @@ void Serving::decodeJob(QDataStream &in, JobFile &file)
     QByteArray result = note(Note::Result);
     QDataStream out(&result, QIODevice::Append);
     streamOn(out);
-    out << ok << r.reason << r.declared << qint32(0) << QString();
+    out << ok << (ok ? refusal::Refusal{} : noted(r.reason)) << r.declared << qint32(0) << QString();
     if (!ok || !place(r.rgb, r.alpha, QByteArray(), out)) {
         if (ok) {
             result = note(Note::Result);
             QDataStream again(&result, QIODevice::Append);
-            streamOn(again) << false << refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"))
+            streamOn(again) << false
+                            << refusal::Refusal{refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture")}
                             << r.declared << qint32(0) << QString() << qint32(0) << qint64(0) << qint64(0);
         } else {
             out << qint32(0) << qint64(0) << qint64(0);
@@ -584,7 +597,7 @@ void Serving::turnJob(Job kind, QDataStream &in, const QByteArray &bytes)
         if (kind == Job::TurnPicture)
             code = qint32(pictureturn::transformPictureFile(bytes, name, pixelturn::Transform(transform), made, &progress, &why));
         else
-            code = qint32(jpegturn::transformJpeg(bytes, pixelturn::Transform(transform), made, &progress, quality));
+            code = qint32(jpegturn::transformJpeg(bytes, pixelturn::Transform(transform), made, &progress, quality, &why));
     } catch (const std::bad_alloc &) {
         code = kind == Job::TurnPicture ? qint32(pictureturn::Result::Unreadable) : qint32(jpegturn::Result::Unreadable);
         why = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
@@ -593,11 +606,12 @@ void Serving::turnJob(Job kind, QDataStream &in, const QByteArray &bytes)
     QDataStream out(&result, QIODevice::Append);
     streamOn(out);
     cDIBSection none1, none2;
-    out << true << QString() << QSize() << code << why;
+    out << true << refusal::Refusal{} << QSize() << code << why;
     if (!place(none1, none2, made, out)) {
         result = note(Note::Result);
         QDataStream again(&result, QIODevice::Append);
-        streamOn(again) << false << refusal::notEnoughMemory(QStringLiteral("Not enough memory for the turned file"))
+        streamOn(again) << false
+                        << refusal::Refusal{refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the turned file")}
                         << QSize() << code << why << qint32(0) << qint64(0) << qint64(0);
     }
     send(result);
@@ -657,7 +671,7 @@ void Serving::testJob(QDataStream &in)
     }
     }
     send(note(Note::Result, [&](QDataStream &s) {
-        s << true << QString() << QSize() << qint32(0) << answer << qint32(0) << qint64(0) << qint64(0);
+        s << true << refusal::Refusal{} << QSize() << qint32(0) << answer << qint32(0) << qint64(0) << qint64(0);
     }));
 }
 
@@ -666,7 +680,7 @@ void Serving::runJob(Message &m)
     // The job's file and block come with it.
     if (m.fds.size() < 2)
         return send(note(Note::Result, [](QDataStream &s) {
-            s << false << QStringLiteral("[Dekoder] Auftrag ohne Datei") << QSize() << qint32(0) << QString() << qint32(0)
+            s << false << refusal::Refusal{refusal::Kind::DecoderEnded, QStringLiteral("[Dekoder] Auftrag ohne Datei")} << QSize() << qint32(0) << QString() << qint32(0)
               << qint64(0) << qint64(0);
         }));
     // The caller's block: the one mapped still, or a new one.
@@ -686,7 +700,7 @@ void Serving::runJob(Message &m)
         decodeJob(in, file);
     } else if (!file.check(reason) || !file.map(reason)) {
         send(note(Note::Result, [&](QDataStream &s) {
-            s << false << reason << QSize() << qint32(0) << QString() << qint32(0) << qint64(0) << qint64(0);
+            s << false << noted(reason) << QSize() << qint32(0) << QString() << qint32(0) << qint64(0) << qint64(0);
         }));
     } else {
         turnJob(Job(kind), in, file.bytes());
@@ -793,7 +807,7 @@ void relogged(QDataStream &in)
 // What a job hands back.
 struct JobResult {
     bool ok = false;
-    QString reason;
+    refusal::Refusal reason;
     QSize declared;
     qint32 code = 0;
     QString why;
@@ -809,7 +823,7 @@ bool runJob(const QByteArray &asked, int file, const JpegScaleChooser &scale, Pi
     QString why;
     std::unique_ptr<Helper> h = pool.take(why);
     if (!h) {
-        result.reason = refusal::decoderNotStarted(why);
+        result.reason = {refusal::Kind::DecoderNotStarted, why};
         return false;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -818,7 +832,7 @@ bool runJob(const QByteArray &asked, int file, const JpegScaleChooser &scale, Pi
     if (!h->send(asked, {file, h->block().fd()})) {
         const QString how = h->reap();
         pool.letGo(std::move(h));
-        result.reason = refusal::decoderEnded(how);
+        result.reason = {refusal::Kind::DecoderEnded, how};
         return false;
     }
     for (;;) {
@@ -829,21 +843,22 @@ bool runJob(const QByteArray &asked, int file, const JpegScaleChooser &scale, Pi
             const QString how = h->reap();
             const bool outOfTime = h->endedBySignal() == SIGXCPU;
             pool.letGo(std::move(h));
-            result.reason = outOfTime ? refusal::tookTooLong(QStringLiteral("Das Lesen brauchte mehr Rechenzeit als %1 s")
-                                                                 .arg((wallSeconds - 5) / 2))
-                                      : refusal::decoderEnded(how);
+            result.reason = outOfTime ? refusal::Refusal{refusal::Kind::TookTooLong,
+                                                         QStringLiteral("Das Lesen brauchte mehr Rechenzeit als %1 s")
+                                                             .arg((wallSeconds - 5) / 2)}
+                                      : refusal::Refusal{refusal::Kind::DecoderEnded, how};
             return false;
         }
         case Helper::Wait::TimedOut:
             h->kill();
             pool.letGo(std::move(h));
-            result.reason = refusal::tookTooLong(QStringLiteral("Das Lesen dauerte länger als %1 s").arg(wallSeconds));
+            result.reason = {refusal::Kind::TookTooLong, QStringLiteral("Das Lesen dauerte länger als %1 s").arg(wallSeconds)};
             return false;
         case Helper::Wait::OverMemory:
             h->kill();
             pool.letGo(std::move(h));
-            result.reason = refusal::notEnoughMemory(
-                QStringLiteral("Das Lesen brauchte mehr als %1 MB").arg(watch.residentLimit >> 20));
+            result.reason = {refusal::Kind::NotEnoughMemory,
+                             QStringLiteral("Das Lesen brauchte mehr als %1 MB").arg(watch.residentLimit >> 20)};
             return false;
         }
         QDataStream in(m.bytes);
@@ -883,7 +898,7 @@ bool runJob(const QByteArray &asked, int file, const JpegScaleChooser &scale, Pi
                 h->kill();
                 pool.letGo(std::move(h));
                 result.ok = false;
-                result.reason = refusal::decoderEnded(QStringLiteral("unlesbare Antwort"));
+                result.reason = {refusal::Kind::DecoderEnded, QStringLiteral("unlesbare Antwort")};
                 return false;
             }
             // A block kept between jobs stays small.
@@ -892,7 +907,7 @@ bool runJob(const QByteArray &asked, int file, const JpegScaleChooser &scale, Pi
             pool.giveBack(std::move(h));
             if (!taken && result.ok) {
                 result.ok = false;
-                result.reason = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
+                result.reason = {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture")};
             }
             return result.ok;
         }
@@ -964,7 +979,7 @@ bool decodeInHelper(int fd, const DecodeJob &job, DecodeOutcome &outcome)
         return taken && (!r.ok || rgb.isCreated());
     });
     outcome.declared = r.declared;
-    outcome.reason = ok ? QString() : r.reason;
+    outcome.reason = ok ? QString() : r.reason.text();
     if (!ok)
         return false;
     outcome.picture->swap(rgb);
@@ -994,7 +1009,7 @@ bool turnInHelper(const QByteArray &request, const QByteArray &bytes, PicturePro
     QString why;
     OwnedFd file = fileOfBytes(bytes, why);
     if (!file.valid()) {
-        r.reason = why;
+        r.reason = noted(why);
         return false;
     }
     return runJob(request, file.get(), {}, progress, r, [&](QDataStream &in, Helper &h) {
@@ -1110,7 +1125,7 @@ pictureturn::Result transformPicture(const QByteArray &bytes, const QString &nam
     if (!turnInHelper(request(Job::TurnPicture, [&](QDataStream &s) { s << name << qint32(transform); }), bytes, progress,
                       r, made)) {
         if (why)
-            *why = r.reason;
+            *why = r.reason.text();
         return pictureturn::Result::Unreadable;
     }
     if (why)
@@ -1122,19 +1137,21 @@ pictureturn::Result transformPicture(const QByteArray &bytes, const QString &nam
 }
 
 jpegturn::Result transformJpeg(const QByteArray &bytes, pixelturn::Transform transform, QByteArray &out,
-                               PictureProgress *progress, int quality, QString *refusal)
+                               PictureProgress *progress, int quality, QString *why)
 {
     JobResult r;
     QByteArray made;
     if (!turnInHelper(request(Job::TurnJpeg, [&](QDataStream &s) { s << qint32(transform) << qint32(quality); }), bytes,
                       progress, r, made)) {
-        if (refusal)
-            *refusal = r.reason;
+        if (why)
+            *why = r.reason.text();
         return jpegturn::Result::Unreadable;
     }
     const auto result = jpegturn::Result(r.code);
     if (result == jpegturn::Result::Lossless || result == jpegturn::Result::Reencoded)
         out = made;
+    if (why)
+        *why = result == jpegturn::Result::Unreadable ? refusal::damaged(r.why) : QString();
     return result;
 }
 
@@ -1147,7 +1164,7 @@ bool runTestJob(TestJob job, const TestLimits &limits, const QString &path, QStr
     OwnedFd none = fileOfBytes(QByteArray(), answer);
     JobResult r;
     const bool ok = none.valid() && runJob(asked, none.get(), {}, nullptr, r, [](QDataStream &, Helper &) { return true; });
-    answer = ok ? r.why : r.reason;
+    answer = ok ? r.why : r.reason.text();
     return ok;
 }
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+using refusal::Kind;
+
 namespace {
 
 constexpr int kBmhdSize = 20;
@@ -55,18 +57,17 @@ struct IffForm {
 bool readIffForm(const uchar *data, qint64 size, const ReaderRefusal &refuse, IffForm &form)
 {
     if (size < 12)
-        return refuse(QStringLiteral("The file is shorter than its 12-byte FORM header"));
+        return refuse(Kind::CutShort, QStringLiteral("The file is shorter than its 12-byte FORM header"));
     if (std::memcmp(data, "FORM", 4) != 0)
-        return refuse(QStringLiteral("Not an IFF file"));
+        return refuse(Kind::NotAPicture, QStringLiteral("Not an IFF file"));
     form.chunky = std::memcmp(data + 8, "PBM ", 4) == 0;
     if (!form.chunky && std::memcmp(data + 8, "ILBM", 4) != 0)
-        return refuse(QStringLiteral("An IFF file of type %1, not a picture").arg(chunkName(data + 8)));
+        return refuse(Kind::NotAPicture, QStringLiteral("An IFF file of type %1, not a picture").arg(chunkName(data + 8)));
     const qint64 formLength = be32(data + 4);
     if (formLength < 4)
-        return refuse(QStringLiteral("The FORM chunk is too short"));
+        return refuse(Kind::Damaged, QStringLiteral("The FORM chunk is too short"));
     if (formLength > size - 8)
-        return refuse(
-            QStringLiteral("The FORM chunk (%1 bytes) ends after the file (%2 bytes)").arg(formLength).arg(size - 8));
+        return refuse(Kind::CutShort, QStringLiteral("The FORM chunk (%1 bytes) ends after the file (%2 bytes)").arg(formLength).arg(size - 8));
     const qint64 formEnd = 8 + formLength;
 
     // The chunks of the form, each inside it; the first of each kind counts.
@@ -74,8 +75,7 @@ bool readIffForm(const uchar *data, qint64 size, const ReaderRefusal &refuse, If
         const uchar *header = data + at;
         const qint64 length = be32(header + 4);
         if (length > formEnd - at - 8)
-            return refuse(
-                QStringLiteral("The %1 chunk (%2 bytes) ends after the FORM chunk").arg(chunkName(header)).arg(length));
+            return refuse(Kind::Damaged, QStringLiteral("The %1 chunk (%2 bytes) ends after the FORM chunk").arg(chunkName(header)).arg(length));
         Chunk *known = std::memcmp(header, "BMHD", 4) == 0   ? &form.bmhd
                        : std::memcmp(header, "CMAP", 4) == 0 ? &form.cmap
                        : std::memcmp(header, "CAMG", 4) == 0 ? &form.camg
@@ -87,11 +87,11 @@ bool readIffForm(const uchar *data, qint64 size, const ReaderRefusal &refuse, If
         at = std::min(formEnd, at + 8 + length + (length & 1));
     }
     if (!form.bmhd.found)
-        return refuse(QStringLiteral("The picture has no BMHD chunk"));
+        return refuse(Kind::Damaged, QStringLiteral("The picture has no BMHD chunk"));
     if (form.bmhd.length < kBmhdSize)
-        return refuse(QStringLiteral("The BMHD chunk holds %1 bytes, not 20").arg(form.bmhd.length));
+        return refuse(Kind::Damaged, QStringLiteral("The BMHD chunk holds %1 bytes, not 20").arg(form.bmhd.length));
     if (!form.body.found)
-        return refuse(QStringLiteral("The picture has no BODY chunk"));
+        return refuse(Kind::Damaged, QStringLiteral("The picture has no BODY chunk"));
     return true;
 }
 
@@ -110,21 +110,21 @@ bool readIffLayout(const uchar *data, const IffForm &form, const ReaderRefusal &
     const int w = be16(h), height = be16(h + 2);
     const int planes = h[8], masking = h[9], compression = h[10];
     if (!pictureSizeReadable(w, height))
-        return refuse(
-            QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes").arg(w).arg(height));
+        return refuse(w > 0 && height > 0 ? Kind::TooLarge : Kind::Damaged,
+                      QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes").arg(w).arg(height));
     if (chunky ? planes != 8 : !((planes >= 1 && planes <= 8) || planes == 24 || planes == 32))
-        return refuse(QStringLiteral("Unsupported %1 planes").arg(planes));
+        return refuse(planes == 0 ? Kind::Damaged : Kind::CompressionNotRead, QStringLiteral("Unsupported %1 planes").arg(planes));
     if (masking > 3)
-        return refuse(QStringLiteral("Unknown masking %1").arg(masking));
+        return refuse(Kind::Damaged, QStringLiteral("Unknown masking %1").arg(masking));
     if (chunky && masking == kMaskPlane)
-        return refuse(QStringLiteral("A mask in a chunky picture is not read"));
+        return refuse(Kind::CompressionNotRead, QStringLiteral("A mask in a chunky picture is not read"));
     if (compression > 1)
-        return refuse(QStringLiteral("Unknown compression %1").arg(compression));
+        return refuse(Kind::CompressionNotRead, QStringLiteral("Unknown compression %1").arg(compression));
     const Chunk &camg = form.camg;
     const quint32 mode = camg.found && camg.length >= 4 && !chunky ? be32(data + camg.at) : 0;
     const bool ham = (mode & kCamgHoldAndModify) != 0;
     if (ham && planes != 6 && planes != 8)
-        return refuse(QStringLiteral("Hold-and-modify pictures of %1 planes are not read").arg(planes));
+        return refuse(Kind::CompressionNotRead, QStringLiteral("Hold-and-modify pictures of %1 planes are not read").arg(planes));
     lay = {w, height, planes, masking, compression, mode, ham};
     return true;
 }
@@ -220,14 +220,15 @@ bool decodeIff(const QByteArray &file, cDIBSection &out, QString &fehler)
         chunky ? qint64(w) + (w & 1) : planeBytes * (lay.planes + (lay.masking == kMaskPlane ? 1 : 0));
     const qint64 least = compression == 1 ? leastPackedBytes(rowLength) * height : rowLength * height;
     if (body.length < least)
-        return refuse(QStringLiteral("The BODY (%1 bytes) is too short for %2 rows of %3 bytes")
+        return refuse(compression == 1 ? Kind::TooLargeForItsBytes : Kind::CutShort,
+                      QStringLiteral("The BODY (%1 bytes) is too short for %2 rows of %3 bytes")
                           .arg(body.length)
                           .arg(height)
                           .arg(rowLength));
 
     cDIBSection picture;
     if (!picture.createForOverwrite(w, height))
-        return refuse(QStringLiteral("Not enough memory for the picture"));
+        return refuse(Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture"));
     std::vector<uchar> unpacked(compression == 1 ? std::size_t(rowLength) : 0);
     std::vector<quint32> values(chunky ? 0 : std::size_t(w));
     const uchar *bodyData = data + body.at;
@@ -237,9 +238,9 @@ bool decodeIff(const QByteArray &file, cDIBSection &out, QString &fehler)
         if (compression == 1) {
             const qint64 n = unpackBits(bodyData + taken, body.length - taken, unpacked.data(), rowLength);
             if (n == kRunLeavesRow)
-                return refuse(QStringLiteral("A run goes past the end of row %1").arg(y));
+                return refuse(Kind::Damaged, QStringLiteral("A run goes past the end of row %1").arg(y));
             if (n < 0)
-                return refuse(QStringLiteral("The BODY ends in row %1").arg(y));
+                return refuse(Kind::CutShort, QStringLiteral("The BODY ends in row %1").arg(y));
             taken += n;
             s = unpacked.data();
         } else {

@@ -1,5 +1,7 @@
 #include "picture/image_info.h"
 
+#include "picture/refusal_reasons.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -21,15 +23,19 @@ int toInt(qint64 v)
 
 } // namespace
 
-void CImageInfo::ReadImageInfo(const QString &sFileName)
+bool CImageInfo::ReadImageInfo(const QString &sFileName, QString *unopened)
 {
     m_width = m_height = 0;
     m_depth = 0;
     m_type = Unbekannt;
     QFile f(sFileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (unopened)
+            *unopened = refusal::ofUnopened(sFileName, QStringLiteral("Cannot open the file: ") + f.errorString()).text();
+        return false;
+    }
     readFromBytes(f.read(kHeadSize));
+    return true;
 }
 
 void CImageInfo::readFromBytes(const QByteArray &head)

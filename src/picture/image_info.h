@@ -16,8 +16,9 @@ public:
     int ImageType() const { return m_type; }
 
     // Reads the file's first 64 KiB and sets the four values (all 0 when the file is of no
-    // known kind, missing or unreadable).
-    void ReadImageInfo(const QString &sFileName);
+    // known kind, missing or unreadable). False when the file cannot be opened, with the reason
+    // in `unopened` where given.
+    bool ReadImageInfo(const QString &sFileName, QString *unopened = nullptr);
     // The same for bytes already in memory (the start of a file).
     void readFromBytes(const QByteArray &head);
 

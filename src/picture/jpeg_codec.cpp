@@ -561,10 +561,31 @@ bool hasJpegEnding(const QString &name)
 
 namespace {
 
-// The reason decodeJpegFile's callers are given for a text of the decoder's own.
+// The reason decodeJpegFile's callers are given for a text of the decoder's own (every refusal
+// here is worded where it is found; a text without its kind tells of data the codec could not
+// decode).
 QString refused(const QString &text)
 {
-    return refusal::isWorded(text) ? text : refusal::ofCodec(QStringLiteral("[LoadJpeg] ") + text);
+    return refusal::isWorded(text) ? text : refusal::damaged(QStringLiteral("[LoadJpeg] ") + text);
+}
+
+// The kind of fault the codec's last message tells of, by its message code.
+refusal::Kind kindOfCodecMessage(int code)
+{
+    switch (code) {
+    case JERR_OUT_OF_MEMORY: return refusal::Kind::NotEnoughMemory;
+    case JERR_INPUT_EOF:
+    case JERR_INPUT_EMPTY:
+    case JWRN_JPEG_EOF: return refusal::Kind::CutShort;
+    case JERR_NOT_COMPILED:
+    case JERR_NOTIMPL:
+    case JERR_ARITH_NOTIMPL:
+    case JERR_CONVERSION_NOTIMPL: return refusal::Kind::CompressionNotRead;
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW: return refusal::Kind::TooLarge;
+    case JERR_NO_SOI: return refusal::Kind::NotAPicture;
+    default: return refusal::Kind::Damaged;
+    }
 }
 
 // The refusal's reason for decodeJpegFile's callers.
@@ -586,7 +607,7 @@ QString refusalText(Refusal why, const JpegError &err, qint64 w, qint64 h, qint6
     case Refusal::Memory:
         return refusal::notEnoughMemory(from + QStringLiteral("Not enough memory for the picture"));
     default:
-        return refusal::ofCodec(from + QString::fromLocal8Bit(err.message));
+        return refusal::worded(kindOfCodecMessage(err.pub.msg_code), from + QString::fromLocal8Bit(err.message));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "picture/mpf_index.h"
 #include "picture/picture_limits.h"
 #include "picture/pixel_turn.h"
+#include "picture/refusal_reasons.h"
 #include "picture/xmp_packet.h"
 
 #include <QBuffer>
@@ -207,16 +208,24 @@ bool movedBlocks(const QByteArray &jpeg, Transform transform, QByteArray &out)
 
 // The picture decoded, transformed and encoded again at `quality` in its own colour space, with
 // its sampling turned along and the markers of the file; up to its end marker.
-bool reencoded(const QByteArray &jpeg, Transform transform, int quality, PictureProgress *progress, QByteArray &out)
+// False with the reason in why.
+bool reencoded(const QByteArray &jpeg, Transform transform, int quality, PictureProgress *progress, QByteArray &out,
+               QString &why)
 {
     JpegSamples source, moved;
-    if (!decodeJpegSamples(jpeg, source) || !transformSamples(source, transform, moved, progress))
+    if (!decodeJpegSamples(jpeg, source, &why))
         return false;
+    if (!transformSamples(source, transform, moved, progress)) {
+        why = refusal::notEnoughMemory(QStringLiteral("[TurnJpeg] Not enough memory for the turned picture"));
+        return false;
+    }
     source = JpegSamples();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    if (!encodeJpegSamples(moved, quality, buffer))
+    if (!encodeJpegSamples(moved, quality, buffer)) {
+        why = refusal::notEnoughMemory(QStringLiteral("[TurnJpeg] Not enough memory for the turned file"));
         return false;
+    }
     out = withMarkersOf(jpeg, buffer.data());
     return true;
 }
@@ -263,12 +272,30 @@ QByteArray withMarkersOf(const QByteArray &from, const QByteArray &encoded)
     return r;
 }
 
+namespace {
+Result transformHere(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
+                     int quality, QString &why);
+} // namespace
+
 Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
-                     int quality)
+                     int quality, QString *why)
 {
     // Run where decodes run: in a decoding helper.
     if (decodinghelper::usesHelpers())
-        return decodinghelper::transformJpeg(jpeg, transform, out, progress, quality, nullptr);
+        return decodinghelper::transformJpeg(jpeg, transform, out, progress, quality, why);
+    QString reason;
+    const Result r = transformHere(jpeg, transform, out, progress, quality, reason);
+    if (why)
+        *why = r == Result::Unreadable ? refusal::damaged(reason) : QString();
+    return r;
+}
+
+namespace {
+
+// The transform itself, in the process where decodes run; for Unreadable with the reason.
+Result transformHere(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
+                     int quality, QString &why)
+{
     const qsizetype end = jpegsegments::codedEnd(jpeg);
     // The further pictures of the file's index are moved first, each block by block: a file
     // whose index cannot be kept true is refused before the work on its first picture.
@@ -277,8 +304,10 @@ Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &ou
     std::vector<mpf::Picture> further;
     std::vector<QByteArray> furtherMoved;
     if (found != mpf::Found::None) {
-        if (end < 0)
+        if (end < 0) {
+            why = refusal::cutShort(QStringLiteral("[TurnJpeg] The picture data end without their end marker"));
             return Result::Unreadable;
+        }
         if (found == mpf::Found::Damaged || !mpf::furtherPictures(jpeg, index, end, further))
             return Result::FurtherPicturesRefused;
         for (const mpf::Picture &p : further) {
@@ -295,7 +324,7 @@ Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &ou
     QByteArray made;
     Result result = Result::Lossless;
     if (!movedBlocks(jpeg, transform, made)) {
-        if (!reencoded(jpeg, transform, quality, progress, made))
+        if (!reencoded(jpeg, transform, quality, progress, made, why))
             return Result::Unreadable;
         result = Result::Reencoded;
     }
@@ -333,6 +362,8 @@ Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &ou
     out = made;
     return result;
 }
+
+} // namespace
 
 QByteArray trailingBytes(const QByteArray &jpeg)
 {

@@ -41,9 +41,9 @@ enum class Result {
 };
 
 // Transforms the JPEG held in `jpeg` into `out`. A re-encode is written at `quality`; progress
-// (may be null) follows it.
+// (may be null) follows it. For Unreadable, why (may be null) gets the reason.
 Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress = nullptr,
-                     int quality = 95);
+                     int quality = 95, QString *why = nullptr);
 
 // A quarter turn clockwise (clockwise true) or counter-clockwise, re-encoded at quality 95
 // where needed.

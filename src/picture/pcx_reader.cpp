@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+
 namespace {
 
 constexpr int kHeaderSize = 128;
@@ -65,14 +66,14 @@ bool PcxReader::decode(const QByteArray &data)
     beginne();
     m_header.fill(0);
     if (data.size() < kHeaderSize)
-        return refuse("The file is shorter than its 128-byte header");
+        return refuse(refusal::Kind::CutShort, "The file is shorter than its 128-byte header");
     std::memcpy(m_header.data(), data.constData(), kHeaderSize);
 
     const int w = s16(m_header, 8) - s16(m_header, 4) + 1;
     const int h = s16(m_header, 10) - s16(m_header, 6) + 1;
     setzeGroesse(w, h);
     if (w < 1 || w > 32767 || h < 1 || h > 32767)
-        return refuse("Width or height outside 1 to 32,767");
+        return refuse(refusal::Kind::Damaged, "Width or height outside 1 to 32,767");
 
     const int bpp = m_header[3];
     const int planes = m_header[65];
@@ -89,23 +90,23 @@ bool PcxReader::decode(const QByteArray &data)
     else if (bpp == 8 && planes == 3)
         kind = TrueColour;
     else
-        return refuse("Unsupported bits per pixel and planes");
+        return refuse(refusal::Kind::CompressionNotRead, "Unsupported bits per pixel and planes");
 
     // Bytes of one plane of a scan line that the picture needs.
     const int rowBytes = (kind == Mono || kind == Planes16) ? (w + 7) / 8 : kind == Packed16 ? (w + 1) / 2 : w;
     if (bpl < rowBytes)
-        return refuse("Bytes per line shorter than a row of the picture");
+        return refuse(refusal::Kind::Damaged, "Bytes per line shorter than a row of the picture");
     const int packedRow = ((w + 1) / 2 + 1) / 2 * 2; // 4-bit rows: (w + 1) \ 2 raised to even
     const int w4 = (w + 3) / 4 * 4;
     if (!pictureSizeReadable(kind == Planes16 ? w4 : w, h))
-        return refuse("The picture is too large");
+        return refuse(refusal::Kind::TooLarge, "The picture is too large");
     // Decoded bytes of one scan line; packed 16-colour lines are taken to be exactly the
     // packed row length long. Run-length output stops at planes x bytes-per-line x height.
     const qint64 stride = kind == Packed16 ? packedRow : qint64(planes) * bpl;
     const qint64 needed = stride * h;
     const qint64 limit = std::max(needed, qint64(planes) * bpl * h);
     if (limit > kMaxDecoded)
-        return refuse("The picture is too large");
+        return refuse(refusal::Kind::TooLarge, "The picture is too large");
 
     // The pixel data: everything after the header, run-length decoded as one stream.
     const auto *raw = reinterpret_cast<const uchar *>(data.constData()) + kHeaderSize;
@@ -116,14 +117,14 @@ bool PcxReader::decode(const QByteArray &data)
     if (m_header[2] == 1) {
         // Two bytes give at most 63: data that cannot hold the picture take no memory.
         if (rawSize / 2 * 63 + rawSize % 2 < needed)
-            return refuse("The run-length data cannot hold the picture");
+            return refuse(refusal::Kind::TooLargeForItsBytes, "The run-length data cannot hold the picture");
         decoded = decodeRle(raw, rawSize, limit);
         pix = decoded.data();
         pixSize = qint64(decoded.size());
     }
     if (pixSize < needed)
-        return refuse("The pixel data end before the last row");
-    auto made = [&](bool ok) { return ok || refuse("Not enough memory for the picture"); };
+        return refuse(refusal::Kind::CutShort, "The pixel data end before the last row");
+    auto made = [&](bool ok) { return ok || refuse(refusal::Kind::NotEnoughMemory, "Not enough memory for the picture"); };
 
     // Scan lines top-down in the layout the bitmap expects: each row cut or padded to the
     // bitmap's row length.

@@ -65,7 +65,7 @@ bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSec
                         : QStringLiteral("[FreeImage] The %1 file cannot be read").arg(pictureKindName(probe.kind));
     }
     if (fehler)
-        *fehler = ok ? grund : refusal::ofCodec(grund);
+        *fehler = ok || grund.isEmpty() ? QString() : refusal::damaged(grund);
     if (!ok)
         return false;
     rgb.swap(picture);

@@ -24,10 +24,12 @@ QString endungVon(const QString &name)
     return name.right(4).toLower();
 }
 
-// Keeps a reader's or codec's reason, worded as the kind of fault it tells of; returns false.
+// Keeps a reader's or codec's reason; returns false. The readers and the code around each codec
+// word their reasons with the kind they found; words a codec library gives without one tell of
+// coded data it could not decode.
 bool verweigert(QString &reason, const QString &text)
 {
-    reason = refusal::ofCodec(text);
+    reason = refusal::damaged(text);
     return false;
 }
 
@@ -37,7 +39,8 @@ bool ausLeser(const PictureFileReader &reader, bool kopfOk, const char *name, cD
 {
     if (!kopfOk || !reader.hasPicture())
         return verweigert(reason, reader.Fehler().isEmpty()
-                                      ? QLatin1Char('[') + QLatin1String(name) + QStringLiteral("] Not a header the reader takes")
+                                      ? refusal::notAPicture(QLatin1Char('[') + QLatin1String(name)
+                                                             + QStringLiteral("] Not a header the reader takes"))
                                       : reader.Fehler());
     cDIBSection picture;
     if (!picture.Create(reader.pixelWidth(), reader.pixelHeight())) {
@@ -58,8 +61,13 @@ bool gifLesen(const QByteArray &bytes, cDIBSection &out, QString &reason)
     QImageReader reader(&buffer, "gif");
     reader.setAllocationLimit(int(kMaxReadPixels * 4 / (1024 * 1024)) + 64);
     const QImage img = reader.read();
-    if (img.isNull())
-        return verweigert(reason, QStringLiteral("[GIF] ") + reader.errorString());
+    if (img.isNull()) {
+        const QString found = QStringLiteral("[GIF] ") + reader.errorString();
+        reason = reader.error() == QImageReader::UnsupportedFormatError ? refusal::notAPicture(found)
+                 : reader.error() == QImageReader::DeviceError          ? refusal::cannotOpen(found)
+                                                                        : refusal::damaged(found);
+        return false;
+    }
     if (!pictureSizeReadable(img.width(), img.height())) {
         reason = refusal::tooLarge(QStringLiteral("[GIF] The picture is too large"));
         return false;

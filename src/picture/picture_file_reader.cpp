@@ -5,6 +5,7 @@
 #include "platform/system_error.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <new>
@@ -17,35 +18,33 @@ constexpr qint64 kMaxFile = kMostPictureFileBytes;
 
 bool readPictureBytes(const QString &FileName, const char *name, QByteArray &data, QString &fehler)
 {
+    using refusal::Kind;
     data.clear();
     const QString prefix = QLatin1Char('[') + QLatin1String(name) + QStringLiteral("] ");
+    auto refuse = [&](Kind kind, const QString &text) {
+        data.clear();
+        fehler = refusal::Refusal{kind, prefix + text}.text();
+        return false;
+    };
     QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        fehler = prefix + QStringLiteral("Cannot open the file: ") + systemFehlertext(f.errorString());
-        return false;
-    }
-    if (f.size() > kMaxFile) {
-        fehler = prefix + QStringLiteral("The file is too large");
-        return false;
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return refuse(refusal::ofUnopened(FileName, {}).kind,
+                      QStringLiteral("Cannot open the file: ") + systemFehlertext(f.errorString()));
+    if (!QFileInfo(FileName).isFile())
+        return refuse(Kind::NotAFile, QStringLiteral("Not a regular file"));
+    if (f.size() > kMaxFile)
+        return refuse(Kind::TooLarge, QStringLiteral("The file is too large"));
     try {
         // What the file holds now and one byte more, so that a file that grows while it is read
         // is not read without end (read() takes the memory for the whole count first).
         data = f.read(f.size() + 1);
     } catch (const std::bad_alloc &) {
-        fehler = prefix + QStringLiteral("Not enough memory for the file");
-        return false;
+        return refuse(Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the file"));
     }
-    if (data.size() > kMaxFile) {
-        data.clear();
-        fehler = prefix + QStringLiteral("The file is too large");
-        return false;
-    }
-    if (f.error() != QFileDevice::NoError) {
-        data.clear();
-        fehler = prefix + QStringLiteral("Cannot read the file: ") + systemFehlertext(f.errorString());
-        return false;
-    }
+    if (data.size() > kMaxFile)
+        return refuse(Kind::TooLarge, QStringLiteral("The file is too large"));
+    if (f.error() != QFileDevice::NoError)
+        return refuse(Kind::CannotOpen, QStringLiteral("Cannot read the file: ") + systemFehlertext(f.errorString()));
     return true;
 }
 
@@ -97,7 +96,9 @@ bool PictureFileReader::ladeDaten(const QByteArray &data)
         return decode(data);
     } catch (const std::bad_alloc &) {
         m_bitmap.clear();
-        m_fehler = QLatin1Char('[') + m_ladename + QStringLiteral("] Not enough memory for the picture");
+        m_fehler = refusal::Refusal{refusal::Kind::NotEnoughMemory,
+                                    QLatin1Char('[') + m_ladename + QStringLiteral("] Not enough memory for the picture")}
+                       .text();
         return false;
     }
 }
@@ -109,9 +110,9 @@ void PictureFileReader::beginne()
     m_fehler.clear();
 }
 
-bool PictureFileReader::refuse(const char *text)
+bool PictureFileReader::refuse(refusal::Kind kind, const char *text)
 {
-    m_fehler = QLatin1Char('[') + m_ladename + QStringLiteral("] ") + QLatin1String(text);
+    m_fehler = refusal::Refusal{kind, QLatin1Char('[') + m_ladename + QStringLiteral("] ") + QLatin1String(text)}.text();
     return false;
 }
 

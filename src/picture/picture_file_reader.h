@@ -5,6 +5,7 @@
 // lack of memory into "no picture".
 
 #include "picture/raw_bitmap.h"
+#include "picture/refusal_reasons.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -14,18 +15,18 @@
 inline constexpr qint64 kMostPictureFileBytes = (qint64(1) << 30) + 1024 * 1024;
 
 // Reads a picture file whole into data, refusing files beyond the largest picture's data (a
-// little over 1 GiB). False with the reason in fehler (prefixed "[name] ") otherwise.
+// little over 1 GiB). False with the reason in fehler (its detail prefixed "[name] ") otherwise.
 bool readPictureBytes(const QString &FileName, const char *name, QByteArray &data, QString &fehler);
 
-// A decoder's reasons, each naming the reader: refuse(text) keeps "[who] text" in fehler and
-// returns false.
+// A decoder's reasons, each naming the reader: refuse(kind, text) keeps the refusal of that kind
+// with the detail "[who] text" in fehler and returns false.
 class ReaderRefusal
 {
 public:
     ReaderRefusal(const char *who, QString &fehler) : m_who(QLatin1String(who)), m_fehler(fehler) {}
-    bool operator()(const QString &text) const
+    bool operator()(refusal::Kind kind, const QString &text) const
     {
-        m_fehler = QLatin1Char('[') + m_who + QStringLiteral("] ") + text;
+        m_fehler = refusal::Refusal{kind, QLatin1Char('[') + m_who + QStringLiteral("] ") + text}.text();
         return false;
     }
 
@@ -84,8 +85,8 @@ protected:
 
     // Forgets the earlier picture, its sizes and the earlier reason.
     void beginne();
-    // Keeps the reason a file was refused; returns false.
-    bool refuse(const char *text);
+    // Keeps the reason a file was refused, of the kind of fault found; returns false.
+    bool refuse(refusal::Kind kind, const char *text);
     // Sets the picture's size in pixels and in twips.
     void setzeGroesse(int Breite, int Hoehe);
     // The width and height in the unit of ScaleMode.

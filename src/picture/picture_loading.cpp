@@ -80,11 +80,11 @@ bool fehlschlag(const QString &text)
     return false;
 }
 
-// Keeps the reason a file that is there was refused with, worded as the kind of fault its
-// reader or codec found; returns false.
+// Keeps the reason a file that is there was refused with (worded with the kind of fault where
+// it was found; a codec's words without one tell of data it could not decode); returns false.
 bool verweigert(const QString &text)
 {
-    return fehlschlag(refusal::ofCodec(text));
+    return fehlschlag(refusal::damaged(text));
 }
 
 // Decodes the file by what it holds, whatever its name, in a decoding helper through the reader
@@ -105,11 +105,12 @@ bool nachInhalt(const QString &pfad, cDIBSection &out, decodinghelper::Reader le
 // The placeholder for a GIF as LadePicture draws it: the GIF's size from its header; below
 // 50,000 pixels the placeholder's top-left part at 1:1 (black beyond it), from 50,000 on its
 // top-left 200 x 200 stretched to the size. No size, or a size above the pixel limit: the
-// whole placeholder.
-cDIBSection gifFuerLadePicture(const QString &pfad)
+// whole placeholder. Nothing (with the reason) for a file that cannot be opened.
+cDIBSection gifFuerLadePicture(const QString &pfad, QString &grund)
 {
     CImageInfo info;
-    info.ReadImageInfo(pfad);
+    if (!info.ReadImageInfo(pfad, &grund))
+        return {};
     const int w = info.Width(), h = info.Height();
     const cDIBSection &platzhalter = gifPlatzhalter();
     cDIBSection out;
@@ -172,7 +173,10 @@ bool oeffneZumLaden(QString &Pfad, bool Suchen)
     const QString datei = Pfad;
     if (Suchen && !findeBilddatei(Pfad)) {
         g_dateiFehlte = true;
-        return fehlschlag(refusal::missing(QStringLiteral("File not found: ") + datei));
+        // A folder under the name is there, but it is no file.
+        const QFileInfo da(datei);
+        return fehlschlag(da.exists() && !da.isFile() ? refusal::notAFile(QStringLiteral("Not a regular file: ") + datei)
+                                                      : refusal::missing(QStringLiteral("File not found: ") + datei));
     }
     if (!istDatei(Pfad)) {
         g_dateiFehlte = !QFileInfo::exists(Pfad);
@@ -192,8 +196,10 @@ bool nimmGeladenes(cDIBSection &Dib, const QString &pfad)
     cDIBSection out;
     bool ok = false;
     if (e == QLatin1String(".gif")) {
-        out = gifFuerLadePicture(pfad);
-        ok = out.isCreated() || fehlschlag(refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
+        QString grund;
+        out = gifFuerLadePicture(pfad, grund);
+        ok = out.isCreated()
+             || fehlschlag(!grund.isEmpty() ? grund : refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
     } else {
         ok = nachInhalt(pfad, out);
     }
@@ -248,7 +254,9 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
 
     if (e == QLatin1String(".gif")) {
         CImageInfo info;
-        info.ReadImageInfo(pfad);
+        QString grund;
+        if (!info.ReadImageInfo(pfad, &grund))
+            return fehlschlag(grund);
         const int w = info.Width(), h = info.Height();
         if (qint64(w) * h == 0) {
             Ziel = QImage();
@@ -312,7 +320,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
 
     if (e == QLatin1String(".wmf") || e == QLatin1String(".emf")) {
         Ziel = QImage();
-        return fehlschlag(QStringLiteral("Metafiles are not read here"));
+        return fehlschlag(refusal::notAPicture(QStringLiteral("Metafiles are not read here")));
     }
 
     if (e == QLatin1String(".tga")) {
@@ -333,7 +341,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         return zeige(Ziel, std::move(buf), pfad);
     }
 
-    return fehlschlag(QStringLiteral("No decoder for the ending ") + e);
+    return fehlschlag(refusal::notAPicture(QStringLiteral("No decoder for the ending ") + e));
 }
 
 int bildDateiLesungen()

@@ -43,8 +43,10 @@ void sized(PictureProbe &p, const char *what, qint64 w, qint64 h)
 {
     p.width = w;
     p.height = h;
+    // A picture without pixels is damage; one beyond the sizes read is too large.
     if (!pictureSizeReadable(w, h))
-        p.refusal = refusal::tooLarge(declares(what, w, h) + QStringLiteral("outside the allowed picture sizes"));
+        p.refusal = refusal::worded(w > 0 && h > 0 ? refusal::Kind::TooLarge : refusal::Kind::Damaged,
+                                    declares(what, w, h) + QStringLiteral("outside the allowed picture sizes"));
 }
 
 // Refuses uncompressed data that the file is too short to hold.
@@ -143,7 +145,8 @@ void probeGif(const Source &s, PictureProbe &p)
             if (sw == 0 && sh == 0)
                 sized(p, "GIF", fw, fh);
             else if (!pictureSizeReadable(fw, fh))
-                p.refusal = refusal::tooLarge(declares("GIF", fw, fh) + QStringLiteral("outside the allowed picture sizes"));
+                p.refusal = refusal::worded(fw > 0 && fh > 0 ? refusal::Kind::TooLarge : refusal::Kind::Damaged,
+                                            declares("GIF", fw, fh) + QStringLiteral("outside the allowed picture sizes"));
             return;
         }
         if (block != 0x21)
@@ -873,8 +876,10 @@ void probePsd(const Source &s, PictureProbe &p)
     if (!s.has(0, 26))
         return incomplete(p, "PSD");
     const int version = s.be16(4);
-    if (version != 1 && version != 2)
-        return incomplete(p, "PSD");
+    if (version != 1 && version != 2) {
+        p.refusal = refusal::damaged(QStringLiteral("[PSD] Unknown version %1").arg(version));
+        return;
+    }
     sized(p, "PSD", s.be32(18), s.be32(14));
 }
 
@@ -896,17 +901,22 @@ void probeRas(const Source &s, PictureProbe &p)
 
 void probeIff(const Source &s, PictureProbe &p)
 {
-    for (qint64 at = 12; s.has(at, 8);) {
+    qint64 at = 12;
+    for (; s.has(at, 8);) {
         const qint64 length = s.be32(at + 4);
         if (s.head.mid(at, 4) == "BMHD") {
             if (!s.has(at + 8, 4))
-                break;
+                return incomplete(p, "IFF");
             sized(p, "IFF", s.be16(at + 8), s.be16(at + 10));
             return;
         }
         at += 8 + length + (length & 1);
     }
-    incomplete(p, "IFF");
+    // Chunks that fill the whole file without a header (damage), or one that ends after it.
+    if (s.size == s.head.size() && at <= s.size)
+        p.refusal = refusal::damaged(QStringLiteral("[IFF] The picture has no BMHD chunk"));
+    else
+        incomplete(p, "IFF");
 }
 
 // Netpbm: the magic, then width, height and (but for bitmaps) the largest value as decimal
@@ -1048,14 +1058,18 @@ PictureProbe probePictureData(const QByteArray &data)
 namespace {
 
 // Runs `use` on the file's bytes as the probe reads them: its first 64 KiB at hand, anything else
-// read where it lies. False when the file cannot be opened.
-bool withFileSource(const QString &path, const std::function<void(const Source &)> &use)
+// read where it lies. False when the file cannot be opened, with the reason in `unopened` (where
+// given).
+bool withFileSource(const QString &path, const std::function<void(const Source &)> &use, QString *unopened = nullptr)
 {
     QFile f(path);
     // Unbuffered: the probe reads a few bytes here and there (the chunk headers of a PNG), not
     // the blocks around them.
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (unopened)
+            *unopened = refusal::ofUnopened(path, QStringLiteral("Cannot open the file: ") + f.errorString()).text();
         return false;
+    }
     Source s;
     s.size = f.size();
     s.head = f.read(kHeadSize);
@@ -1073,7 +1087,7 @@ bool withFileSource(const QString &path, const std::function<void(const Source &
 PictureProbe probePictureFile(const QString &path)
 {
     PictureProbe p;
-    withFileSource(path, [&p](const Source &s) { p = probe(s); });
+    withFileSource(path, [&p](const Source &s) { p = probe(s); }, &p.refusal);
     return p;
 }
 

@@ -126,7 +126,7 @@ QString pngCodedDataRefusal(qint64 width, qint64 height, int bitDepth, int colou
 // The probe of a whole file in memory.
 PictureProbe probePictureData(const QByteArray &data);
 // The probe of a file (its first 64 KiB, and for TIFF the directories wherever they lie).
-// A file that cannot be opened gives Unknown.
+// A file that cannot be opened gives Unknown, with the reason it cannot be.
 PictureProbe probePictureFile(const QString &path);
 // The name of a kind for messages ("TIFF").
 QString pictureKindName(PictureKind kind);

@@ -173,7 +173,7 @@ bool wholeGif(const QByteArray &b)
 Result fromGif(const QByteArray &bytes, pngturn::PngPixels &out, QString &why)
 {
     if (!wholeGif(bytes)) {
-        why = QStringLiteral("[GIF] The first picture's colours or data are not all in the file");
+        why = refusal::cutShort(QStringLiteral("[GIF] The first picture's colours or data are not all in the file"));
         return Result::Unreadable;
     }
     QBuffer buffer;
@@ -185,7 +185,10 @@ Result fromGif(const QByteArray &bytes, pngturn::PngPixels &out, QString &why)
         return Result::SeveralPictures;
     const QImage img = reader.read();
     if (img.isNull() || !pictureSizeReadable(img.width(), img.height())) {
-        why = QStringLiteral("[GIF] ") + reader.errorString();
+        const QString found = QStringLiteral("[GIF] ") + reader.errorString();
+        why = !img.isNull() ? refusal::tooLarge(found)
+              : reader.error() == QImageReader::UnsupportedFormatError ? refusal::notAPicture(found)
+                                                                        : refusal::damaged(found);
         return Result::Unreadable;
     }
     const QImage rgba = img.convertToFormat(QImage::Format_RGBA8888);
@@ -306,7 +309,7 @@ Result decodeOther(const QByteArray &bytes, const PictureProbe &probe, pngturn::
         TgaReader tga;
         tga.loadFromData(bytes);
         if (!tga.complete()) {
-            why = QStringLiteral("[LoadTGA] The run-length data end before the picture is complete");
+            why = refusal::cutShort(QStringLiteral("[LoadTGA] The run-length data end before the picture is complete"));
             return Result::Unreadable;
         }
         return fromReader(tga, tga.IsTGA(), &tga.alpha());
@@ -468,7 +471,7 @@ Result transformPictureFile(const QByteArray &bytes, const QString &name, Transf
     QString reason;
     Result result = Result::Turned;
     if (isJpeg(bytes)) {
-        switch (jpegturn::transformJpeg(bytes, t, out, progress)) {
+        switch (jpegturn::transformJpeg(bytes, t, out, progress, 95, &reason)) {
         case jpegturn::Result::Unreadable:
             result = Result::Unreadable;
             break;
@@ -491,8 +494,10 @@ Result transformPictureFile(const QByteArray &bytes, const QString &name, Transf
                 result = Result::ReadBackFailed;
         }
     }
+    // Every reader words its reason with the kind it found; words of a codec without one tell of
+    // data it could not decode.
     if (result == Result::Unreadable)
-        reason = refusal::ofCodec(reason);
+        reason = refusal::damaged(reason);
     if (why)
         *why = result == Result::Turned ? QString() : reason;
     return result;

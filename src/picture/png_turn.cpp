@@ -1,6 +1,7 @@
 #include "picture/png_turn.h"
 
 #include "picture/decoding_helper.h"
+#include "picture/refusal_reasons.h"
 
 #include "picture/exif_block.h"
 #include "picture/picture_limits.h"
@@ -141,6 +142,9 @@ struct Context {
     QByteArray out;
     char error[200] = {};
     QString refusal; // a reason of this program's own, which error then does not give
+    // The kind of fault the code around the codec found; the codec's own errors tell of data it
+    // could not decode.
+    refusal::Kind kind = refusal::Kind::Damaged;
     std::vector<png_bytep> rowPointers;
 
     ~Context()
@@ -164,8 +168,10 @@ void onWarning(png_structp, png_const_charp) {}
 void readData(png_structp png, png_bytep to, std::size_t n)
 {
     auto *c = static_cast<Context *>(png_get_io_ptr(png));
-    if (n > c->inSize - c->inAt)
+    if (n > c->inSize - c->inAt) {
+        c->kind = refusal::Kind::CutShort;
         png_error(png, "The file ends before its picture is complete");
+    }
     std::memcpy(to, c->in + c->inAt, n);
     c->inAt += n;
 }
@@ -220,8 +226,10 @@ bool decodeIn(Context &c, PngPixels &out, qint64 codedBytes)
     if (interlace != PNG_INTERLACE_NONE)
         png_set_interlace_handling(c.png);
     png_read_update_info(c.png, c.info);
-    if (qint64(png_get_rowbytes(c.png, c.info)) != rowBytes || !out.rows.allocate(int(w), int(h), depth * channels))
+    if (qint64(png_get_rowbytes(c.png, c.info)) != rowBytes || !out.rows.allocate(int(w), int(h), depth * channels)) {
+        c.kind = refusal::Kind::NotEnoughMemory;
         png_error(c.png, "Not enough memory for the picture");
+    }
     c.rowPointers.resize(h);
     for (png_uint_32 y = 0; y < h; ++y)
         c.rowPointers[y] = out.rows.row(int(y));
@@ -262,14 +270,15 @@ bool decodeWith(const QByteArray &file, PngPixels &out, QString &why, qint64 cod
     c.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &c, onError, onWarning);
     c.info = c.png ? png_create_info_struct(c.png) : nullptr;
     if (!c.info) {
-        why = QStringLiteral("[PNG] The decoder cannot start");
+        why = refusal::notEnoughMemory(QStringLiteral("[PNG] The decoder cannot start"));
         return false;
     }
     c.in = reinterpret_cast<const uchar *>(file.constData());
     c.inSize = std::size_t(file.size());
     PngPixels pixels;
     if (!decodeIn(c, pixels, codedBytes)) {
-        why = c.refusal.isEmpty() ? QStringLiteral("[PNG] ") + QString::fromLatin1(c.error) : c.refusal;
+        why = c.refusal.isEmpty() ? refusal::worded(c.kind, QStringLiteral("[PNG] ") + QString::fromLatin1(c.error))
+                                  : c.refusal;
         return false;
     }
     out = std::move(pixels);
@@ -283,7 +292,7 @@ bool decodePng(const QByteArray &file, PngPixels &out, QString &why)
     std::vector<Chunk> chunks;
     qsizetype tail = 0;
     if (!chunksOf(file, chunks, tail)) {
-        why = QStringLiteral("[PNG] The chunks do not lead whole to the end chunk");
+        why = refusal::cutShort(QStringLiteral("[PNG] The chunks do not lead whole to the end chunk"));
         return false;
     }
     qint64 coded = 0;
@@ -313,7 +322,7 @@ Outcome turnPng(const QByteArray &file, pixelturn::Transform transform, QByteArr
     std::vector<Chunk> chunks;
     qsizetype tail = 0;
     if (!chunksOf(file, chunks, tail)) {
-        why = QStringLiteral("[PNG] The chunks do not lead whole to the end chunk");
+        why = refusal::cutShort(QStringLiteral("[PNG] The chunks do not lead whole to the end chunk"));
         return Outcome::Damaged;
     }
     for (const Chunk &c : chunks)

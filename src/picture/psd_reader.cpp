@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+using refusal::Kind;
+
 namespace {
 
 constexpr int kHeaderSize = 26;
@@ -45,27 +47,27 @@ struct Header {
 bool readHeader(const uchar *data, qint64 size, const ReaderRefusal &refuse, Header &head)
 {
     if (size < kHeaderSize)
-        return refuse(QStringLiteral("The file is shorter than its 26-byte header"));
+        return refuse(Kind::CutShort, QStringLiteral("The file is shorter than its 26-byte header"));
     if (std::memcmp(data, "8BPS", 4) != 0)
-        return refuse(QStringLiteral("Not a Photoshop file"));
+        return refuse(Kind::NotAPicture, QStringLiteral("Not a Photoshop file"));
     const int version = be16(data + 4);
     if (version != 1 && version != 2)
-        return refuse(QStringLiteral("Unknown version %1").arg(version));
+        return refuse(Kind::Damaged, QStringLiteral("Unknown version %1").arg(version));
     const int channels = be16(data + 12);
     const qint64 height = be32(data + 14), width = be32(data + 18);
     const int depth = be16(data + 22), mode = be16(data + 24);
 
     if (!pictureSizeReadable(width, height))
-        return refuse(
-            QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes").arg(width).arg(height));
+        return refuse(width > 0 && height > 0 ? Kind::TooLarge : Kind::Damaged,
+                      QStringLiteral("Width and height of %1 x %2 pixels outside the allowed sizes").arg(width).arg(height));
     if (channels < 1 || channels > kMaxChannels)
-        return refuse(QStringLiteral("%1 channels, outside 1 to 56").arg(channels));
+        return refuse(Kind::Damaged, QStringLiteral("%1 channels, outside 1 to 56").arg(channels));
     if (mode == Lab)
-        return refuse(QStringLiteral("Lab colours are not read"));
+        return refuse(Kind::CompressionNotRead, QStringLiteral("Lab colours are not read"));
     if (mode == Multichannel)
-        return refuse(QStringLiteral("Multichannel pictures are not read"));
+        return refuse(Kind::CompressionNotRead, QStringLiteral("Multichannel pictures are not read"));
     if (depth == 32)
-        return refuse(QStringLiteral("32-bit floating-point samples are not read"));
+        return refuse(Kind::CompressionNotRead, QStringLiteral("32-bit floating-point samples are not read"));
     // The channels the colour mode needs, and the depths it comes in.
     int used = 1;
     bool depthOk = false;
@@ -82,12 +84,12 @@ bool readHeader(const uchar *data, qint64 size, const ReaderRefusal &refuse, Hea
         used = 4;
         depthOk = depth == 8 || depth == 16;
         break;
-    default: return refuse(QStringLiteral("Unknown colour mode %1").arg(mode));
+    default: return refuse(Kind::Damaged, QStringLiteral("Unknown colour mode %1").arg(mode));
     }
     if (!depthOk)
-        return refuse(QStringLiteral("Unsupported %1 bits a sample in colour mode %2").arg(depth).arg(mode));
+        return refuse(Kind::CompressionNotRead, QStringLiteral("Unsupported %1 bits a sample in colour mode %2").arg(depth).arg(mode));
     if (channels < used)
-        return refuse(QStringLiteral("%1 channels, too few for colour mode %2").arg(channels).arg(mode));
+        return refuse(Kind::Damaged, QStringLiteral("%1 channels, too few for colour mode %2").arg(channels).arg(mode));
     head = {version == 2, channels, height, width, depth, mode, used};
     return true;
 }
@@ -117,12 +119,11 @@ bool findPixelData(const uchar *data, qint64 size, const Header &head, const Rea
     qint64 at = kHeaderSize;
     auto section = [&](int lengthBytes, const char *what, qint64 &start, qint64 &length) {
         if (size - at < lengthBytes)
-            return refuse(QStringLiteral("The file ends before the %1").arg(QLatin1String(what)));
+            return refuse(Kind::CutShort, QStringLiteral("The file ends before the %1").arg(QLatin1String(what)));
         const quint64 declared = lengthBytes == 8 ? be64(data + at) : be32(data + at);
         at += lengthBytes;
         if (declared > quint64(size - at))
-            return refuse(
-                QStringLiteral("The %1 (%2 bytes) end after the file").arg(QLatin1String(what)).arg(declared));
+            return refuse(Kind::CutShort, QStringLiteral("The %1 (%2 bytes) end after the file").arg(QLatin1String(what)).arg(declared));
         start = at;
         length = qint64(declared);
         at += length;
@@ -136,10 +137,10 @@ bool findPixelData(const uchar *data, qint64 size, const Header &head, const Rea
     // An indexed picture's colour table: 256 reds, 256 greens, 256 blues.
     px.table = data + modeDataAt;
     if (head.mode == Indexed && modeDataLength < 768)
-        return refuse(QStringLiteral("The colour table holds %1 bytes, not 768").arg(modeDataLength));
+        return refuse(Kind::Damaged, QStringLiteral("The colour table holds %1 bytes, not 768").arg(modeDataLength));
 
     if (size - at < 2)
-        return refuse(QStringLiteral("The file ends before the picture data"));
+        return refuse(Kind::CutShort, QStringLiteral("The file ends before the picture data"));
     px.compression = be16(data + at);
     at += 2;
     px.rowBytes = (head.width * head.depth + 7) / 8;
@@ -150,30 +151,30 @@ bool findPixelData(const uchar *data, qint64 size, const Header &head, const Rea
     switch (px.compression) {
     case Raw:
         if (rows * px.rowBytes > size - at)
-            return refuse(QStringLiteral("The pixel data end before the last row (%1 of %2 bytes)")
+            return refuse(Kind::CutShort, QStringLiteral("The pixel data end before the last row (%1 of %2 bytes)")
                               .arg(size - at)
                               .arg(rows * px.rowBytes));
         break;
     case RunLength: {
         if (rows * px.countBytes > size - at)
-            return refuse(QStringLiteral("The table of row lengths ends after the file"));
+            return refuse(Kind::CutShort, QStringLiteral("The table of row lengths ends after the file"));
         px.pixelsAt = at + rows * px.countBytes;
         qint64 total = 0;
         for (qint64 r = 0; r < rows; ++r) {
             const qint64 count = px.rowCount(data, r);
             if (count < leastPackedBytes(px.rowBytes))
-                return refuse(QStringLiteral("Row %1 is said to hold %2 bytes, too few for the row").arg(r).arg(count));
+                return refuse(Kind::Damaged, QStringLiteral("Row %1 is said to hold %2 bytes, too few for the row").arg(r).arg(count));
             total += count;
         }
         if (total > size - px.pixelsAt)
-            return refuse(QStringLiteral("The run-length data end after the file (%1 of %2 bytes)")
+            return refuse(Kind::CutShort, QStringLiteral("The run-length data end after the file (%1 of %2 bytes)")
                               .arg(size - px.pixelsAt)
                               .arg(total));
         break;
     }
     case Zip:
-    case ZipPredicted: return refuse(QStringLiteral("ZIP-coded picture data are not read"));
-    default: return refuse(QStringLiteral("Unknown compression %1").arg(px.compression));
+    case ZipPredicted: return refuse(Kind::CompressionNotRead, QStringLiteral("ZIP-coded picture data are not read"));
+    default: return refuse(Kind::Damaged, QStringLiteral("Unknown compression %1").arg(px.compression));
     }
     return true;
 }
@@ -237,7 +238,7 @@ bool decodePsd(const QByteArray &file, cDIBSection &out, QString &fehler)
 
     cDIBSection picture;
     if (!picture.createForOverwrite(int(head.width), int(head.height)))
-        return refuse(QStringLiteral("Not enough memory for the picture"));
+        return refuse(Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture"));
     const int w = int(head.width), h = int(head.height);
     std::vector<uchar> unpacked(px.compression == RunLength ? std::size_t(px.rowBytes) : 0);
     qint64 packedAt = px.pixelsAt;
@@ -252,10 +253,9 @@ bool decodePsd(const QByteArray &file, cDIBSection &out, QString &fehler)
                 const qint64 count = px.rowCount(data, row);
                 const qint64 taken = unpackBits(data + packedAt, count, unpacked.data(), px.rowBytes);
                 if (taken == kRunLeavesRow)
-                    return refuse(QStringLiteral("A run goes past the end of row %1").arg(row));
+                    return refuse(Kind::Damaged, QStringLiteral("A run goes past the end of row %1").arg(row));
                 if (taken < 0)
-                    return refuse(
-                        QStringLiteral("The run-length data of row %1 end before the row is complete").arg(row));
+                    return refuse(Kind::CutShort, QStringLiteral("The run-length data of row %1 end before the row is complete").arg(row));
                 packedAt += count;
                 s = unpacked.data();
             }

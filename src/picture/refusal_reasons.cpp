@@ -1,111 +1,143 @@
 #include "picture/refusal_reasons.h"
 
+#include <QDataStream>
+#include <QFileInfo>
+
 #include <array>
+#include <cerrno>
 
 namespace refusal {
 
 namespace {
 
-const QString kDamaged = QStringLiteral("Die Bilddaten sind beschädigt.");
-const QString kCutShort = QStringLiteral("Die Datei ist abgeschnitten.");
-const QString kTooLargeForItsBytes = QStringLiteral("Das Bild ist größer, als seine Bytes fassen können.");
-const QString kCompressionNotRead = QStringLiteral("Die Kompression dieses Bildes kann das Programm nicht lesen.");
-const QString kTooLarge = QStringLiteral("Das Bild ist größer, als das Programm Bilder lesen kann.");
-const QString kNotEnoughMemory = QStringLiteral("Für das Bild reicht der Speicher nicht.");
-const QString kMissing = QStringLiteral("Die Datei wurde nicht gefunden.");
-const QString kNotAFile = QStringLiteral("Der Pfad nennt keine gewöhnliche Datei.");
-const QString kCannotOpen = QStringLiteral("Die Datei lässt sich nicht öffnen.");
-const QString kNotAPicture = QStringLiteral("Die Datei enthält kein Bild, das das Programm lesen kann.");
-const QString kDecoderEnded = QStringLiteral("Beim Lesen der Bilddaten ist der Dekoder abgestürzt.");
-const QString kTookTooLong = QStringLiteral("Das Lesen des Bildes hat zu lange gedauert und wurde abgebrochen.");
-const QString kDecoderNotStarted = QStringLiteral("Der Dekoder des Programms lässt sich nicht starten.");
+constexpr int kKinds = int(Kind::DecoderNotStarted) + 1;
 
-QString worded(const QString &sentence, const QString &found)
+const std::array<QString, kKinds> &sentences()
+{
+    static const std::array<QString, kKinds> s{
+        QStringLiteral("Die Bilddaten sind beschädigt."),
+        QStringLiteral("Die Datei ist abgeschnitten."),
+        QStringLiteral("Das Bild ist größer, als seine Bytes fassen können."),
+        QStringLiteral("Die Kompression dieses Bildes kann das Programm nicht lesen."),
+        QStringLiteral("Das Bild ist größer, als das Programm Bilder lesen kann."),
+        QStringLiteral("Für das Bild reicht der Speicher nicht."),
+        QStringLiteral("Die Datei wurde nicht gefunden."),
+        QStringLiteral("Der Pfad nennt keine gewöhnliche Datei."),
+        QStringLiteral("Die Datei lässt sich nicht öffnen."),
+        QStringLiteral("Die Datei enthält kein Bild, das das Programm lesen kann."),
+        QStringLiteral("Beim Lesen der Bilddaten ist der Dekoder abgestürzt."),
+        QStringLiteral("Das Lesen des Bildes hat zu lange gedauert und wurde abgebrochen."),
+        QStringLiteral("Der Dekoder des Programms lässt sich nicht starten."),
+    };
+    return s;
+}
+
+const QString kDetailsOpen = QStringLiteral(" (Details: ");
+
+} // namespace
+
+QString sentence(Kind kind)
+{
+    const int i = int(kind);
+    return i >= 0 && i < kKinds ? sentences()[std::size_t(i)] : sentences()[0];
+}
+
+QString Refusal::text() const
+{
+    if (detail.isEmpty())
+        return sentence(kind);
+    return sentence(kind) + kDetailsOpen + detail + QLatin1Char(')');
+}
+
+Kind kindOfOpenError(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return Kind::Missing;
+    case EISDIR:
+    case ENXIO:
+    case ENODEV: return Kind::NotAFile;
+    case ENOMEM: return Kind::NotEnoughMemory;
+    default: return Kind::CannotOpen;
+    }
+}
+
+Refusal ofUnopened(const QString &path, const QString &found)
+{
+    const QFileInfo info(path);
+    return {!info.exists() ? Kind::Missing : !info.isFile() ? Kind::NotAFile : Kind::CannotOpen, found};
+}
+
+QString worded(Kind kind, const QString &found)
 {
     if (isWorded(found))
         return found;
-    if (found.isEmpty())
-        return sentence;
-    return sentence + QStringLiteral(" (Details: ") + found + QLatin1Char(')');
+    return Refusal{kind, found}.text();
 }
 
-bool says(const QString &found, std::initializer_list<const char *> words)
+QString damaged(const QString &found) { return worded(Kind::Damaged, found); }
+QString cutShort(const QString &found) { return worded(Kind::CutShort, found); }
+QString tooLargeForItsBytes(const QString &found) { return worded(Kind::TooLargeForItsBytes, found); }
+QString compressionNotRead(const QString &found) { return worded(Kind::CompressionNotRead, found); }
+QString tooLarge(const QString &found) { return worded(Kind::TooLarge, found); }
+QString notEnoughMemory(const QString &found) { return worded(Kind::NotEnoughMemory, found); }
+QString missing(const QString &found) { return worded(Kind::Missing, found); }
+QString notAFile(const QString &found) { return worded(Kind::NotAFile, found); }
+QString cannotOpen(const QString &found) { return worded(Kind::CannotOpen, found); }
+QString notAPicture(const QString &found) { return worded(Kind::NotAPicture, found); }
+QString decoderEnded(const QString &found) { return worded(Kind::DecoderEnded, found); }
+QString tookTooLong(const QString &found) { return worded(Kind::TookTooLong, found); }
+QString decoderNotStarted(const QString &found) { return worded(Kind::DecoderNotStarted, found); }
+
+bool read(const QString &reason, Refusal &out)
 {
-    for (const char *w : words)
-        if (found.contains(QLatin1String(w), Qt::CaseInsensitive))
+    for (int i = 0; i < kKinds; ++i) {
+        const QString &s = sentences()[std::size_t(i)];
+        if (!reason.startsWith(s))
+            continue;
+        if (reason.size() == s.size()) {
+            out = Refusal{Kind(i), {}};
             return true;
+        }
+        const QString open = s + kDetailsOpen;
+        if (reason.startsWith(open) && reason.endsWith(QLatin1Char(')')))
+            out = Refusal{Kind(i), reason.mid(open.size(), reason.size() - open.size() - 1)};
+        else
+            out = Refusal{Kind(i), reason.mid(s.size()).trimmed()};
+        return true;
+    }
     return false;
 }
 
-} // namespace
-
-QString damaged(const QString &found) { return worded(kDamaged, found); }
-QString cutShort(const QString &found) { return worded(kCutShort, found); }
-QString tooLargeForItsBytes(const QString &found) { return worded(kTooLargeForItsBytes, found); }
-QString compressionNotRead(const QString &found) { return worded(kCompressionNotRead, found); }
-QString tooLarge(const QString &found) { return worded(kTooLarge, found); }
-QString notEnoughMemory(const QString &found) { return worded(kNotEnoughMemory, found); }
-QString missing(const QString &found) { return worded(kMissing, found); }
-QString notAFile(const QString &found) { return worded(kNotAFile, found); }
-QString cannotOpen(const QString &found) { return worded(kCannotOpen, found); }
-QString notAPicture(const QString &found) { return worded(kNotAPicture, found); }
-QString decoderEnded(const QString &found) { return worded(kDecoderEnded, found); }
-QString tookTooLong(const QString &found) { return worded(kTookTooLong, found); }
-QString decoderNotStarted(const QString &found) { return worded(kDecoderNotStarted, found); }
-
-QString ofCodec(const QString &found)
-{
-    if (found.isEmpty() || isWorded(found))
-        return found;
-    // The libraries' own phrases for each kind (libtiff, libpng, libjpeg, FreeImage, Qt's readers
-    // and the program's own readers).
-    if (says(found, {"not enough memory", "out of memory", "insufficient memory", "memory allocation"}))
-        return notEnoughMemory(found);
-    if (says(found, {"cannot open the file", "permission denied", "cannot read the file"}))
-        return cannotOpen(found);
-    if (says(found, {"scheme not implemented", "not configured", "compression scheme", "unsupported compression",
-                     "compression is not supported", "unknown compression", "compression not supported",
-                     "unsupported codec", "codec is not"}))
-        return compressionNotRead(found);
-    if (says(found, {"outside the allowed", "is not allowed", "too large", "image too big", "maximum supported"}))
-        return tooLarge(found);
-    if (says(found, {"bytes can hold", "cannot hold", "can hold only"}))
-        return tooLargeForItsBytes(found);
-    if (says(found, {"premature end", "end before", "ends before", "end early", "ends early", "unexpected end",
-                     "end of file", "end-of-file", "truncated", "cut short", "read error", "lies outside the file",
-                     "is incomplete", "not all in the file"}))
-        return cutShort(found);
-    return damaged(found);
-}
-
-namespace {
-
-// The sentence a worded reason starts with; empty for any other text.
-QString sentenceOf(const QString &reason)
-{
-    static const std::array sentences{kDamaged, kCutShort, kTooLargeForItsBytes, kCompressionNotRead,
-                                      kTooLarge, kNotEnoughMemory, kMissing, kNotAFile, kCannotOpen, kNotAPicture,
-                                      kDecoderEnded, kTookTooLong, kDecoderNotStarted};
-    for (const QString &s : sentences)
-        if (reason.startsWith(s))
-            return s;
-    return {};
-}
-
-} // namespace
-
 bool isWorded(const QString &reason)
 {
-    return !sentenceOf(reason).isEmpty();
+    Refusal r;
+    return read(reason, r);
 }
 
 QString detailOf(const QString &reason)
 {
-    const QString sentence = sentenceOf(reason);
-    const QString open = sentence + QStringLiteral(" (Details: ");
-    if (sentence.isEmpty() || !reason.startsWith(open) || !reason.endsWith(QLatin1Char(')')))
-        return {};
-    return reason.mid(open.size(), reason.size() - open.size() - 1);
+    for (const QString &s : sentences()) {
+        const QString open = s + kDetailsOpen;
+        if (reason.startsWith(open) && reason.endsWith(QLatin1Char(')')))
+            return reason.mid(open.size(), reason.size() - open.size() - 1);
+    }
+    return {};
 }
 
 } // namespace refusal
+
+QDataStream &operator<<(QDataStream &s, const refusal::Refusal &r)
+{
+    return s << quint8(r.kind) << r.detail;
+}
+
+QDataStream &operator>>(QDataStream &s, refusal::Refusal &r)
+{
+    quint8 kind = 0;
+    s >> kind >> r.detail;
+    r.kind = kind <= quint8(refusal::Kind::DecoderNotStarted) ? refusal::Kind(kind) : refusal::Kind::DecoderEnded;
+    return s;
+}

@@ -1,52 +1,101 @@
 #pragma once
-// The words a refused picture file is refused with, one function a kind of fault. Each gives one
-// German sentence that names the kind, followed by what was found (the codec's own words, or where
-// in the file the fault lies) as its detail:
+// The words a refused picture file is refused with. A refusal is a value: the kind of fault,
+// chosen where the fault is found (at the open, by the probe, by a reader, by the code around a
+// codec library, by the helper process that decodes), and what was found (the codec's own words,
+// or where in the file the fault lies) as its detail. Its text is one German sentence that names
+// the kind, followed by the detail:
 //
 //     Die Bilddaten sind beschädigt. (Details: [TIFF] ZIPDecode: Decoding error at scanline 0)
 //
-// A reason that already names its kind is given back unchanged, so a reader's reason passed up
-// through a loader keeps the kind the reader found. Every path that refuses a picture words its
-// reason here; the sentences hold only characters Windows-1252 has.
+// The kind is never told from the words of a detail. A reason that already names its kind is
+// given back unchanged by the wording functions below, so a reader's reason passed up through a
+// loader keeps the kind the reader found. The sentences hold only characters Windows-1252 has.
 
 #include <QString>
 
+class QDataStream;
+
 namespace refusal {
 
-// Coded data the codec cannot decode, or that declare a picture other than the file's.
+enum class Kind : quint8 {
+    // Coded data the codec cannot decode, or that declare a picture other than the file's.
+    Damaged,
+    // Coded data that end before the picture they declare.
+    CutShort,
+    // Coded data that declare more pixels than their bytes can hold under their coding.
+    TooLargeForItsBytes,
+    // Coded data in a compression (or a coding of samples) no reader here decodes.
+    CompressionNotRead,
+    // A picture whose size lies outside the sizes the program reads at all.
+    TooLarge,
+    // A picture there is not enough memory for.
+    NotEnoughMemory,
+    // A path that names no file (any more).
+    Missing,
+    // A path that names something other than a regular file (a folder, a pipe, a device).
+    NotAFile,
+    // A file that cannot be opened for reading.
+    CannotOpen,
+    // A file that holds no picture of a format the program reads.
+    NotAPicture,
+    // A decoder that crashed or aborted on the file (in the helper process that reads it).
+    DecoderEnded,
+    // A decode that took longer than its file may cost.
+    TookTooLong,
+    // A file that could not be read because no helper process could be started to read it.
+    DecoderNotStarted,
+};
+
+// The sentence that names a kind.
+QString sentence(Kind kind);
+
+// A refusal: its kind and what was found.
+struct Refusal {
+    Kind kind = Kind::Damaged;
+    QString detail;
+
+    // The sentence of the kind, then " (Details: <detail>)" where there is a detail.
+    QString text() const;
+    bool operator==(const Refusal &) const = default;
+};
+
+// The kind of the failed open(2) or read(2) whose errno is `error`: no such file (or a path
+// through something other than a folder) Missing, no permission CannotOpen, a folder or another
+// non-file NotAFile, a lack of memory NotEnoughMemory, any other error CannotOpen.
+Kind kindOfOpenError(int error);
+
+// The refusal of a file at `path` that could not be opened for reading (`found` as its detail):
+// Missing where nothing is there, NotAFile where something other than a regular file is, else
+// CannotOpen.
+Refusal ofUnopened(const QString &path, const QString &found);
+
+// The text of a refusal of `kind`; `found` as its detail, or given back unchanged where it
+// already names its kind.
+QString worded(Kind kind, const QString &found);
+
 QString damaged(const QString &found);
-// Coded data that end before the picture they declare.
 QString cutShort(const QString &found);
-// Coded data that declare more pixels than their bytes can hold under their coding.
 QString tooLargeForItsBytes(const QString &found);
-// Coded data in a compression (or a coding of samples) no reader here decodes.
 QString compressionNotRead(const QString &found);
-// A picture whose size lies outside the sizes the program reads at all.
 QString tooLarge(const QString &found);
-// A picture there is not enough memory for.
 QString notEnoughMemory(const QString &found);
-// A path that names no file (any more).
 QString missing(const QString &found);
-// A path that names something other than a regular file (a folder, a pipe, a device).
 QString notAFile(const QString &found);
-// A file that cannot be opened for reading.
 QString cannotOpen(const QString &found);
-// A file that holds no picture of a format the program reads.
 QString notAPicture(const QString &found);
-// A decoder that crashed or aborted on the file (in the helper process that reads it).
 QString decoderEnded(const QString &found);
-// A decode that took longer than its file may cost.
 QString tookTooLong(const QString &found);
-// A file that could not be read because no helper process could be started to read it.
 QString decoderNotStarted(const QString &found);
 
-// A codec library's or reader's own words, worded as the kind of fault they tell of (damaged
-// when they tell none); a reason already worded stays as it is, and no words give no reason.
-QString ofCodec(const QString &found);
-
-// Whether a reason already names its kind.
+// Whether a reason is one worded here (names its kind).
 bool isWorded(const QString &reason);
+// The kind and detail of a reason worded here; false for any other text.
+bool read(const QString &reason, Refusal &out);
 // The detail a worded reason carries after its sentence (what was found); empty when it has none.
 QString detailOf(const QString &reason);
 
 } // namespace refusal
+
+// A refusal travels between processes as its kind and its detail.
+QDataStream &operator<<(QDataStream &s, const refusal::Refusal &r);
+QDataStream &operator>>(QDataStream &s, refusal::Refusal &r);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+
 namespace {
 
 constexpr int kHeaderSize = 18;
@@ -50,22 +51,23 @@ bool decodeRle(const uchar *in, qint64 n, int p, std::vector<uchar> &out)
 // red, green and blue a colour; a grey picture without one gets the grey levels. The offset
 // after it, or -1 with the reason.
 qint64 readColourMap(const uchar *bytes, qint64 size, qint64 offset, const std::array<uchar, 18> &header,
-                     std::array<uchar, 768> &palette, const char *&reason)
+                     std::array<uchar, 768> &palette, const char *&reason, refusal::Kind &kind)
 {
     const int cmapLength = s16(header, 5), cmapDepth = header[7], depth = header[16], imageType = header[2];
-    auto refused = [&](const char *why) {
+    auto refused = [&](refusal::Kind k, const char *why) {
+        kind = k;
         reason = why;
         return qint64(-1);
     };
     if (cmapLength < 0 || cmapLength > 256)
-        return refused("Colour-map length outside 0 to 256");
+        return refused(refusal::Kind::Damaged, "Colour-map length outside 0 to 256");
     if (cmapLength > 0) {
         if (cmapDepth != 15 && cmapDepth != 16 && cmapDepth != 24 && cmapDepth != 32)
-            return refused("Unsupported colour-map depth");
+            return refused(refusal::Kind::CompressionNotRead, "Unsupported colour-map depth");
         const int entry = (cmapDepth + 7) / 8;
         const qint64 mapBytes = qint64(cmapLength) * entry;
         if (size - offset < mapBytes)
-            return refused("The colour map ends after the file");
+            return refused(refusal::Kind::CutShort, "The colour map ends after the file");
         const uchar *m = bytes + offset;
         for (int k = 0; k < cmapLength; ++k, m += entry) {
             uchar r, g, b;
@@ -91,7 +93,7 @@ qint64 readColourMap(const uchar *bytes, qint64 size, qint64 offset, const std::
             palette[std::size_t(3 * i)] = palette[std::size_t(3 * i + 1)] = palette[std::size_t(3 * i + 2)] = uchar(i);
     }
     if (offset > size)
-        return refused("The image identification ends after the file");
+        return refused(refusal::Kind::CutShort, "The image identification ends after the file");
     return offset;
 }
 
@@ -160,7 +162,7 @@ bool TgaReader::decode(const QByteArray &data)
     m_alpha.clear();
     m_complete = true;
     if (data.size() < kHeaderSize)
-        return refuse("The file is shorter than its 18-byte header");
+        return refuse(refusal::Kind::CutShort, "The file is shorter than its 18-byte header");
     std::memcpy(m_header.data(), data.constData(), kHeaderSize);
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     const qint64 size = data.size();
@@ -173,20 +175,21 @@ bool TgaReader::decode(const QByteArray &data)
     setzeGroesse(w, h);
 
     if (w < 1 || w > 32767 || h < 1 || h > 32767)
-        return refuse("Width or height outside 1 to 32,767");
+        return refuse(refusal::Kind::Damaged, "Width or height outside 1 to 32,767");
     if (!pictureSizeReadable(w, h))
-        return refuse("The picture is too large");
+        return refuse(refusal::Kind::TooLarge, "The picture is too large");
     if (depth != 8 && depth != 16 && depth != 24 && depth != 32)
-        return refuse("Unsupported pixel depth");
+        return refuse(refusal::Kind::CompressionNotRead, "Unsupported pixel depth");
     if (imageType == 32 || imageType == 33) // compressed kinds this reader does not decode
-        return refuse("Unsupported image type");
+        return refuse(refusal::Kind::CompressionNotRead, "Unsupported image type");
 
     // Image ID, then the colour map.
     std::array<uchar, 768> palette{};
     const char *reason = nullptr;
-    const qint64 offset = readColourMap(bytes, size, kHeaderSize + idLength, m_header, palette, reason);
+    refusal::Kind kind = refusal::Kind::Damaged;
+    const qint64 offset = readColourMap(bytes, size, kHeaderSize + idLength, m_header, palette, reason, kind);
     if (offset < 0)
-        return refuse(reason);
+        return refuse(kind, reason);
 
     const int p = depth / 8;
     const qint64 pixelBytes = qint64(w) * h * p;
@@ -195,14 +198,14 @@ bool TgaReader::decode(const QByteArray &data)
     if (imageType == 9 || imageType == 10 || imageType == 11) {
         // Each packet gives at most 128 pixels: data that cannot hold the picture take no memory.
         if (size - offset < (qint64(w) * h + 127) / 128 * (1 + p))
-            return refuse("The run-length data cannot hold the picture");
+            return refuse(refusal::Kind::TooLargeForItsBytes, "The run-length data cannot hold the picture");
         decoded.assign(std::size_t(pixelBytes), 0); // data that end early leave the rest black
         m_complete = decodeRle(pix, size - offset, p, decoded);
         pix = decoded.data();
     } else if (size - offset < pixelBytes) {
-        return refuse("The pixel data end before the last row");
+        return refuse(refusal::Kind::CutShort, "The pixel data end before the last row");
     }
     if (!makeBitmap(m_bitmap, pix, w, h, m_header, palette, m_alpha))
-        return refuse("Not enough memory for the picture");
+        return refuse(refusal::Kind::NotEnoughMemory, "Not enough memory for the picture");
     return true;
 }

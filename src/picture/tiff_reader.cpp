@@ -59,18 +59,22 @@ void jpegAsRgb(TIFF *tif)
 bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why, bool &unknown)
 {
     const qint64 fileSize = file.size();
-    auto damaged = [&](const QString &text) {
-        why = QStringLiteral("[TIFF] ") + text;
+    auto refuse = [&](refusal::Kind kind, const QString &text) {
+        why = refusal::Refusal{kind, QStringLiteral("[TIFF] ") + text}.text();
         return false;
     };
+    auto damaged = [&](const QString &text) { return refuse(refusal::Kind::Damaged, text); };
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &l.width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &l.height))
         return damaged(QStringLiteral("The picture has no size"));
     if (!pictureSizeReadable(l.width, l.height))
-        return damaged(QStringLiteral("The size of %1 x %2 pixels is not allowed").arg(l.width).arg(l.height));
+        return refuse(l.width > 0 && l.height > 0 ? refusal::Kind::TooLarge : refusal::Kind::Damaged,
+                      QStringLiteral("The size of %1 x %2 pixels is not allowed").arg(l.width).arg(l.height));
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &l.samples);
     TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &l.bits);
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &l.planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &l.compression);
+    if (!TIFFIsCODECConfigured(l.compression))
+        return refuse(refusal::Kind::CompressionNotRead, QStringLiteral("Compression %1 is not read").arg(l.compression));
     if (l.samples < 1 || l.bits < 1 || l.bits > 64 || l.bitsPerPixel() > 1024)
         return damaged(QStringLiteral("%1 samples of %2 bits a pixel").arg(l.samples).arg(l.bits));
     jpegAsRgb(tif);
@@ -87,7 +91,8 @@ bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why, bool
     const qint64 scanline = l.tiled ? qint64(TIFFTileRowSize64(tif)) : qint64(TIFFScanlineSize64(tif));
     if (scanline != (l.tiled ? l.tileRowBytes() : l.rowBytes())) {
         unknown = true;
-        return damaged(QStringLiteral("Rows of a layout this program does not turn"));
+        return refuse(refusal::Kind::CompressionNotRead,
+                      QStringLiteral("Rows of compression %1 in a layout this program does not turn").arg(l.compression));
     }
 
     // Every strip or tile must lie in the file and, as far as the codec allows to tell, be
@@ -102,7 +107,7 @@ bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why, bool
         const quint64 offset = TIFFGetStrileOffsetWithErr(tif, s, &error);
         const quint64 bytes = error ? 0 : TIFFGetStrileByteCountWithErr(tif, s, &error);
         if (error || bytes == 0 || offset >= quint64(fileSize) || bytes > quint64(fileSize) - offset)
-            return damaged(QStringLiteral("Strip or tile %1 lies outside the file").arg(s));
+            return refuse(refusal::Kind::CutShort, QStringLiteral("Strip or tile %1 lies outside the file").arg(s));
     }
     const tiffstructure::Structure structure(file);
     const QString cut = tiffCodedDataRefusal(structure, structure.first());
@@ -161,21 +166,25 @@ QString firstDecodingFailure(TIFF *tif, Messages &m)
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
     if (compression == COMPRESSION_NONE)
         return {};
+    if (!TIFFIsCODECConfigured(compression))
+        return refusal::compressionNotRead(QStringLiteral("[TIFF] Compression %1 is not read").arg(compression));
     if (!TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height))
-        return QStringLiteral("[TIFF] The picture has no size");
+        return refusal::damaged(QStringLiteral("[TIFF] The picture has no size"));
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     jpegAsRgb(tif);
     const bool tiled = TIFFIsTiled(tif) != 0, byRows = rowByRow(tif);
     const qint64 bytes = qint64(tiled ? TIFFTileSize64(tif) : byRows ? TIFFScanlineSize64(tif) : TIFFStripSize64(tif));
     if (bytes <= 0 || bytes > kMostChunkBytes)
-        return m.failed() ? m.error : QStringLiteral("[TIFF] Strips or tiles of a size no picture has");
+        return refusal::damaged(m.failed() ? m.error : QStringLiteral("[TIFF] Strips or tiles of a size no picture has"));
     std::unique_ptr<uchar[]> buffer(new (std::nothrow) uchar[std::size_t(bytes)]);
     if (!buffer)
-        return QStringLiteral("[TIFF] Not enough memory for a strip or tile");
+        return refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for a strip or tile"));
+    // The codec tells only that it could not decode the data (what could be told from the
+    // file's bytes, the probe has told before).
     auto failed = [&](quint32 which) {
         const QString said = m.reason();
-        return !said.isEmpty() ? said : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which);
+        return refusal::damaged(!said.isEmpty() ? said : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which));
     };
     const tiffmemory::DecodingPixels decoding(m);
     if (byRows) {
@@ -226,7 +235,7 @@ ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
         // Where libtiff and the probe part ways, no further page is shown.
         if (TIFFCurrentDirOffset(tif) != at)
             return true;
-        const QString why = page.refusal.isEmpty() ? refusal::ofCodec(firstDecodingFailure(tif, m)) : page.refusal;
+        const QString why = page.refusal.isEmpty() ? firstDecodingFailure(tif, m) : page.refusal;
         if (why.isEmpty()) {
             shown = {index, at, {}};
             return true;
@@ -246,12 +255,12 @@ bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QStri
     Planes out(std::size_t(l.planes()));
     for (auto &p : out)
         if (!p.allocate(int(l.width), int(l.height), l.bitsPerPixel())) {
-            why = QStringLiteral("[TIFF] Not enough memory for the picture");
+            why = refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for the picture"));
             return false;
         }
     auto failed = [&](quint32 which) {
         const QString said = m.reason();
-        why = !said.isEmpty() ? said : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which);
+        why = refusal::damaged(!said.isEmpty() ? said : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which));
         return false;
     };
     const qint64 rowBytes = l.rowBytes();
@@ -288,7 +297,7 @@ bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QStri
         try {
             tile.reset(new uchar[std::size_t(tileBytes)]);
         } catch (const std::bad_alloc &) {
-            why = QStringLiteral("[TIFF] Not enough memory for a tile");
+            why = refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for a tile"));
             return false;
         }
         for (int p = 0; p < l.planes(); ++p)
@@ -326,7 +335,7 @@ bool Source::open(const QByteArray &file, QString &why)
     m_layout = {};
     m_layoutUnknown = false;
     if (!m_open->file.open(file, why) || !readLayout(m_open->file.tiff.get(), file, m_layout, why, m_layoutUnknown)) {
-        why = refusal::ofCodec(why);
+        why = refusal::damaged(why);
         m_open.reset();
         return false;
     }
@@ -341,12 +350,12 @@ TIFF *Source::handle() const
 bool Source::decodeSamples(Planes &out, QString &why)
 {
     if (!m_open) {
-        why = QStringLiteral("[TIFF] The file is not open");
+        why = refusal::damaged(QStringLiteral("[TIFF] The file is not open"));
         return false;
     }
     if (decodePlanes(m_open->file.tiff.get(), m_layout, m_open->file.messages, out, why))
         return true;
-    why = refusal::ofCodec(why);
+    why = refusal::damaged(why);
     return false;
 }
 
@@ -367,7 +376,7 @@ QString decodeRefusal(const QByteArray &file)
     f.bytes = file;
     Messages m;
     const tiffmemory::Tiff tif = tiffmemory::openTiff(f, "r", m);
-    return tif ? refusal::ofCodec(firstDecodingFailure(tif.get(), m)) : refusal::damaged(notOpened(m));
+    return tif ? firstDecodingFailure(tif.get(), m) : refusal::damaged(notOpened(m));
 }
 
 ShownPage shownPage(const QByteArray &file)
@@ -403,7 +412,7 @@ bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &a
     TIFFGetField(s.handle(), TIFFTAG_PHOTOMETRIC, &photometric);
     if (l.samples != 2 || l.bits != 16 || format != SAMPLEFORMAT_UINT
         || (photometric != PHOTOMETRIC_MINISBLACK && photometric != PHOTOMETRIC_MINISWHITE)) {
-        why = QStringLiteral("[TIFF] Not grey and alpha of 16 bits a sample");
+        why = refusal::compressionNotRead(QStringLiteral("[TIFF] Not grey and alpha of 16 bits a sample"));
         return false;
     }
     Planes planes;
@@ -411,7 +420,7 @@ bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &a
     if (!s.decodeSamples(planes, why))
         return false;
     if (!g.createForOverwrite(int(l.width), int(l.height)) || !a.createForOverwrite(int(l.width), int(l.height))) {
-        why = QStringLiteral("[TIFF] Not enough memory for the picture");
+        why = refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for the picture"));
         return false;
     }
     // Interleaved: grey and alpha side by side in one plane; planar: a plane each.

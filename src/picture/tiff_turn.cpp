@@ -600,10 +600,12 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
         // Rows of a layout this turn does not know, in a file the codec decodes whole, are not
         // damage: the file is left as it is, as every other path reads it.
         if (in.layoutUnknown()) {
-            if (const QString damaged = tiffreader::decodeRefusal(file); !damaged.isEmpty())
+            if (const QString damaged = tiffreader::decodeRefusal(file); !damaged.isEmpty()) {
                 why = damaged;
-            else
+            } else {
+                why = QStringLiteral("[TIFF] Rows of compression %1 are not turned").arg(in.layout().compression);
                 return Outcome::NotTurnable;
+            }
         }
         return Outcome::Damaged;
     }

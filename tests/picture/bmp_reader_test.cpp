@@ -7,6 +7,7 @@
 #include "common/picture_fixtures.h"
 
 #include "picture/bmp_reader.h"
+#include "picture/refusal_reasons.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -345,6 +346,7 @@ TEST(BmpReader, RefusesWhatItCannotShowWhole)
         Layout layout;
         QByteArray pixels;
         const char *reason;
+        refusal::Kind kind;
     };
     Layout shortTable;
     shortTable.bits = 8;
@@ -364,18 +366,26 @@ TEST(BmpReader, RefusesWhatItCannotShowWhole)
     rleMovesOut.compression = 1;
     rleMovesOut.colours = palette(256, 4);
     const std::vector<Refused> cases = {
-        {"colour table past the end", shortTable, QByteArray(), "The colour table ends after the file"},
-        {"top-down run-length data", topDownRle, QByteArray("\x00\x01", 2), "cannot run top-down"},
-        {"JPEG inside", jpegInside, QByteArray(200, '\0'), "Unsupported compression 4"},
-        {"width 0", noWidth, QByteArray(8, '\0'), "outside the allowed sizes"},
-        {"a move past the picture", rleMovesOut, QByteArray("\x00\x02\x03\x09\x00\x01", 6), "A move goes past"},
+        {"colour table past the end", shortTable, QByteArray(), "The colour table ends after the file",
+         refusal::Kind::CutShort},
+        {"top-down run-length data", topDownRle, QByteArray("\x00\x01", 2), "cannot run top-down", refusal::Kind::Damaged},
+        {"JPEG inside", jpegInside, QByteArray(200, '\0'), "Unsupported compression 4", refusal::Kind::CompressionNotRead},
+        {"width 0", noWidth, QByteArray(8, '\0'), "outside the allowed sizes", refusal::Kind::Damaged},
+        {"a move past the picture", rleMovesOut, QByteArray("\x00\x02\x03\x09\x00\x01", 6), "A move goes past",
+         refusal::Kind::Damaged},
+        // Every row whole, then the file ends before the end-of-bitmap code: it was cut there.
+        {"run-length data cut", rleMovesOut, QByteArray("\x07\x01\x00\x00", 4).repeated(5), "without their end-of-bitmap code",
+         refusal::Kind::CutShort},
     };
     for (const Refused &r : cases) {
         cDIBSection d;
         QString fehler;
         EXPECT_FALSE(decodeBmp(bmp(r.layout, r.pixels), d, fehler)) << r.what;
-        EXPECT_TRUE(fehler.startsWith(QStringLiteral("[BMP] "))) << r.what;
-        EXPECT_TRUE(fehler.contains(QLatin1String(r.reason))) << r.what << ": " << fehler.toStdString();
+        refusal::Refusal found;
+        ASSERT_TRUE(refusal::read(fehler, found)) << r.what << ": " << fehler.toStdString();
+        EXPECT_EQ(int(found.kind), int(r.kind)) << r.what << ": " << fehler.toStdString();
+        EXPECT_TRUE(found.detail.startsWith(QStringLiteral("[BMP] "))) << r.what;
+        EXPECT_TRUE(found.detail.contains(QLatin1String(r.reason))) << r.what << ": " << fehler.toStdString();
         EXPECT_FALSE(d.isCreated()) << r.what;
     }
 }
@@ -455,6 +465,6 @@ TEST(IcoReader, BitmapAndPngPictures)
         if (decodeIco(eight.left(cut), part, fehler))
             EXPECT_EQ(px(part, 5, 3), px(whole, 5, 3)) << cut;
         else
-            EXPECT_TRUE(fehler.startsWith(QStringLiteral("[ICO] "))) << cut;
+            EXPECT_TRUE(refusal::detailOf(fehler).startsWith(QStringLiteral("[ICO] "))) << cut;
     }
 }

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -285,8 +286,11 @@ namespace {
 struct Hostile {
     std::string name;
     QByteArray file;
-    std::string reason;        // part of the reader's reason
-    std::string probeReason{}; // the header probe's, where it refuses the file before the reader
+    std::string reason; // part of the reader's reason
+    refusal::Kind kind; // the kind of fault the reader finds
+    // The header probe's reason and kind, where it refuses the file before the reader.
+    std::string probeReason{};
+    std::optional<refusal::Kind> probeKind{};
 };
 
 // A 5 x 3 picture of one plane with the given header and body.
@@ -310,60 +314,62 @@ std::vector<Hostile> hostileFiles()
         b += "CMAP";
         be32(b, 58);
         b += QByteArray("\x50\x00\x50\x00", 4);
-        list.push_back({"ColourMapPastTheEnd", b, "The FORM chunk (58 bytes) ends after the file (44 bytes)"});
+        list.push_back({"ColourMapPastTheEnd", b, "The FORM chunk (58 bytes) ends after the file (44 bytes)", refusal::Kind::CutShort});
         // The same with a form that fits the file: the colour map still ends after it.
         b.replace(4, 4, QByteArray("\0\0\0\x2C", 4));
-        list.push_back({"ColourMapPastTheForm", b, "The CMAP chunk (58 bytes) ends after the FORM chunk"});
+        list.push_back({"ColourMapPastTheForm", b, "The CMAP chunk (58 bytes) ends after the FORM chunk", refusal::Kind::Damaged});
     }
     list.push_back(
         {"ChunkOf4GiB",
          form("ILBM", bmhd(5, 3, 1) + QByteArray("ANNO\xFF\xFF\xFF\xFF", 8) + chunk("BODY", QByteArray(6, '\0'))),
-         "The ANNO chunk (4294967295 bytes) ends after the FORM chunk"});
-    list.push_back({"FormShorterThanItsType", good.left(10), "The file is shorter than its 12-byte FORM header",
-                    "No picture format this program reads"});
+         "The ANNO chunk (4294967295 bytes) ends after the FORM chunk", refusal::Kind::Damaged});
+    list.push_back({"FormShorterThanItsType", good.left(10), "The file is shorter than its 12-byte FORM header", refusal::Kind::CutShort,
+                    "No picture format this program reads", refusal::Kind::NotAPicture});
     list.push_back({"FormLengthTwo",
                     [&] {
                         QByteArray b = good;
                         b.replace(4, 4, QByteArray("\0\0\0\2", 4));
                         return b;
                     }(),
-                    "The FORM chunk is too short"});
-    list.push_back({"FormCut", good.chopped(1), "The FORM chunk (60 bytes) ends after the file (59 bytes)"});
+                    "The FORM chunk is too short", refusal::Kind::Damaged});
+    list.push_back({"FormCut", good.chopped(1), "The FORM chunk (60 bytes) ends after the file (59 bytes)", refusal::Kind::CutShort});
     list.push_back({"NoBmhd", form("ILBM", cmap(colours(2)) + chunk("BODY", QByteArray(6, '\0'))),
-                    "The picture has no BMHD chunk", "[IFF] The header is incomplete"});
+                    "The picture has no BMHD chunk", refusal::Kind::Damaged, "[IFF] The picture has no BMHD chunk",
+                    refusal::Kind::Damaged});
     list.push_back(
         {"ShortBmhd",
          form("ILBM", chunk("BMHD", QByteArray("\0\5\0\3\0\0\0\0\1\0", 10)) + chunk("BODY", QByteArray(6, '\0'))),
-         "The BMHD chunk holds 10 bytes, not 20"});
-    list.push_back({"NoBody", form("ILBM", bmhd(5, 3, 1) + cmap(colours(2))), "The picture has no BODY chunk"});
+         "The BMHD chunk holds 10 bytes, not 20", refusal::Kind::Damaged});
+    list.push_back({"NoBody", form("ILBM", bmhd(5, 3, 1) + cmap(colours(2))), "The picture has no BODY chunk", refusal::Kind::Damaged});
     list.push_back({"RawBodyCut", onePlane(bmhd(5, 3, 1), QByteArray(5, '\x55')),
-                    "The BODY (5 bytes) is too short for 3 rows of 2 bytes"});
+                    "The BODY (5 bytes) is too short for 3 rows of 2 bytes", refusal::Kind::CutShort});
     // A repeat of four bytes in a row of two.
     list.push_back({"RunLeavesItsRow", onePlane(bmhd(5, 3, 1, 0, 1), testfiles::bytes({0xFD, 0x00, 0, 0, 0, 0})),
-                    "A run goes past the end of row 0"});
+                    "A run goes past the end of row 0", refusal::Kind::Damaged});
     // Two rows of literals, then nothing.
     list.push_back({"ByteRun1EndsEarly", onePlane(bmhd(5, 3, 1, 0, 1), testfiles::bytes({1, 0xA0, 0, 1, 0x50, 0})),
-                    "The BODY ends in row 2"});
+                    "The BODY ends in row 2", refusal::Kind::CutShort});
     list.push_back({"LiteralPastTheBody", onePlane(bmhd(5, 3, 1, 0, 1), testfiles::bytes({1, 0xA0, 0, 0xFF, 0x10, 1})),
-                    "The BODY ends in row 2"});
+                    "The BODY ends in row 2", refusal::Kind::CutShort});
     list.push_back({"AboveThePixelLimit", onePlane(bmhd(65535, 65535, 1), QByteArray(6, '\0')),
-                    "Width and height of 65535 x 65535 pixels outside the allowed sizes",
-                    "outside the allowed picture sizes"});
+                    "Width and height of 65535 x 65535 pixels outside the allowed sizes", refusal::Kind::TooLarge,
+                    "outside the allowed picture sizes", refusal::Kind::TooLarge});
     list.push_back({"Declaring10000x10000", onePlane(bmhd(10000, 10000, 8, 0, 1), QByteArray(100, '\x81')),
-                    "The BODY (100 bytes) is too short for 10000 rows of 10000 bytes"});
+                    "The BODY (100 bytes) is too short for 10000 rows of 10000 bytes", refusal::Kind::TooLargeForItsBytes});
     list.push_back({"ZeroWidth", onePlane(bmhd(0, 3, 1), QByteArray(6, '\0')),
-                    "Width and height of 0 x 3 pixels outside the allowed sizes", "outside the allowed picture sizes"});
-    list.push_back({"NinePlanes", onePlane(bmhd(5, 3, 9), QByteArray(54, '\0')), "Unsupported 9 planes"});
-    list.push_back({"NoPlanes", onePlane(bmhd(5, 3, 0), QByteArray(6, '\0')), "Unsupported 0 planes"});
+                    "Width and height of 0 x 3 pixels outside the allowed sizes", refusal::Kind::Damaged,
+                    "outside the allowed picture sizes", refusal::Kind::Damaged});
+    list.push_back({"NinePlanes", onePlane(bmhd(5, 3, 9), QByteArray(54, '\0')), "Unsupported 9 planes", refusal::Kind::CompressionNotRead});
+    list.push_back({"NoPlanes", onePlane(bmhd(5, 3, 0), QByteArray(6, '\0')), "Unsupported 0 planes", refusal::Kind::Damaged});
     list.push_back({"ChunkyOfFourPlanes", form("PBM ", bmhd(5, 3, 4) + chunk("BODY", QByteArray(18, '\0'))),
-                    "Unsupported 4 planes"});
+                    "Unsupported 4 planes", refusal::Kind::CompressionNotRead});
     list.push_back({"MaskInAChunkyPicture", form("PBM ", bmhd(5, 3, 8, 1) + chunk("BODY", QByteArray(36, '\0'))),
-                    "A mask in a chunky picture is not read"});
-    list.push_back({"UnknownMasking", onePlane(bmhd(5, 3, 1, 4), QByteArray(6, '\0')), "Unknown masking 4"});
-    list.push_back({"UnknownCompression", onePlane(bmhd(5, 3, 1, 0, 2), QByteArray(6, '\0')), "Unknown compression 2"});
+                    "A mask in a chunky picture is not read", refusal::Kind::CompressionNotRead});
+    list.push_back({"UnknownMasking", onePlane(bmhd(5, 3, 1, 4), QByteArray(6, '\0')), "Unknown masking 4", refusal::Kind::Damaged});
+    list.push_back({"UnknownCompression", onePlane(bmhd(5, 3, 1, 0, 2), QByteArray(6, '\0')), "Unknown compression 2", refusal::Kind::CompressionNotRead});
     list.push_back({"HoldAndModifyOfFourPlanes",
                     form("ILBM", bmhd(5, 3, 4) + camg(0x800) + chunk("BODY", QByteArray(24, '\0'))),
-                    "Hold-and-modify pictures of 4 planes are not read"});
+                    "Hold-and-modify pictures of 4 planes are not read", refusal::Kind::CompressionNotRead});
     return list;
 }
 
@@ -384,11 +390,14 @@ TEST_P(HostileIff, IsRefusedWithItsReasonByTheReaderAndEveryLoader)
     cDIBSection out = pattern(3, 2);
     QString fehler;
     EXPECT_FALSE(decodeIff(h.file, out, fehler));
-    EXPECT_TRUE(fehler.startsWith(QStringLiteral("[IFF] ") + QString::fromStdString(h.reason))) << fehler.toStdString();
+    refusal::Refusal found;
+    ASSERT_TRUE(refusal::read(fehler, found)) << fehler.toStdString();
+    EXPECT_EQ(int(found.kind), int(h.kind)) << fehler.toStdString();
+    EXPECT_TRUE(found.detail.startsWith(QStringLiteral("[IFF] ") + QString::fromStdString(h.reason))) << fehler.toStdString();
     EXPECT_SAME_PICTURE(out, pattern(3, 2));
     const std::string &loaderReason = h.probeReason.empty() ? h.reason : h.probeReason;
     loadercheck::expectRefusedByEveryLoader(QStringLiteral("Iff") + QString::fromStdString(h.name), ".iff", h.file,
-                                            QString::fromStdString(loaderReason));
+                                            QString::fromStdString(loaderReason), h.probeKind ? h.probeKind : h.kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileIff, testing::ValuesIn(hostileFiles()),

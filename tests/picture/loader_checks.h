@@ -7,12 +7,15 @@
 #include "common/test_files.h"
 
 #include "picture/picture_loading.h"
+#include "picture/reduced_load.h"
+#include "picture/refusal_reasons.h"
 
 #include <QImage>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace loadercheck {
@@ -35,9 +38,11 @@ inline std::vector<QString> namesFor(const char *ending)
 }
 
 // Every loader refuses the file under every name: no picture, the buffer unchanged, a reason
-// (holding `reason` when that is not empty).
+// worded with its kind (holding `reason` when that is not empty). Under its own ending, where
+// its reader reaches it, every loader and the reduced load give the same reason, of `kind` where
+// one is given.
 inline void expectRefusedByEveryLoader(const QString &stem, const char *ending, const QByteArray &data,
-                                       const QString &reason = {})
+                                       const QString &reason = {}, std::optional<refusal::Kind> kind = {})
 {
     using namespace dibtest;
     for (const QString &name : namesFor(ending)) {
@@ -45,26 +50,41 @@ inline void expectRefusedByEveryLoader(const QString &stem, const char *ending, 
         if (name == QLatin1String(".gif"))
             continue; // a GIF is always shown as its placeholder
         const QString path = writeFile(stem + name, data);
+        const bool ownEnding = name == QLatin1String(ending);
 
         EXPECT_TRUE(LadePicture(path).isNull());
-        EXPECT_FALSE(letzterLadefehler().isEmpty());
+        EXPECT_TRUE(refusal::isWorded(letzterLadefehler())) << letzterLadefehler().toStdString();
 
         cDIBSection dib = pattern(3, 2);
         EXPECT_FALSE(ladeBildInDib(dib, path));
         EXPECT_EQ(dib.Width(), 3);
         EXPECT_EQ(px(dib, 2, 1), code(2, 1));
         const QString given = letzterLadefehler();
-        EXPECT_FALSE(given.isEmpty());
+        refusal::Refusal found;
+        EXPECT_TRUE(refusal::read(given, found)) << given.toStdString();
         if (!reason.isEmpty()) {
             EXPECT_TRUE(given.contains(reason)) << given.toStdString();
+        }
+        if (ownEnding && kind) {
+            EXPECT_EQ(int(found.kind), int(*kind)) << given.toStdString();
         }
 
         QImage box;
         EXPECT_FALSE(LadeBilddatei(box, path, 0, 0, 0));
-        EXPECT_FALSE(letzterLadefehler().isEmpty());
+        EXPECT_TRUE(refusal::isWorded(letzterLadefehler())) << letzterLadefehler().toStdString();
+        if (ownEnding) {
+            EXPECT_EQ(letzterLadefehler(), given);
+        }
         QImage sized;
         EXPECT_FALSE(LadeBilddatei(sized, path, 9, 7, 0));
-        EXPECT_FALSE(letzterLadefehler().isEmpty());
+        EXPECT_TRUE(refusal::isWorded(letzterLadefehler())) << letzterLadefehler().toStdString();
+        if (ownEnding) {
+            EXPECT_EQ(letzterLadefehler(), given);
+            QString why;
+            cDIBSection reduced;
+            EXPECT_FALSE(ladeBildVerkleinert(path, reduced, [](QSize) { return QSize(16, 10); }, nullptr, &why));
+            EXPECT_EQ(why, given);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "common/picture_fixtures.h"
 
 #include "picture/pcx_reader.h"
+#include "picture/refusal_reasons.h"
 
 #include <gtest/gtest.h>
 
@@ -296,6 +297,7 @@ TEST(PcxReader, HeaderProperties)
         PcxHeader k = sized(4, 4, bpp, planes, 8);
         PcxReader u;
         EXPECT_FALSE(u.loadFromData(header(k) + QByteArray(500, '\x01')));
+        EXPECT_EQ(u.Fehler(), refusal::compressionNotRead(QStringLiteral("[LoadPCX] Unsupported bits per pixel and planes")));
         EXPECT_TRUE(u.IsPCX());
         EXPECT_FALSE(u.hasPicture());
         EXPECT_TRUE(u.picture().isNull());
@@ -344,7 +346,9 @@ TEST(PcxReader, HostileFilesAreRefused)
         PcxReader r;
         EXPECT_FALSE(r.loadFromData(file)) << name;
         EXPECT_FALSE(r.hasPicture()) << name;
-        EXPECT_TRUE(r.Fehler().startsWith(QStringLiteral("[LoadPCX] "))) << name;
+        refusal::Refusal found;
+        EXPECT_TRUE(refusal::read(r.Fehler(), found)) << name;
+        EXPECT_TRUE(found.detail.startsWith(QStringLiteral("[LoadPCX] "))) << name;
         QImage box(3, 3, QImage::Format_RGB32);
         box.fill(Qt::red);
         r.setAutoscale(false);
@@ -362,10 +366,11 @@ TEST(PcxReader, FailedLoadForgetsTheEarlierPicture)
     EXPECT_FALSE(r.loadFromData(QByteArray(50, '\0')));
     EXPECT_FALSE(r.hasPicture());
     EXPECT_FALSE(r.LoadPCX(QStringLiteral("/no/such/file.pcx")));
-    EXPECT_TRUE(r.Fehler().startsWith(QStringLiteral("[LoadPCX] Cannot open the file"))) << r.Fehler().toStdString();
+    EXPECT_TRUE(r.Fehler().startsWith(refusal::missing(QStringLiteral("[LoadPCX] Cannot open the file")).chopped(1)))
+        << r.Fehler().toStdString();
     // The texts say what was wrong.
     EXPECT_FALSE(r.loadFromData(QByteArray(127, '\x0A')));
-    EXPECT_EQ(r.Fehler(), QStringLiteral("[LoadPCX] The file is shorter than its 128-byte header"));
+    EXPECT_EQ(r.Fehler(), refusal::cutShort(QStringLiteral("[LoadPCX] The file is shorter than its 128-byte header")));
     EXPECT_FALSE(r.loadFromData(header(sized(4, 4, 8, 1, 4)) + rle(std::vector<uchar>(15, 100))));
-    EXPECT_EQ(r.Fehler(), QStringLiteral("[LoadPCX] The pixel data end before the last row"));
+    EXPECT_EQ(r.Fehler(), refusal::cutShort(QStringLiteral("[LoadPCX] The pixel data end before the last row")));
 }

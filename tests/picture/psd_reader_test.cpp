@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -321,8 +322,11 @@ namespace {
 struct Hostile {
     std::string name;
     std::function<QByteArray()> make;
-    std::string reason;        // part of the reader's reason
-    std::string probeReason{}; // the header probe's, where it refuses the file before the reader
+    std::string reason; // part of the reader's reason
+    refusal::Kind kind; // the kind of fault the reader finds
+    // The header probe's reason and kind, where it refuses the file before the reader.
+    std::string probeReason{};
+    std::optional<refusal::Kind> probeKind{};
 };
 
 // A valid 5 x 3 RGB picture to break.
@@ -355,30 +359,31 @@ std::vector<Hostile> hostileFiles()
         };
     };
     list.push_back({"CutInTheHeader", [] { return psdFile(rgbPicture()).left(20); },
-                    "The file is shorter than its 26-byte header", "[PSD] The header is incomplete"});
+                    "The file is shorter than its 26-byte header", refusal::Kind::CutShort, "[PSD] The header is incomplete", refusal::Kind::CutShort});
     list.push_back(
-        {"UnknownVersion", with([](Psd &p) { p.version = 3; }), "Unknown version 3", "[PSD] The header is incomplete"});
+        {"UnknownVersion", with([](Psd &p) { p.version = 3; }), "Unknown version 3", refusal::Kind::Damaged, "[PSD] Unknown version 3",
+         refusal::Kind::Damaged});
     list.push_back({"EndsAfterTheHeader", [] { return psdFile(rgbPicture()).left(28); },
-                    "The file ends before the colour mode data"});
+                    "The file ends before the colour mode data", refusal::Kind::CutShort});
     list.push_back({"ColourModeDataPastTheEnd",
                     [] { return patched(psdFile(rgbPicture()), kModeDataLength, QByteArray("\0\0\x03\xE8", 4)); },
-                    "The colour mode data (1000 bytes) end after the file"});
+                    "The colour mode data (1000 bytes) end after the file", refusal::Kind::CutShort});
     list.push_back({"ImageResourcesOf4GiB",
                     [] { return patched(psdFile(rgbPicture()), kResourcesLength, QByteArray("\xFF\xFF\xFF\xF0", 4)); },
-                    "The image resources (4294967280 bytes) end after the file"});
+                    "The image resources (4294967280 bytes) end after the file", refusal::Kind::CutShort});
     list.push_back({"LayerSectionPastTheEnd",
                     [] { return patched(psdFile(rgbPicture()), kLayersLength, QByteArray("\0\0\x01\xF4", 4)); },
-                    "The layer and mask information (500 bytes) end after the file"});
+                    "The layer and mask information (500 bytes) end after the file", refusal::Kind::CutShort});
     list.push_back({"PsbLayerSectionOf2To64Bytes",
                     [] { return patched(psdFile(rgbPicture(0, 2)), kLayersLength, QByteArray(8, '\xFF')); },
-                    "The layer and mask information (18446744073709551615 bytes) end after the file"});
+                    "The layer and mask information (18446744073709551615 bytes) end after the file", refusal::Kind::CutShort});
     list.push_back({"RawPixelsCut", [] { return psdFile(rgbPicture()).chopped(1); },
-                    "The pixel data end before the last row (44 of 45 bytes)"});
+                    "The pixel data end before the last row (44 of 45 bytes)", refusal::Kind::CutShort});
     list.push_back({"AlphaChannelMissing", with([](Psd &p) { p.declaredChannels = 4; }),
-                    "The pixel data end before the last row (45 of 60 bytes)"});
+                    "The pixel data end before the last row (45 of 60 bytes)", refusal::Kind::CutShort});
     // The largest size the format has: its data, not a size limit, refuse it.
     list.push_back({"TheLargestSizeWithoutItsData", with([](Psd &p) { p.width = p.height = 30000; }),
-                    "The pixel data end before the last row (45 of 2700000000 bytes)"});
+                    "The pixel data end before the last row (45 of 2700000000 bytes)", refusal::Kind::CutShort});
     list.push_back({"Declaring10000x10000RunLength",
                     [] {
                         QByteArray size;
@@ -386,16 +391,16 @@ std::vector<Hostile> hostileFiles()
                         be32(size, 10000);
                         return patched(psdFile(rgbPicture(1)), 14, size);
                     },
-                    "The table of row lengths ends after the file"});
+                    "The table of row lengths ends after the file", refusal::Kind::CutShort});
     list.push_back({"RowLengthsPastTheEnd",
                     [] {
                         const QByteArray b = psdFile(rgbPicture(1));
                         return patched(b, kLayersLength + 6, QByteArray("\x13\x88", 2));
                     },
-                    "The run-length data end after the file"});
+                    "The run-length data end after the file", refusal::Kind::CutShort});
     list.push_back({"RowLengthZero",
                     [] { return patched(psdFile(rgbPicture(1)), kLayersLength + 6, QByteArray(2, '\0')); },
-                    "Row 0 is said to hold 0 bytes, too few for the row"});
+                    "Row 0 is said to hold 0 bytes, too few for the row", refusal::Kind::Damaged});
     // Row 4 (the second of green) repeats a byte six times in a row of five.
     list.push_back({"RunLeavesItsRow",
                     with(
@@ -405,7 +410,7 @@ std::vector<Hostile> hostileFiles()
                             p.packedRows[4] = QByteArray("\xFB\x11", 2);
                         },
                         1),
-                    "A run goes past the end of row 4"});
+                    "A run goes past the end of row 4", refusal::Kind::Damaged});
     // A literal of five bytes in a row said to hold three.
     list.push_back({"LiteralPastItsRowLength",
                     with(
@@ -415,25 +420,25 @@ std::vector<Hostile> hostileFiles()
                             p.packedRows[0] = QByteArray("\x04\x01\x02", 3);
                         },
                         1),
-                    "The run-length data of row 0 end before the row is complete"});
+                    "The run-length data of row 0 end before the row is complete", refusal::Kind::CutShort});
     list.push_back({"IndexedTableShort", with([](Psd &p) {
                         p.mode = Indexed;
                         p.channels.resize(1);
                         p.modeData = QByteArray(300, '\x10');
                     }),
-                    "The colour table holds 300 bytes, not 768"});
+                    "The colour table holds 300 bytes, not 768", refusal::Kind::Damaged});
     list.push_back(
-        {"FloatingPoint32", with([](Psd &p) { p.depth = 32; }), "32-bit floating-point samples are not read"});
-    list.push_back({"LabColours", with([](Psd &p) { p.mode = Lab; }), "Lab colours are not read"});
-    list.push_back({"ZipCoded", with([](Psd &p) { p.compression = 2; }), "ZIP-coded picture data are not read"});
-    list.push_back({"NoChannels", with([](Psd &p) { p.declaredChannels = 0; }), "0 channels, outside 1 to 56"});
+        {"FloatingPoint32", with([](Psd &p) { p.depth = 32; }), "32-bit floating-point samples are not read", refusal::Kind::CompressionNotRead});
+    list.push_back({"LabColours", with([](Psd &p) { p.mode = Lab; }), "Lab colours are not read", refusal::Kind::CompressionNotRead});
+    list.push_back({"ZipCoded", with([](Psd &p) { p.compression = 2; }), "ZIP-coded picture data are not read", refusal::Kind::CompressionNotRead});
+    list.push_back({"NoChannels", with([](Psd &p) { p.declaredChannels = 0; }), "0 channels, outside 1 to 56", refusal::Kind::Damaged});
     list.push_back(
-        {"TwoChannelsForRgb", with([](Psd &p) { p.channels.resize(2); }), "2 channels, too few for colour mode 3"});
+        {"TwoChannelsForRgb", with([](Psd &p) { p.channels.resize(2); }), "2 channels, too few for colour mode 3", refusal::Kind::Damaged});
     list.push_back({"BitmapOf8Bits", with([](Psd &p) {
                         p.mode = Bitmap;
                         p.channels.resize(1);
                     }),
-                    "Unsupported 8 bits a sample in colour mode 0"});
+                    "Unsupported 8 bits a sample in colour mode 0", refusal::Kind::CompressionNotRead});
     // A 13 x 7 picture whose first run-length row claims 30 bytes (the codec library copied a
     // negative length there and wrote past its memory).
     list.push_back({"RowLongerThanItsData",
@@ -448,7 +453,7 @@ std::vector<Hostile> hostileFiles()
                             "5f728598abbed1e40c001326394c5f728598abbed1e40c001326394c5f728598abbed1e40c001326394c5f72"
                             "8598abbed1e40c001326394c5f728598abbed1e40c001326394c5f728598abbed1e4");
                     },
-                    "The run-length data end after the file"});
+                    "The run-length data end after the file", refusal::Kind::CutShort});
     return list;
 }
 
@@ -470,11 +475,14 @@ TEST_P(HostilePsd, IsRefusedWithItsReasonByTheReaderAndEveryLoader)
     cDIBSection out = pattern(3, 2);
     QString fehler;
     EXPECT_FALSE(decodePsd(file, out, fehler));
-    EXPECT_TRUE(fehler.startsWith(QStringLiteral("[PSD] ") + QString::fromStdString(h.reason))) << fehler.toStdString();
+    refusal::Refusal found;
+    ASSERT_TRUE(refusal::read(fehler, found)) << fehler.toStdString();
+    EXPECT_EQ(int(found.kind), int(h.kind)) << fehler.toStdString();
+    EXPECT_TRUE(found.detail.startsWith(QStringLiteral("[PSD] ") + QString::fromStdString(h.reason))) << fehler.toStdString();
     EXPECT_SAME_PICTURE(out, pattern(3, 2));
     const std::string &loaderReason = h.probeReason.empty() ? h.reason : h.probeReason;
     loadercheck::expectRefusedByEveryLoader(QStringLiteral("Psd") + QString::fromStdString(h.name), ".psd", file,
-                                            QString::fromStdString(loaderReason));
+                                            QString::fromStdString(loaderReason), h.probeKind ? h.probeKind : h.kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostilePsd, testing::ValuesIn(hostileFiles()),

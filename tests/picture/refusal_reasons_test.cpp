@@ -1,13 +1,17 @@
 // Covers: src/picture/picture_loading.cpp, src/picture/reduced_load.cpp, src/picture/picture_alpha.cpp,
 //   src/picture/picture_turn.cpp
+#include "damaged_pictures.h"
 #include "damaged_strips.h"
 #include "large_from_small.h"
 #include "loader_checks.h"
 #include "picture_bytes.h"
 
 #include "common/picture_fixtures.h"
+#include "common/read_only_folder.h"
 #include "common/test_files.h"
 #include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
+#include "picture/jpeg_turn.h"
 #include "picture/picture_alpha.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_probe.h"
@@ -16,10 +20,12 @@
 #include "picture/refusal_reasons.h"
 #include "platform/cp1252.h"
 
+#include <QDataStream>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -56,37 +62,75 @@ TEST(RefusalReasons, AGermanSentenceThenTheFoundWordsAsDetail)
 TEST(RefusalReasons, AWordedReasonKeepsItsKind)
 {
     const QString cut = refusal::cutShort(QStringLiteral("[BMP] The pixel data end before the last row"));
-    for (const KindOf kind : std::initializer_list<KindOf>{refusal::damaged, refusal::tooLarge, refusal::notEnoughMemory, refusal::ofCodec})
+    for (const KindOf kind : std::initializer_list<KindOf>{refusal::damaged, refusal::tooLarge, refusal::notEnoughMemory})
         EXPECT_EQ(kind(cut), cut);
-    EXPECT_TRUE(refusal::ofCodec(QString()).isEmpty());
 }
 
-// The libraries' and readers' own words, each told as the kind of fault it names.
-TEST(RefusalReasons, TheCodecsWordsAreToldByTheirKind)
+// A refusal is its kind and its detail: its text is what the wording functions give, it reads
+// back from that text, and it travels between processes as it is. No kind is told from the
+// words of a detail: a codec's text that names a fault keeps the kind it was given.
+TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
 {
-    struct Said {
-        const char *words;
-        KindOf kind;
+    const struct {
+        refusal::Kind kind;
+        KindOf words;
+    } kinds[] = {
+        {refusal::Kind::Damaged, refusal::damaged},
+        {refusal::Kind::CutShort, refusal::cutShort},
+        {refusal::Kind::TooLargeForItsBytes, refusal::tooLargeForItsBytes},
+        {refusal::Kind::CompressionNotRead, refusal::compressionNotRead},
+        {refusal::Kind::TooLarge, refusal::tooLarge},
+        {refusal::Kind::NotEnoughMemory, refusal::notEnoughMemory},
+        {refusal::Kind::Missing, refusal::missing},
+        {refusal::Kind::NotAFile, refusal::notAFile},
+        {refusal::Kind::CannotOpen, refusal::cannotOpen},
+        {refusal::Kind::NotAPicture, refusal::notAPicture},
+        {refusal::Kind::DecoderEnded, refusal::decoderEnded},
+        {refusal::Kind::TookTooLong, refusal::tookTooLong},
+        {refusal::Kind::DecoderNotStarted, refusal::decoderNotStarted},
     };
-    const Said table[] = {
-        {"[TIFF] ZIPDecode: Decoding error at scanline 0", refusal::damaged},
-        {"[TIFF] JBIG: Error (32) decoding: Unexpected end of input data", refusal::cutShort},
-        {"[TIFF] TIFFFillStrip: Read error on strip 0; got 10 bytes, expected 100", refusal::cutShort},
-        {"[TIFF] Compression scheme 60000 strip decoding is not implemented", refusal::compressionNotRead},
-        {"[TIFF] JBIG compression support is not configured", refusal::compressionNotRead},
-        {"[BMP] The pixel data end before the last row", refusal::cutShort},
-        {"[LoadPSD] Width and height of 30000 x 30000 pixels outside the allowed sizes", refusal::tooLarge},
-        {"[LoadTGA] Not enough memory for the picture", refusal::notEnoughMemory},
-        {"[Stapel] Cannot open the file: Keine Berechtigung", refusal::cannotOpen},
-        {"[GIF] Unable to read image data", refusal::damaged},
-    };
-    for (const Said &s : table) {
-        const QString words = QString::fromLatin1(s.words);
-        EXPECT_EQ(refusal::ofCodec(words), s.kind(words)) << s.words;
+    // Words that name another kind than the one chosen where the fault was found.
+    const QString misleading = QStringLiteral("[TIFF] Read error: unexpected end of file, not enough memory");
+    for (const auto &k : kinds) {
+        const refusal::Refusal r{k.kind, misleading};
+        SCOPED_TRACE(r.text().toStdString());
+        EXPECT_EQ(r.text(), k.words(misleading));
+        EXPECT_EQ((refusal::Refusal{k.kind, {}}.text()), refusal::sentence(k.kind));
+        refusal::Refusal back{refusal::Kind::Damaged, QStringLiteral("x")};
+        ASSERT_TRUE(refusal::read(r.text(), back));
+        EXPECT_EQ(back, r);
+
+        QByteArray sent;
+        QDataStream out(&sent, QIODevice::WriteOnly);
+        out << r;
+        QDataStream in(sent);
+        refusal::Refusal received;
+        in >> received;
+        EXPECT_EQ(received, r);
     }
+    refusal::Refusal none;
+    EXPECT_FALSE(refusal::read(misleading, none));
+}
+
+// The errors an open can end with, each told as what it means for the file.
+TEST(RefusalReasons, AnOpensErrorGivesItsKind)
+{
+    EXPECT_EQ(refusal::kindOfOpenError(ENOENT), refusal::Kind::Missing);
+    EXPECT_EQ(refusal::kindOfOpenError(ENOTDIR), refusal::Kind::Missing);
+    EXPECT_EQ(refusal::kindOfOpenError(EACCES), refusal::Kind::CannotOpen);
+    EXPECT_EQ(refusal::kindOfOpenError(EPERM), refusal::Kind::CannotOpen);
+    EXPECT_EQ(refusal::kindOfOpenError(EISDIR), refusal::Kind::NotAFile);
+    EXPECT_EQ(refusal::kindOfOpenError(ENXIO), refusal::Kind::NotAFile);
+    EXPECT_EQ(refusal::kindOfOpenError(EIO), refusal::Kind::CannotOpen);
 }
 
 // ---- one small hostile file of each kind, on every path --------------------------------------
+
+// How the paths that read bytes in memory take a file: the reader of pictures with alpha and the
+// turn give the loaders' reason; or they give one of the same kind in their own words (the turn
+// reads a JPEG with the turn's own decoder); or the file is not theirs to read (no kind with
+// alpha, none the turn writes).
+enum class BytePaths { SameReason, SameKindWhenTurned, NotTheirs };
 
 struct Hostile {
     std::string name;
@@ -94,6 +138,7 @@ struct Hostile {
     std::function<QByteArray()> make;
     KindOf kind;
     const char *detail; // what the detail holds: the codec's or the check's own words
+    BytePaths bytePaths = BytePaths::SameReason;
 };
 
 void PrintTo(const Hostile &h, std::ostream *os)
@@ -118,6 +163,39 @@ QByteArray cutPng()
 QByteArray unknownCompressionTiff()
 {
     return damagedstrips::withRawStrips({"Unknown", 60000, false}, 37, 23, 23, {damagedstrips::junk(100)});
+}
+
+// A JPEG of noise cut after half of its bytes.
+QByteArray cutJpeg()
+{
+    const QByteArray whole = damagedpictures::encoded(dibtest::noisyImage(64, 48), "JPEG");
+    return whole.left(whole.size() / 2);
+}
+
+// A PCX of two bits a pixel in one plane: a coding the format has and the reader does not read.
+QByteArray twoBitPcx()
+{
+    return picbytes::pcxHeader(5, 1, 2, 0, 0, 3, 3, 1, 2) + QByteArray(64, '\x01');
+}
+
+// A TGA of 12 bits a pixel.
+QByteArray twelveBitTga()
+{
+    QByteArray b(12, '\0');
+    b[2] = 2;
+    picbytes::le16(b, 2);
+    picbytes::le16(b, 2);
+    b.append(char(12)).append('\0');
+    return b + QByteArray(100, '\x01');
+}
+
+// A 7 x 5 run-length BMP whose rows are whole but whose end-of-bitmap code is cut off.
+QByteArray runLengthBmpCut()
+{
+    QByteArray table;
+    for (int i = 0; i < 256; ++i)
+        table += QByteArray(4, char(i));
+    return picbytes::runLengthBmp(7, 5, 8, table, QByteArray("\x07\x01\x00\x00", 4).repeated(5));
 }
 
 // A TIFF of one Deflate strip of junk.
@@ -163,17 +241,25 @@ TEST_P(RefusedFile, IsRefusedWithItsKindsSentenceOnEveryPath)
     EXPECT_FALSE(ladeBildVerkleinert(path, reduced, [](QSize) { return QSize(16, 10); }, nullptr, &why));
     EXPECT_EQ(why, reason);
 
+    if (h.bytePaths == BytePaths::NotTheirs)
+        return;
     // The batch run's reader of pictures with alpha.
     why.clear();
     cDIBSection rgb, alpha;
     EXPECT_FALSE(picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha, &why));
-    EXPECT_EQ(why, reason);
+    if (h.bytePaths == BytePaths::SameReason) {
+        EXPECT_EQ(why, reason);
+    }
 
     // The browser's turn.
     why.clear();
     QByteArray turned;
     EXPECT_EQ(pictureturn::turnPictureFile(bytes, path, true, turned, nullptr, &why), pictureturn::Result::Unreadable);
-    EXPECT_EQ(why, reason);
+    if (h.bytePaths == BytePaths::SameReason) {
+        EXPECT_EQ(why, reason);
+    } else {
+        EXPECT_TRUE(why.startsWith(h.kind(QString()) + QStringLiteral(" (Details: "))) << why.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,8 +269,98 @@ INSTANTIATE_TEST_SUITE_P(
                             "[PNG] The chunk tEXt declares 1000 bytes, but the file holds 7 after it"},
                     Hostile{"UnknownCompression", ".tif", unknownCompressionTiff, refusal::compressionNotRead, "60000"},
                     Hostile{"TooLargeForItsBytes", ".png", largefromsmall::pngPictureDataTooShort,
-                            refusal::tooLargeForItsBytes, "[PNG] The coded data cannot hold 9000 x 9000 pixels"}),
+                            refusal::tooLargeForItsBytes, "[PNG] The coded data cannot hold 9000 x 9000 pixels"},
+                    Hostile{"CutJpeg", ".jpg", cutJpeg, refusal::cutShort, "[LoadJpeg] Premature end of JPEG file",
+                            BytePaths::SameKindWhenTurned},
+                    Hostile{"JpegOfJunk", ".jpg", [] { return damagedpictures::jpegWithRandomData(); }, refusal::damaged,
+                            "[LoadJpeg] ", BytePaths::SameKindWhenTurned},
+                    Hostile{"RunLengthBmpCut", ".bmp", runLengthBmpCut, refusal::cutShort,
+                            "[BMP] The run-length data end without their end-of-bitmap code"},
+                    Hostile{"TwoBitPcx", ".pcx", twoBitPcx, refusal::compressionNotRead,
+                            "[LoadPCX] Unsupported bits per pixel and planes", BytePaths::NotTheirs},
+                    Hostile{"TwelveBitTga", ".tga", twelveBitTga, refusal::compressionNotRead,
+                            "[LoadTGA] Unsupported pixel depth", BytePaths::NotTheirs},
+                    Hostile{"Words", ".png", [] { return QByteArray("just some words"); }, refusal::notAPicture,
+                            "No picture format this program reads", BytePaths::NotTheirs}),
     [](const testing::TestParamInfo<Hostile> &info) { return info.param.name; });
+
+// A file that cannot be read at all is told by why on every path that reads it by its name: one
+// its user may not read (mode 000, with permissions binding whoever runs the tests), one that is
+// gone, a folder.
+TEST(RefusedPath, WhyAFileCannotBeReadIsToldOnEveryPath)
+{
+    const QString folder = testfiles::folder(QStringLiteral("unreadable"));
+    const QString locked = testfiles::writeFile(folder + QStringLiteral("gesperrt.jpg"),
+                                                damagedpictures::encoded(dibtest::noisyImage(40, 30), "JPEG"));
+    // A GIF's header of 2 x 2 pixels: the loaders show a GIF as a placeholder of its size.
+    const QString lockedGif = testfiles::writeFile(folder + QStringLiteral("gesperrt.gif"),
+                                                   QByteArray("GIF89a\x02\x00\x02\x00\x00\x00\x00;", 14));
+    for (const QString &f : {locked, lockedGif})
+        ASSERT_TRUE(QFile::setPermissions(f, QFileDevice::Permissions()));
+    const struct {
+        const char *what;
+        QString path;
+        refusal::Kind kind;
+    } cases[] = {
+        {"mode 000", locked, refusal::Kind::CannotOpen},
+        {"GIF of mode 000", lockedGif, refusal::Kind::CannotOpen},
+        {"gone", folder + QStringLiteral("weg.jpg"), refusal::Kind::Missing},
+        {"folder", folder, refusal::Kind::NotAFile},
+    };
+    const nurlesen::RechteBinden binden;
+    ASSERT_TRUE(nurlesen::unlesbar(locked));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString sentence = refusal::sentence(c.kind);
+        auto expectKind = [&](const QString &reason) {
+            EXPECT_TRUE(reason.startsWith(sentence)) << reason.toStdString();
+        };
+        cDIBSection dib;
+        EXPECT_FALSE(ladeBildInDib(dib, c.path));
+        expectKind(letzterLadefehler());
+        EXPECT_TRUE(LadePicture(c.path).isNull());
+        expectKind(letzterLadefehler());
+        QImage box;
+        EXPECT_FALSE(LadeBilddatei(box, c.path, 0, 0, 0));
+        expectKind(letzterLadefehler());
+        EXPECT_FALSE(LadeBilddatei(box, c.path, 9, 7, 0));
+        expectKind(letzterLadefehler());
+        QString why;
+        EXPECT_FALSE(ladeBildFuerHintergrund(dib, c.path, &why));
+        expectKind(why);
+        why.clear();
+        EXPECT_FALSE(ladeBildVerkleinert(c.path, dib, [](QSize) { return QSize(16, 10); }, nullptr, &why));
+        expectKind(why);
+        why.clear();
+        EXPECT_FALSE(decodeJpegFile(c.path, dib, &why));
+        expectKind(why);
+        expectKind(probePictureFile(c.path).refusal);
+    }
+    for (const QString &f : {locked, lockedGif})
+        QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A JPEG the turn cannot read is refused with the reason why, whatever it breaks.
+TEST(RefusedPath, AJpegTheTurnCannotReadHasItsReason)
+{
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        KindOf kind;
+    } cases[] = {
+        {"cut", cutJpeg(), refusal::cutShort},
+        {"only its start marker", QByteArray("\xFF\xD8\xFF", 3), refusal::cutShort},
+        {"no JPEG", QByteArray("no picture"), refusal::notAPicture},
+    };
+    for (const auto &c : cases) {
+        QByteArray out;
+        QString why;
+        EXPECT_EQ(jpegturn::transformJpeg(c.bytes, pixelturn::Transform::Rotate90, out, nullptr, 95, &why),
+                  jpegturn::Result::Unreadable)
+            << c.what;
+        EXPECT_TRUE(why.startsWith(c.kind(QString()))) << c.what << ": " << why.toStdString();
+    }
+}
 
 // A path that names no file, or a folder, is told as such, not as a damaged picture.
 TEST(RefusedPath, NoFileIsNotTakenForDamage)

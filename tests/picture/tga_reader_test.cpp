@@ -2,6 +2,7 @@
 #include "common/test_files.h"
 
 #include "picture/tga_reader.h"
+#include "picture/refusal_reasons.h"
 
 #include <gtest/gtest.h>
 
@@ -218,7 +219,9 @@ TEST(TgaReader, HostileFilesAreRefused)
         TgaReader r;
         EXPECT_FALSE(r.loadFromData(file)) << name;
         EXPECT_FALSE(r.hasPicture()) << name;
-        EXPECT_TRUE(r.Fehler().startsWith(QStringLiteral("[LoadTGA] "))) << name;
+        refusal::Refusal found;
+        EXPECT_TRUE(refusal::read(r.Fehler(), found)) << name;
+        EXPECT_TRUE(found.detail.startsWith(QStringLiteral("[LoadTGA] "))) << name;
     }
     {
         TgaReader r;
@@ -226,9 +229,9 @@ TEST(TgaReader, HostileFilesAreRefused)
         big.cmapLength = 200;
         big.cmapDepth = 24;
         EXPECT_FALSE(r.loadFromData(header(big) + QByteArray(100, '\x01')));
-        EXPECT_EQ(r.Fehler(), QStringLiteral("[LoadTGA] The colour map ends after the file"));
+        EXPECT_EQ(r.Fehler(), refusal::cutShort(QStringLiteral("[LoadTGA] The colour map ends after the file")));
         EXPECT_FALSE(r.loadFromData(good.left(30)));
-        EXPECT_EQ(r.Fehler(), QStringLiteral("[LoadTGA] The pixel data end before the last row"));
+        EXPECT_EQ(r.Fehler(), refusal::cutShort(QStringLiteral("[LoadTGA] The pixel data end before the last row")));
         ASSERT_TRUE(r.loadFromData(good));
         EXPECT_TRUE(r.Fehler().isEmpty());
         EXPECT_FALSE(r.LoadTGA(QStringLiteral("/no/such/file.tga")));
@@ -252,7 +255,8 @@ TEST(TgaReader, HostileFilesAreRefused)
     // 12074 pixels.
     TgaReader huge;
     EXPECT_FALSE(huge.loadFromData(header(sized(8269, 12074, 24, 10)) + testfiles::bytes({0x80, 1})));
-    EXPECT_EQ(huge.Fehler(), QStringLiteral("[LoadTGA] The run-length data cannot hold the picture"));
+    EXPECT_EQ(huge.Fehler(),
+              refusal::tooLargeForItsBytes(QStringLiteral("[LoadTGA] The run-length data cannot hold the picture")));
     ASSERT_TRUE(run.loadFromData(good));
     EXPECT_TRUE(run.complete());
 }

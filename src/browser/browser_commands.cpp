@@ -391,7 +391,7 @@ void FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
         cDIBSection bild;
         QString fehler;
         if (!ladeBildFuerHintergrund(bild, pfad, &fehler) && !fehler.isEmpty())
-            return refusal::ofCodec(fehler);
+            return fehler;
         return eigener;
     };
     const QFileInfo datei(pfad);
@@ -414,7 +414,7 @@ void FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
         return;
     }
     if (!readPictureBytes(pfad, "drehen", alt, lesefehler)) {
-        unlesbar(refusal::ofCodec(lesefehler));
+        unlesbar(lesefehler);
         return;
     }
     // The file's content decides how it is turned: what it holds (markers, the bytes after a
@@ -426,7 +426,7 @@ void FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
         schreibeGedreht(pfad, [&](QString *grund) { return writeFileSafely(pfad, gedreht, grund); });
         return;
     case pictureturn::Result::Unreadable:
-        unlesbar(ladegrund(grund.isEmpty() ? refusal::damaged(QString()) : refusal::ofCodec(grund)));
+        unlesbar(ladegrund(grund.isEmpty() ? refusal::damaged(QString()) : grund));
         return;
     case pictureturn::Result::AlphaNotWritable:
         nichtGedreht(QStringLiteral("ihre Transparenz kann in diesem Dateityp nicht geschrieben werden."));

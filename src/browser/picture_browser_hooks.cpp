@@ -436,7 +436,7 @@ void FrmBildviewer::zeigeDateiInfo()
             cDIBSection bild;
             m_info.grund.clear();
             if (!ladeBildVerkleinert(m_info.pfad, bild, [](QSize) { return QSize(1, 1); }, nullptr, &m_info.grund))
-                m_info.grund = m_info.grund.isEmpty() ? refusal::damaged(QString()) : refusal::ofCodec(m_info.grund);
+                m_info.grund = m_info.grund.isEmpty() ? refusal::damaged(QString()) : m_info.grund;
             else
                 m_info.grund.clear();
             m_info.grundStand = m_info.stand;

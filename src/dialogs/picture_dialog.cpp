@@ -282,7 +282,7 @@ bool FrmFrageBild::verarbeiteBild(const QString &Datei)
     if (!bild)
         bild = pictureCache().picture(Datei);
     if (!bild || !bild->isCreated() || bild->Width() <= 0 || bild->Height() <= 0) {
-        m_ladefehler = bild || letzteBilddateiFehlte() ? QString() : refusal::ofCodec(letzterLadefehler());
+        m_ladefehler = bild || letzteBilddateiFehlte() ? QString() : letzterLadefehler();
         return false;
     }
     m_natuerlich = QSize(bild->Width(), bild->Height());

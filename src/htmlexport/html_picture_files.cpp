@@ -299,7 +299,7 @@ QString bildLesefehler(HtmlKopientafel &Tafel, const QString &lesen, const Quell
     if (ladeBildVerkleinert(lesen, bild, [](QSize) { return QSize(1, 1); }, nullptr, &grund))
         grund.clear();
     else
-        grund = grund.isEmpty() ? refusal::damaged(QString()) : refusal::ofCodec(grund);
+        grund = grund.isEmpty() ? refusal::damaged(QString()) : grund;
     merkeUrteil(Tafel, lesen, stand, grund);
     return grund;
 }

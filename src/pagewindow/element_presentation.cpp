@@ -42,7 +42,7 @@ QString ladegrundDesBildes(const QString &Datei, const QString &Rahmenstring)
         pictureCache().picture(Datei);
     if (letzteBilddateiFehlte())
         return {};
-    const QString grund = refusal::ofCodec(letzterLadefehler());
+    const QString grund = letzterLadefehler();
     return grund.isEmpty() ? refusal::damaged(QString()) : grund;
 }
 

@@ -131,7 +131,7 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K)
         if (!ladeBildFuerHintergrund(bild, P, &ladefehler) || !bild.isCreated()) {
             t.unlesbar = true;
             // The loader's reason: it reads the file by what it holds, whatever its name says.
-            t.grund = refusal::ofCodec(!ladefehler.isEmpty() ? ladefehler : grund);
+            t.grund = (!ladefehler.isEmpty() ? ladefehler : grund);
             if (t.grund.isEmpty())
                 t.grund = refusal::damaged(QString());
             return t;

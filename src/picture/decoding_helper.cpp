@@ -200,26 +200,6 @@ refusal::Refusal noted(const QString &reason)
     return r;
 }
 
-// A reader object's picture (PCX, TGA) at the size its header gives, when its header is one it
-// takes.
-bool fromReader(const PictureFileReader &reader, bool headerTaken, const char *name, cDIBSection &out, QString &reason)
-{
-    if (!headerTaken || !reader.hasPicture()) {
-        reason = reader.Fehler().isEmpty() ? refusal::notAPicture(QLatin1Char('[') + QLatin1String(name)
-                                                                  + QStringLiteral("] Not a header the reader takes"))
-                                           : refusal::damaged(reader.Fehler());
-        return false;
-    }
-    cDIBSection picture;
-    if (!picture.Create(reader.pixelWidth(), reader.pixelHeight())) {
-        reason = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
-        return false;
-    }
-    reader.bitmap().PaintPicture(picture, 0, 0, reader.pixelWidth(), reader.pixelHeight(), 0, 0);
-    out.swap(picture);
-    return true;
-}
-
 struct DecodeResult {
     cDIBSection rgb, alpha;
     QSize declared;
@@ -235,13 +215,13 @@ bool decodeHere(const QByteArray &bytes, const DecodeJob &job, DecodeResult &r)
             TgaReader tga;
             tga.setAutoscale(false);
             tga.loadFromData(bytes);
-            return fromReader(tga, tga.IsTGA(), "LoadTGA", r.rgb, r.reason);
+            return pictureFromReader(tga, tga.IsTGA(), "LoadTGA", r.rgb, r.reason);
         }
         case Reader::Pcx: {
             PcxReader pcx;
             pcx.setAutoscale(false);
             pcx.loadFromData(bytes);
-            return fromReader(pcx, pcx.IsPCX(), "LoadPCX", r.rgb, r.reason);
+            return pictureFromReader(pcx, pcx.IsPCX(), "LoadPCX", r.rgb, r.reason);
         }
         case Reader::Content:
             if (job.withAlpha)
@@ -988,10 +968,9 @@ bool decodeInHelper(int fd, const DecodeJob &job, DecodeOutcome &outcome)
     return true;
 }
 
-bool decodeInProcess(const QByteArray &bytes, const DecodeJob &job, DecodeOutcome &outcome)
+// The outcome of a decode done here: its declared size, and its pictures or its reason.
+bool handOver(bool ok, DecodeResult &r, DecodeOutcome &outcome)
 {
-    DecodeResult r;
-    const bool ok = decodeHere(bytes, job, r);
     outcome.declared = r.declared;
     outcome.reason = ok ? QString() : r.reason;
     if (!ok)
@@ -1000,6 +979,13 @@ bool decodeInProcess(const QByteArray &bytes, const DecodeJob &job, DecodeOutcom
     if (outcome.alpha)
         outcome.alpha->swap(r.alpha);
     return true;
+}
+
+bool decodeInProcess(const QByteArray &bytes, const DecodeJob &job, DecodeOutcome &outcome)
+{
+    DecodeResult r;
+    const bool ok = decodeHere(bytes, job, r);
+    return handOver(ok, r, outcome);
 }
 
 // A turn's job in a helper; false with the reason when the helper gave no result.
@@ -1099,14 +1085,7 @@ bool decodeFile(const QString &path, const DecodeJob &job, DecodeOutcome &outcom
     JobFile here(file.get());
     DecodeResult r;
     const bool ok = decodeJobFile(here, job, r, [](qint64) {});
-    outcome.declared = r.declared;
-    outcome.reason = ok ? QString() : r.reason;
-    if (!ok)
-        return false;
-    outcome.picture->swap(r.rgb);
-    if (outcome.alpha)
-        outcome.alpha->swap(r.alpha);
-    return true;
+    return handOver(ok, r, outcome);
 }
 
 bool decodeBytes(const QByteArray &bytes, const DecodeJob &job, DecodeOutcome &outcome)

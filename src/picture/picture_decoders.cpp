@@ -33,25 +33,6 @@ bool verweigert(QString &reason, const QString &text)
     return false;
 }
 
-// A reader object's picture (PCX, TGA) at the size its header gives (a four-plane PCX bitmap may
-// be wider), when its header is one it takes.
-bool ausLeser(const PictureFileReader &reader, bool kopfOk, const char *name, cDIBSection &out, QString &reason)
-{
-    if (!kopfOk || !reader.hasPicture())
-        return verweigert(reason, reader.Fehler().isEmpty()
-                                      ? refusal::notAPicture(QLatin1Char('[') + QLatin1String(name)
-                                                             + QStringLiteral("] Not a header the reader takes"))
-                                      : reader.Fehler());
-    cDIBSection picture;
-    if (!picture.Create(reader.pixelWidth(), reader.pixelHeight())) {
-        reason = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
-        return false;
-    }
-    reader.bitmap().PaintPicture(picture, 0, 0, reader.pixelWidth(), reader.pixelHeight(), 0, 0);
-    out.swap(picture);
-    return true;
-}
-
 // A GIF: Qt's GIF reader, after the probe has checked its sizes.
 bool gifLesen(const QByteArray &bytes, cDIBSection &out, QString &reason)
 {
@@ -83,6 +64,23 @@ bool gifLesen(const QByteArray &bytes, cDIBSection &out, QString &reason)
 }
 
 } // namespace
+
+bool pictureFromReader(const PictureFileReader &reader, bool kopfOk, const char *name, cDIBSection &out, QString &reason)
+{
+    if (!kopfOk || !reader.hasPicture())
+        return verweigert(reason, reader.Fehler().isEmpty()
+                                      ? refusal::notAPicture(QLatin1Char('[') + QLatin1String(name)
+                                                             + QStringLiteral("] Not a header the reader takes"))
+                                      : reader.Fehler());
+    cDIBSection picture;
+    if (!picture.Create(reader.pixelWidth(), reader.pixelHeight())) {
+        reason = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
+        return false;
+    }
+    reader.bitmap().PaintPicture(picture, 0, 0, reader.pixelWidth(), reader.pixelHeight(), 0, 0);
+    out.swap(picture);
+    return true;
+}
 
 DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name)
 {
@@ -149,12 +147,12 @@ bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out
     case PictureDecoder::Pcx: {
         PcxReader pcx;
         pcx.loadFromData(bytes);
-        return ausLeser(pcx, pcx.IsPCX(), "LoadPCX", out, reason);
+        return pictureFromReader(pcx, pcx.IsPCX(), "LoadPCX", out, reason);
     }
     case PictureDecoder::Tga: {
         TgaReader tga;
         tga.loadFromData(bytes);
-        return ausLeser(tga, tga.IsTGA(), "LoadTGA", out, reason);
+        return pictureFromReader(tga, tga.IsTGA(), "LoadTGA", out, reason);
     }
     case PictureDecoder::Gif: return gifLesen(bytes, out, reason);
     case PictureDecoder::TiffGreyAlpha16: {

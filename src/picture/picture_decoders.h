@@ -10,6 +10,7 @@
 #include <QString>
 
 class cDIBSection;
+class PictureFileReader;
 struct PictureProbe;
 
 enum class PictureDecoder {
@@ -48,6 +49,12 @@ DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name);
 // `out` unchanged, with the reason worded as the kind of fault the reader or codec found. This is
 // the decode itself: the loaders run it in a decoding helper (decoding_helper.h).
 bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out, QString &reason);
+
+// A reader object's picture (PCX, TGA) at the size its header gives (a four-plane PCX bitmap may
+// be wider), when its header is one it takes (`headerTaken`); else false with the reader's reason
+// (`name` names the reader where it gives none).
+bool pictureFromReader(const PictureFileReader &reader, bool headerTaken, const char *name, cDIBSection &out,
+                       QString &reason);
 
 // Whether the file at `path` is read by the JPEG decoder (what it holds, not its name): such a
 // file may be decoded reduced.

@@ -21,9 +21,10 @@
 //
 // Each path runs in a process of its own, so that its peak of resident memory is its own; the
 // goal on each: at most 1 s of wall time and 400 MB. The decoding helpers it starts count: their
-// processor time is the path's, and its memory is the path process's peak plus the largest peak
-// of its helpers (a bound from above: pages the two share count twice). Its processor time is
-// printed beside. On a
+// processor time is the path's, and its memory is the peak of a memory group that holds the path
+// process and its helpers, where the system lets the benchmark make one (pages two processes
+// share count once), else the path process's peak plus the largest peak of its helpers (a bound
+// from above: shared pages count twice). Its processor time is printed beside. On a
 // shared machine the first touch of fresh memory (the kernel zeroing the pages) is most of a
 // decode's time: run it on a quiet core.
 //
@@ -34,6 +35,7 @@
 #include "../tests/picture/damaged_strips.h"
 #include "../tests/picture/large_from_small.h"
 #include "bench_goal.h"
+#include "bench_memory.h"
 
 #include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
@@ -83,9 +85,11 @@ Measured inChild(const Path &p, const QString &path, const QByteArray &bytes)
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return {};
+    const benchmemory::Speichergruppe gruppe;
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeFds[0]);
+        gruppe.betreten();
         const benchgoal::Stopwatch clock;
         const bool made = p.read(path, bytes);
         Told told;
@@ -111,7 +115,8 @@ Measured inChild(const Path &p, const QString &path, const QByteArray &bytes)
     struct rusage use {};
     if (::wait4(child, &status, 0, &use) == child && WIFEXITED(status)) {
         m.result = WEXITSTATUS(status);
-        m.mb = heard ? told.ownMb + told.helperMb : double(use.ru_maxrss) / 1024.0;
+        const double group = gruppe.spitzeMb();
+        m.mb = group >= 0 ? group : heard ? told.ownMb + told.helperMb : double(use.ru_maxrss) / 1024.0;
         m.helperMb = told.helperMb;
         m.cpuMs = (double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e6 + double(use.ru_utime.tv_usec) +
                    double(use.ru_stime.tv_usec)) / 1000.0;

@@ -78,9 +78,14 @@ enum class Note : quint8 {
 
 // How long the caller waits for a job until the helper names its limits.
 constexpr int kFirstWaitSeconds = 30;
-// Results from this size on become the caller's picture without a copy; a block kept between jobs
+// Results from this size on go through the block's descriptor rather than a mapping: a page
+// mapped costs a fault in each process that touches it (several microseconds under a
+// hypervisor), a page read or written through the descriptor a copy. A block kept between jobs
 // is at most this large.
-constexpr qint64 kTakeOverFrom = qint64(64) << 20;
+constexpr qint64 kThroughDescriptorFrom = qint64(64) << 20;
+// The pieces such a result goes in, each given back once passed on, so that neither process
+// holds the picture twice over (a multiple of the huge page of pixel memory).
+constexpr std::size_t kPassOnPiece = std::size_t(8) << 20;
 // Where a second picture (the alpha) lies in the block: at a multiple of this.
 constexpr qint64 kBlockAlign = qint64(2) << 20;
 
@@ -395,7 +400,7 @@ public:
     uchar *lend(std::size_t bytes, std::size_t &capacity) override
     {
         std::lock_guard<std::mutex> guard(m_slotLock);
-        if (!m_lending || m_lent || !m_block.fd())
+        if (!m_lending || m_lent || !m_block.fd() || qint64(bytes) >= kThroughDescriptorFrom)
             return nullptr;
         if (m_block.size() < qint64(bytes) ? !m_block.resize(alignedUp(qint64(bytes)), true) : !m_block.map(true))
             return nullptr;
@@ -427,8 +432,6 @@ private:
     int m_socket;
     // The block of the jobs, kept mapped from one job to the next while the caller keeps it.
     SharedBlock m_block;
-    // Whether the caller takes the block's memory over for the job's picture.
-    bool m_handedOver = false;
     qint64 m_inUse = 0;
     std::mutex m_slotLock;
     bool m_lending = false;
@@ -486,8 +489,9 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
         pieces.push_back({rgb.DIBSectionBitsPtr(), qint64(rgb.byteCount()), 0, rgb.Width(), rgb.Height()});
         end = qint64(rgb.byteCount());
     }
+    qint64 alphaAt = 0;
     if (alpha.isCreated()) {
-        const qint64 at = alignedUp(end);
+        const qint64 at = alphaAt = alignedUp(end);
         pieces.push_back({alpha.DIBSectionBitsPtr(), qint64(alpha.byteCount()), at, alpha.Width(), alpha.Height()});
         end = at + qint64(alpha.byteCount());
     }
@@ -496,15 +500,27 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
         end = bytesAt + bytes.size();
     if (rgbInBlock && end > m_block.mappedSize())
         return false; // (only plain decodes lend the block, and they carry nothing more)
-    if (!rgbInBlock && end > 0 && (m_block.size() < end ? !m_block.resize(end, true) : !m_block.map(true)))
-        return false;
-    // A large picture in the block becomes the caller's: the block goes with it.
-    m_handedOver = rgbInBlock && qint64(rgb.byteCount()) >= kTakeOverFrom;
-    for (const Piece &p : pieces)
-        if (!(rgbInBlock && p.at == 0))
-            std::memcpy(m_block.data() + p.at, p.from, size_t(p.length));
-    if (!bytes.isEmpty())
-        std::memcpy(m_block.data() + bytesAt, bytes.constData(), size_t(bytes.size()));
+    if (!rgbInBlock && end >= kThroughDescriptorFrom) {
+        // A large result is written through the descriptor, each picture from its end, its pages
+        // given back as they are written.
+        const auto put = [this](cDIBSection &picture, qint64 at) {
+            const auto write = [&](const uchar *from, std::size_t off, std::size_t n) {
+                return m_block.writeAt(at + qint64(off), from, qint64(n));
+            };
+            return !picture.isCreated() || picture.handOutFromEnd(kPassOnPiece, write);
+        };
+        if (!m_block.setSize(end) || !put(rgb, 0) || !put(alpha, alphaAt)
+            || !m_block.writeAt(bytesAt, reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()))
+            return false;
+    } else {
+        if (!rgbInBlock && end > 0 && (m_block.size() < end ? !m_block.resize(end, true) : !m_block.map(true)))
+            return false;
+        for (const Piece &p : pieces)
+            if (!(rgbInBlock && p.at == 0))
+                std::memcpy(m_block.data() + p.at, p.from, size_t(p.length));
+        if (!bytes.isEmpty())
+            std::memcpy(m_block.data() + bytesAt, bytes.constData(), size_t(bytes.size()));
+    }
     out << qint32(pieces.size());
     for (const Piece &p : pieces)
         out << p.w << p.h << p.at;
@@ -666,7 +682,6 @@ void Serving::runJob(Message &m)
     // The caller's block: the one mapped still, or a new one.
     if (!m_block.isBlock(m.fds[1].get()))
         m_block = SharedBlock(std::move(m.fds[1]));
-    m_handedOver = false;
     m_inUse = helperprocess::addressSpaceInUse();
     JobFile file(m.fds[0].get());
     QString reason;
@@ -685,12 +700,9 @@ void Serving::runJob(Message &m)
     } else {
         turnJob(Job(kind), in, file.bytes());
     }
-    // The job's limits go, and its file; a block whose memory the caller took over goes too, so
-    // that its pages are the caller's alone. A kept block stays mapped for the next job.
+    // The job's limits go, and its file. The block stays mapped for the next job.
     helperprocess::limitProcessorTime(0);
     helperprocess::limitAddressSpace(0);
-    if (m_handedOver)
-        m_block = SharedBlock();
     dibdetail::releaseSpare();
 }
 
@@ -882,7 +894,7 @@ bool runJob(const QByteArray &asked, int file, const JpegScaleChooser &scale, Pi
                 return false;
             }
             // A block kept between jobs stays small.
-            if (h->block().size() > kTakeOverFrom)
+            if (h->block().size() > kThroughDescriptorFrom)
                 h->block().resize(0);
             pool.giveBack(std::move(h));
             if (!taken && result.ok) {
@@ -896,29 +908,31 @@ bool runJob(const QByteArray &asked, int file, const JpegScaleChooser &scale, Pi
     }
 }
 
-// A picture of the block at `at`, copied out or (a large one at the block's start) taken over.
+// A picture of the block at `at`, copied out: through the descriptor from a large block, each
+// piece's memory given back once read, else from the block's mapping.
 bool pictureOutOfBlock(Helper &h, qint32 w, qint32 hgt, qint64 at, cDIBSection &out)
 {
     const qint64 length = qint64(cDIBSection::bytesPerScanLine(w)) * hgt;
-    if (w <= 0 || hgt <= 0 || at < 0 || length <= 0)
-        return false;
     SharedBlock &block = h.block();
-    if (!block.map() || at + length > block.mappedSize())
+    const qint64 size = block.size();
+    if (w <= 0 || hgt <= 0 || at < 0 || length <= 0 || size < 0 || at > size - length)
         return false;
-    if (at == 0 && length >= kTakeOverFrom) {
-        const qint64 mapped = block.mappedSize();
-        uchar *p = block.releaseMapping();
-        QString why;
-        if (!out.takeOverPixels(dibdetail::adoptShared(p, std::size_t(mapped)), w, hgt))
-            return false;
-        // Its memory is the caller's now: the helper gets a new block.
-        h.renewBlock(why);
-        return true;
-    }
     cDIBSection copy;
     if (!copy.createForOverwrite(w, hgt))
         return false;
-    std::memcpy(copy.DIBSectionBitsPtr(), block.data() + at, size_t(length));
+    uchar *to = copy.DIBSectionBitsPtr();
+    if (size >= kThroughDescriptorFrom) {
+        for (qint64 done = 0; done < length; done += qint64(kPassOnPiece)) {
+            const qint64 n = std::min(qint64(kPassOnPiece), length - done);
+            if (!block.readAt(at + done, to + done, n))
+                return false;
+            block.giveBack(at + done, n);
+        }
+    } else {
+        if (!block.map() || at + length > block.mappedSize())
+            return false;
+        std::memcpy(to, block.data() + at, size_t(length));
+    }
     out.swap(copy);
     return true;
 }
@@ -1011,7 +1025,17 @@ bool turnInHelper(const QByteArray &request, const QByteArray &bytes, PicturePro
         if (length <= 0 || !r.ok)
             return true;
         SharedBlock &block = h.block();
-        if (!block.map() || at < 0 || at + length > block.mappedSize())
+        const qint64 size = block.size();
+        if (at < 0 || size < 0 || at > size - length)
+            return false;
+        if (size >= kThroughDescriptorFrom) {
+            QByteArray read(qsizetype(length), Qt::Uninitialized);
+            if (!block.readAt(at, reinterpret_cast<uchar *>(read.data()), length))
+                return false;
+            out = std::move(read);
+            return true;
+        }
+        if (!block.map() || at + length > block.mappedSize())
             return false;
         out = QByteArray(reinterpret_cast<const char *>(block.data() + at), qsizetype(length));
         return true;

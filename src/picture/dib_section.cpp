@@ -105,25 +105,25 @@ bool cDIBSection::allocate(int lWidth, int lHeight, bool zeroed)
     return true;
 }
 
-bool cDIBSection::takeOverPixels(dibdetail::PixelBlock bits, int lWidth, int lHeight)
-{
-    ClearUp();
-    m_width = lWidth;
-    m_height = lHeight;
-    if (!bits || lWidth <= 0 || lHeight <= 0 || lWidth > (INT_MAX - 3) / 3)
-        return false;
-    const qint64 stride = bytesPerScanLine(lWidth);
-    if (stride > kMaxDibBytes / lHeight || bits.get_deleter().capacity < std::size_t(stride) * std::size_t(lHeight))
-        return false;
-    m_bits = std::move(bits);
-    m_stride = int(stride);
-    return true;
-}
-
 void cDIBSection::ClearUp()
 {
     m_bits.reset();
     m_stride = 0;
+}
+
+bool cDIBSection::handOutFromEnd(std::size_t piece,
+                                 const std::function<bool(const uchar *, std::size_t, std::size_t)> &take)
+{
+    std::size_t end = byteCount();
+    bool ok = piece > 0;
+    while (ok && end > 0) {
+        const std::size_t start = (end - 1) / piece * piece;
+        ok = take(m_bits.get() + start, start, end - start);
+        dibdetail::givePixelsBack(m_bits, start);
+        end = start;
+    }
+    ClearUp();
+    return ok;
 }
 
 // ---- window pictures ---------------------------------------------------------------------

@@ -83,12 +83,13 @@ public:
     // As Create, for code that writes every pixel at once (decoders, turns, resampling): the
     // pixel bytes are left undefined, the fill bytes are 0. Saves clearing the memory.
     bool createForOverwrite(int lWidth, int lHeight);
-    // Makes the buffer a lWidth x lHeight picture whose pixels already lie in `bits`, in the
-    // layout above (a picture handed over from a decoding helper): false, and the block let go,
-    // when the block is empty or the size is not one a buffer takes.
-    bool takeOverPixels(dibdetail::PixelBlock bits, int lWidth, int lHeight);
     // Releases the pixels; Width() and Height() keep their values.
     void ClearUp();
+    // Hands the pixel memory to `take` in pieces of `piece` bytes (the last piece first, each at
+    // its offset), giving each piece's memory back once taken, so that a large picture passed on
+    // is never held twice over; the buffer is empty afterwards. False when `take` failed.
+    bool handOutFromEnd(std::size_t piece,
+                        const std::function<bool(const uchar *from, std::size_t at, std::size_t length)> &take);
     // Keeps the left lWidth columns (0 < lWidth < Width()), narrowing the rows in place; other
     // widths and an empty buffer leave it as it is.
     void schneideRechts(int lWidth);

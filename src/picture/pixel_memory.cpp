@@ -108,10 +108,6 @@ uchar *takeSpare(std::size_t bytes, std::size_t &capacity)
 
 void dibdetail::PixelDeleter::operator()(uchar *p) const noexcept
 {
-    if (p && source == Source::Shared) {
-        ::munmap(p, capacity);
-        return;
-    }
     if (p && source == Source::Slot) {
         if (SharedSlot *slot = g_slot.load())
             slot->returned(p);
@@ -163,14 +159,6 @@ dibdetail::PixelBlock dibdetail::allocatePixels(std::size_t bytes, bool zeroed)
 void dibdetail::givePixelsBack(PixelBlock &block, std::size_t from)
 {
     const std::size_t capacity = block.get_deleter().capacity;
-    if (block && block.get_deleter().source == PixelDeleter::Source::Shared) {
-        // Shared memory goes back by its pages being taken out of it.
-        const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
-        const std::size_t start = (from + page - 1) & ~(page - 1);
-        if (start < capacity)
-            ::madvise(block.get() + start, capacity - start, MADV_REMOVE);
-        return;
-    }
     if (!block || !kMapLarge || capacity < kKeepFrom || block.get_deleter().source != PixelDeleter::Source::Own)
         return;
     // Mapped blocks start at a huge page and span whole ones.
@@ -190,11 +178,6 @@ void dibdetail::releaseSpare()
         goneCapacity = std::exchange(s.capacity, 0);
     }
     releaseBlock(gone, goneCapacity);
-}
-
-dibdetail::PixelBlock dibdetail::adoptShared(uchar *p, std::size_t length)
-{
-    return PixelBlock(p, PixelDeleter{p ? length : 0, PixelDeleter::Source::Shared});
 }
 
 void dibdetail::setSharedSlot(SharedSlot *slot)

@@ -13,10 +13,9 @@ namespace dibdetail {
 // does not map fresh memory from the system each time.
 struct PixelDeleter {
     std::size_t capacity = 0;
-    // Where the block came from: the program's own pixel memory, a block of shared memory
-    // mapped into this process (a decoding helper's result, unmapped when it goes), or the shared
-    // block a decoding helper lends its pictures (see SharedSlot).
-    enum class Source : uchar { Own, Shared, Slot } source = Source::Own;
+    // Where the block came from: the program's own pixel memory, or the shared block a decoding
+    // helper lends its pictures (see SharedSlot).
+    enum class Source : uchar { Own, Slot } source = Source::Own;
     void operator()(uchar *p) const noexcept;
 };
 using PixelBlock = std::unique_ptr<uchar, PixelDeleter>;
@@ -35,11 +34,6 @@ void givePixelsBack(PixelBlock &block, std::size_t from);
 void releaseSpare();
 // The bytes of the block kept for the next picture (0 when none is kept).
 std::size_t spareCapacity();
-
-// The `length` bytes of shared memory mapped at `p` (a decoding helper's result), taken over as
-// a picture's pixels: unmapped when the block goes, its pages given back as givePixelsBack asks,
-// never kept for the next picture.
-PixelBlock adoptShared(uchar *p, std::size_t length);
 
 // In a decoding helper: the block of shared memory its results go back in, lent to the first
 // large picture of a job, so that a decoder that makes its picture there hands it over without a

@@ -189,10 +189,46 @@ void SharedBlock::unmap()
     m_mapped = 0;
 }
 
-uchar *SharedBlock::releaseMapping()
+bool SharedBlock::setSize(qint64 bytes)
 {
-    m_mapped = 0;
-    return std::exchange(m_data, nullptr);
+    if (!m_fd.valid() || bytes < 0)
+        return false;
+    if (size() == bytes)
+        return true;
+    unmap();
+    return ::ftruncate(m_fd.get(), off_t(bytes)) == 0;
+}
+
+bool SharedBlock::writeAt(qint64 at, const uchar *from, qint64 length)
+{
+    while (length > 0 && m_fd.valid()) {
+        const ssize_t n = ::pwrite(m_fd.get(), from, size_t(length), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n, from += n, length -= n;
+    }
+    return length == 0;
+}
+
+bool SharedBlock::readAt(qint64 at, uchar *to, qint64 length) const
+{
+    while (length > 0 && m_fd.valid()) {
+        const ssize_t n = ::pread(m_fd.get(), to, size_t(length), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n, to += n, length -= n;
+    }
+    return length == 0;
+}
+
+void SharedBlock::giveBack(qint64 at, qint64 length)
+{
+    if (m_fd.valid() && at >= 0 && length > 0)
+        ::fallocate(m_fd.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(at), off_t(length));
 }
 
 // ---- messages ---------------------------------------------------------------------------------
@@ -398,6 +434,9 @@ public:
 private:
     bool ready(QString &why)
     {
+        // A process forked from the one that started it starts its own; that one's stays its.
+        if (m_pid > 0 && m_owner != ::getpid())
+            forget();
         if (m_pid > 0)
             return true;
         int pair[2];
@@ -410,8 +449,15 @@ private:
         if (pid < 0)
             return false;
         m_pid = pid;
+        m_owner = ::getpid();
         m_socket = std::move(mine);
         return true;
+    }
+
+    void forget()
+    {
+        m_socket.reset();
+        m_pid = -1;
     }
 
     bool ask(const ZygoteRequest &r, int fd, qint32 &answer, QString &why)
@@ -438,6 +484,8 @@ private:
 
     void end()
     {
+        if (m_pid > 0 && m_owner != ::getpid())
+            forget();
         if (m_pid <= 0)
             return;
         m_socket.reset();
@@ -449,6 +497,7 @@ private:
     QByteArray m_mode;
     std::mutex m_lock;
     pid_t m_pid = -1;
+    pid_t m_owner = -1;
     OwnedFd m_socket;
 };
 
@@ -514,6 +563,7 @@ std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, QString 
         return nullptr;
     std::unique_ptr<Helper> h(new Helper);
     h->m_pid = pid;
+    h->m_owner = ::getpid();
     h->m_zygote = &zygote;
     h->m_socket = std::move(mine);
     h->m_block = std::move(*block);
@@ -523,13 +573,18 @@ std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, QString 
 
 Helper::~Helper()
 {
-    if (m_pid <= 0 || m_reaped)
+    if (m_pid <= 0 || m_reaped || !ownedHere())
         return;
     // Its end of the socket closed, an idle helper ends by itself; one that does not within a
     // moment is killed.
     m_socket.reset();
     m_zygote->reap(m_pid, 2000);
     m_reaped = true;
+}
+
+bool Helper::ownedHere() const
+{
+    return m_owner == ::getpid();
 }
 
 bool Helper::send(const QByteArray &bytes, const std::vector<int> &fds)
@@ -589,15 +644,6 @@ QString Helper::reap()
     return QString();
 }
 
-bool Helper::renewBlock(QString &why)
-{
-    std::optional<SharedBlock> block = SharedBlock::create(why);
-    if (!block)
-        return false;
-    m_block = std::move(*block);
-    return true;
-}
-
 // ---- the pool ---------------------------------------------------------------------------------
 
 Pool::Pool(QByteArray mode, int nice, int most, std::chrono::seconds idle)
@@ -628,6 +674,13 @@ std::unique_ptr<Helper> Pool::take(QString &why)
             } else {
                 ++it;
             }
+        // Helpers of the process this one was forked from are that one's.
+        std::erase_if(m_idleHelpers, [&](std::unique_ptr<Helper> &h) {
+            if (h->ownedHere())
+                return false;
+            stale.push_back(std::move(h));
+            return true;
+        });
         if (!m_idleHelpers.empty()) {
             std::unique_ptr<Helper> h = std::move(m_idleHelpers.back());
             m_idleHelpers.pop_back();
@@ -787,7 +840,7 @@ bool enterSandbox(int keep, QString &why)
         return false;
     }
     static const char *const allowed[] = {
-        "read", "write", "readv", "writev", "pread64", "preadv", "lseek", "close", "fstat", "newfstatat",
+        "read", "write", "readv", "writev", "pread64", "preadv", "pwrite64", "lseek", "close", "fstat", "newfstatat",
         "statx", "fcntl", "dup", "ftruncate", "fallocate", "mmap", "munmap", "mremap", "mprotect",
         "madvise", "brk", "mincore", "recvmsg", "sendmsg", "recvfrom", "sendto", "poll", "ppoll",
         "futex", "set_robust_list", "get_robust_list", "rseq", "sched_yield", "sched_getaffinity",

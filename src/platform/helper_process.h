@@ -83,9 +83,17 @@ public:
     qint64 mappedSize() const { return m_mapped; }
     // Lets the mapping go (the block stays).
     void unmap();
-    // Hands the mapping over to the caller, who unmaps it (munmap) when done; the block keeps no
-    // mapping afterwards.
-    uchar *releaseMapping();
+
+    // The same through the descriptor, for large contents: a page mapped costs a fault in each
+    // process that touches it, where a read or write through the descriptor costs a copy.
+    // Sets the block's size and maps nothing; false when it cannot be set.
+    bool setSize(qint64 bytes);
+    // Writes `length` bytes at `at` / reads them; false when not all of them could be.
+    bool writeAt(qint64 at, const uchar *from, qint64 length);
+    bool readAt(qint64 at, uchar *to, qint64 length) const;
+    // Gives the memory of the bytes from `at` to `at + length` back to the system; they read as
+    // zeros afterwards.
+    void giveBack(qint64 at, qint64 length);
 
 private:
     OwnedFd m_fd;
@@ -139,6 +147,8 @@ public:
     static std::unique_ptr<Helper> start(const QByteArray &mode, int nice, QString &why);
 
     pid_t pid() const { return m_pid; }
+    // Whether this process started it (not the one this process was forked from).
+    bool ownedHere() const;
     bool send(const QByteArray &bytes, const std::vector<int> &fds = {});
     Wait wait(Message &out, const Watch &watch);
     // Kills the helper and waits for it.
@@ -151,14 +161,14 @@ public:
 
     // The block the helper hands its results back in (sent with each job).
     SharedBlock &block() { return m_block; }
-    // Replaces the block by a new empty one (after the caller took the old one's memory over).
-    bool renewBlock(QString &why);
 
     std::chrono::steady_clock::time_point lastUsed;
 
 private:
     Helper() = default;
     pid_t m_pid = -1;
+    // The process that started it: a process forked from that one lets it be.
+    pid_t m_owner = -1;
     Zygote *m_zygote = nullptr;
     OwnedFd m_socket;
     SharedBlock m_block;
@@ -179,6 +189,7 @@ public:
 
     // An idle helper (the one used last) or a new one; waits while `most` are at work. Null with
     // the reason when none can be started, and after shutDown.
+    // A process forked from the one that made the pool takes none of that one's helpers.
     std::unique_ptr<Helper> take(QString &why);
     // A helper back after a job that ended as it should; a helper that failed is let go instead
     // (its destructor ends it).

@@ -14,6 +14,10 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +181,57 @@ TEST(DecodingHelper, BytesWithAlphaComeBackWithIt)
     ASSERT_TRUE(alpha.isCreated());
     EXPECT_EQ(px(alpha, 10, 5), grey(45));
     EXPECT_EQ(px(rgb, 10, 5), (Bgr{77, 40, 60}));
+}
+
+// A result too large for a mapping of the block (a picture and its alpha) comes back through the
+// block's descriptor, each picture whole and in its place.
+TEST(DecodingHelper, ALargePictureWithItsAlphaComesBackWhole)
+{
+    QImage img(3500, 3500, QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            row[x] = qRgba(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF, (x + y) & 0xFF);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
+    writer.setCompression(1);
+    ASSERT_TRUE(writer.write(img));
+    cDIBSection rgb, alpha, rgbHere, alphaHere;
+    QString why;
+    ASSERT_TRUE(picturealpha::decodeWithAlpha(png, probePictureData(png), rgb, alpha, &why)) << qPrintable(why);
+    {
+        decodinghelper::DecodingHereForTests inThisProcess;
+        ASSERT_TRUE(picturealpha::decodeWithAlpha(png, probePictureData(png), rgbHere, alphaHere, &why));
+    }
+    EXPECT_TRUE(sameBuffers(rgb, rgbHere));
+    EXPECT_TRUE(sameBuffers(alpha, alphaHere));
+    EXPECT_EQ(px(alpha, 3499, 3499), grey((3499 + 3499) & 0xFF));
+}
+
+// A process forked from the program decodes with helpers of its own, and its end leaves the
+// program's helpers serving the program.
+TEST(DecodingHelper, AForkedProcessUsesHelpersOfItsOwn)
+{
+    const QString path = testfiles::writeFile(helperDir() + QStringLiteral("gegabelt.jpg"), jpegOf(gradient(64, 48)));
+    cDIBSection d;
+    ASSERT_TRUE(decodeJpegFile(path, d));
+    const int started = decodinghelper::helpersStarted();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        cDIBSection c;
+        const bool own = decodeJpegFile(path, c) && decodinghelper::helpersStarted() == started + 1;
+        decodinghelper::endHelpers();
+        ::_exit(own ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(decodeJpegFile(path, d));
+    EXPECT_EQ(decodinghelper::helpersStarted(), started);
 }
 
 // A file that is not there, or not a file, is told apart before any helper sees it.

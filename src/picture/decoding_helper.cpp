@@ -3,6 +3,7 @@
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/image_info.h"
+#include "picture/jpeg_codec.h"
 #include "picture/jpeg_segments.h"
 #include "picture/pcx_reader.h"
 #include "picture/picture_alpha.h"
@@ -533,11 +534,15 @@ void Serving::decodeJob(QDataStream &in, JobFile &file)
     quint8 reader = 0;
     bool withAlpha = false, scaled = false;
     DecodeJob job;
-    in >> reader >> withAlpha >> scaled >> job.name;
+    // The caller's answer for the size it read from the file's first bytes, where it could.
+    QSize guessedHeader, guessedTarget;
+    in >> reader >> withAlpha >> scaled >> job.name >> guessedHeader >> guessedTarget;
     job.reader = Reader(reader);
     job.withAlpha = withAlpha;
     if (scaled)
-        job.scale = [this](QSize header) { return askTarget(header); };
+        job.scale = [=, this](QSize header) {
+            return !guessedHeader.isEmpty() && header == guessedHeader ? guessedTarget : askTarget(header);
+        };
 
     DecodeResult r;
     {
@@ -948,16 +953,33 @@ QByteArray request(Job kind, const std::function<void(QDataStream &)> &body)
     return b;
 }
 
-QByteArray decodeRequest(const DecodeJob &job)
+// A scaled decode's request carries the caller's answer for the size the frame header in the file's
+// first bytes states, so that the helper need not ask for it: a round trip less while another
+// program holds the processor. The helper asks where the header it reads says otherwise.
+QByteArray decodeRequest(int fd, const DecodeJob &job)
 {
-    return request(Job::Decode, [&](QDataStream &s) { s << quint8(job.reader) << job.withAlpha << bool(job.scale) << job.name; });
+    QSize header, target;
+    if (job.scale) {
+        QByteArray head(64 * 1024, Qt::Uninitialized);
+        const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
+        if (n > 0) {
+            head.truncate(qsizetype(n));
+            if (readJpegFrameSize(head, header) && !header.isEmpty())
+                target = job.scale(header);
+            else
+                header = QSize();
+        }
+    }
+    return request(Job::Decode, [&](QDataStream &s) {
+        s << quint8(job.reader) << job.withAlpha << bool(job.scale) << job.name << header << target;
+    });
 }
 
 bool decodeInHelper(int fd, const DecodeJob &job, DecodeOutcome &outcome)
 {
     cDIBSection rgb, alpha;
     JobResult r;
-    const bool ok = runJob(decodeRequest(job), fd, job.scale, nullptr, r, [&](QDataStream &in, Helper &h) {
+    const bool ok = runJob(decodeRequest(fd, job), fd, job.scale, nullptr, r, [&](QDataStream &in, Helper &h) {
         qint32 count = 0;
         in >> count;
         bool taken = true;

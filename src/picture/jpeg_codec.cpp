@@ -756,6 +756,45 @@ bool encodeJpegTo(const cDIBSection &Dib, int Qualitaet, QIODevice &ziel, const 
     return encodeTo(Dib, Qualitaet, *dest, &sampling);
 }
 
+namespace {
+
+// Where the frame's marker lies: the tables and other segments from `at` (the end of the
+// application segments) passed over as the codec passes them; -1 where no frame header starts
+// before a scan, the end marker or the end of the bytes.
+qsizetype frameMarkerAt(const QByteArray &bytes, qsizetype at)
+{
+    const auto u8 = [&bytes](qsizetype i) { return int(uchar(bytes[i])); };
+    for (;;) {
+        while (at + 1 < bytes.size() && (u8(at) != 0xFF || u8(at + 1) == 0xFF))
+            ++at;
+        if (at + 4 > bytes.size())
+            return -1;
+        const int marker = u8(at + 1);
+        const qsizetype length = (u8(at + 2) << 8) | u8(at + 3);
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return at;
+        if (marker == 0xDA || marker == 0xD9 || length < 2)
+            return -1;
+        at += 2 + length;
+    }
+}
+
+} // namespace
+
+bool readJpegFrameSize(const QByteArray &head, QSize &size)
+{
+    std::vector<jpegsegments::Segment> segments;
+    qsizetype at = 0;
+    if (!jpegsegments::headerSegments(head, segments, at))
+        return false;
+    at = frameMarkerAt(head, at);
+    if (at < 0 || at + 9 > head.size())
+        return false;
+    const auto u8 = [&head](qsizetype i) { return int(uchar(head[i])); };
+    size = QSize((u8(at + 7) << 8) | u8(at + 8), (u8(at + 5) << 8) | u8(at + 6));
+    return true;
+}
+
 bool readJpegSampling(const QByteArray &bytes, JpegSampling &out)
 {
     // Read from the markers as the codec reads them (no codec runs on a file here): the frame's
@@ -776,20 +815,9 @@ bool readJpegSampling(const QByteArray &bytes, JpegSampling &out)
         }
     }
     const auto u8 = [&bytes](qsizetype i) { return int(uchar(bytes[i])); };
-    // Tables and other segments up to the frame.
-    for (;;) {
-        while (at + 1 < bytes.size() && (u8(at) != 0xFF || u8(at + 1) == 0xFF))
-            ++at;
-        if (at + 4 > bytes.size())
-            return false;
-        const int marker = u8(at + 1);
-        const qsizetype length = (u8(at + 2) << 8) | u8(at + 3);
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
-            break;
-        if (marker == 0xDA || marker == 0xD9 || length < 2)
-            return false;
-        at += 2 + length;
-    }
+    at = frameMarkerAt(bytes, at);
+    if (at < 0)
+        return false;
     const qsizetype length = (u8(at + 2) << 8) | u8(at + 3);
     if (at + 2 + length > bytes.size() || length < 8)
         return false;

@@ -107,6 +107,9 @@ struct JpegSampling {
 };
 // Reads them from the header of the JPEG in memory; false when it cannot be read.
 bool readJpegSampling(const QByteArray &bytes, JpegSampling &out);
+// The size the frame header of a JPEG states (width, height), read from the file's first bytes
+// as the codec walks its markers; false when the header does not end within them.
+bool readJpegFrameSize(const QByteArray &head, QSize &size);
 
 // As encodeJpegTo, coded with the sampling factors of `sampling` when it describes a
 // three-component YCbCr file (4:4:4 and 4:2:2 stay as they were); any other sampling takes the

@@ -146,22 +146,32 @@ TEST(DecodingHelper, PicturesComeBackAsDecoded)
     }
 }
 
-// A reduced decode asks the caller for its size once the helper has read the header.
+// A reduced decode takes its size from the caller: answered with the request where the frame
+// header lies in the file's first bytes, else asked once the helper has read the header (here
+// after 80 KB of comments).
 TEST(DecodingHelper, AReducedJpegAsksItsSizeOfTheCaller)
 {
-    const QString path = testfiles::writeFile(helperDir() + QStringLiteral("klein.jpg"), jpegOf(gradient(800, 600)));
-    QSize asked, declared;
-    cDIBSection d;
-    ASSERT_TRUE(decodeJpegFileScaled(
-        path, d,
-        [&asked](QSize header) {
-            asked = header;
-            return QSize(100, 75);
-        },
-        &declared));
-    EXPECT_EQ(asked, QSize(800, 600));
-    EXPECT_EQ(declared, QSize(800, 600));
-    EXPECT_EQ(QSize(d.Width(), d.Height()), QSize(100, 75));
+    const QByteArray plain = jpegOf(gradient(800, 600));
+    QByteArray commented = plain.left(2);
+    for (int i = 0; i < 2; ++i)
+        commented += QByteArray("\xFF\xFE\x9C\x42", 4) + QByteArray(0x9C42 - 2, 'k');
+    commented += plain.mid(2);
+    for (const QByteArray &bytes : {plain, commented}) {
+        SCOPED_TRACE(bytes.size());
+        const QString path = testfiles::writeFile(helperDir() + QStringLiteral("klein.jpg"), bytes);
+        QSize asked, declared;
+        cDIBSection d;
+        ASSERT_TRUE(decodeJpegFileScaled(
+            path, d,
+            [&asked](QSize header) {
+                asked = header;
+                return QSize(100, 75);
+            },
+            &declared));
+        EXPECT_EQ(asked, QSize(800, 600));
+        EXPECT_EQ(declared, QSize(800, 600));
+        EXPECT_EQ(QSize(d.Width(), d.Height()), QSize(100, 75));
+    }
 }
 
 // Bytes in memory go to the helper as a file of their own, with their alpha where they have one.

@@ -37,6 +37,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <malloc.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -1086,6 +1087,11 @@ void startDecodingHelpersOrServe()
     QString why;
     if (!helperprocess::enterSandbox(socket, why))
         std::fprintf(stderr, "mirvomirvo: the decoding helper runs without its seccomp filter (%s)\n", qPrintable(why));
+    // A helper serves job after job: the decoders' working memory (up to 32 MiB a block) stays in
+    // its heap from one job to the next, up to 64 MiB of it free, instead of being mapped afresh
+    // and its pages faulted in again for every picture.
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
     Serving serving(socket);
     g_serving = &serving;
     dibdetail::setSharedSlot(&serving);

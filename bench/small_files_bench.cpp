@@ -22,8 +22,9 @@
 // Each path runs in a process of its own, so that its peak of resident memory is its own; the
 // goal on each: at most 1 s of wall time and 400 MB. The decoding helpers it starts count: their
 // processor time is the path's, and its memory is the peak of a memory group that holds the path
-// process and its helpers, where the system lets the benchmark make one (pages two processes
-// share count once), else the path process's peak plus the largest peak of its helpers (a bound
+// process and its helpers, where the system lets the benchmark make one (the memory the path
+// takes from the system: pages two processes share count once, libraries already loaded not at
+// all), else the path process's peak plus the largest peak of its helpers (a bound
 // from above: shared pages count twice). Its processor time is printed beside. On a
 // shared machine the first touch of fresh memory (the kernel zeroing the pages) is most of a
 // decode's time: run it on a quiet core.
@@ -67,6 +68,7 @@ struct Path {
 struct Measured {
     double ms = -1;
     double mb = -1;
+    double ownMb = 0;
     double helperMb = 0;
     double cpuMs = -1;
     int result = -1; // 1 a picture, 0 refused
@@ -117,6 +119,7 @@ Measured inChild(const Path &p, const QString &path, const QByteArray &bytes)
         m.result = WEXITSTATUS(status);
         const double group = gruppe.spitzeMb();
         m.mb = group >= 0 ? group : heard ? told.ownMb + told.helperMb : double(use.ru_maxrss) / 1024.0;
+        m.ownMb = told.ownMb;
         m.helperMb = told.helperMb;
         m.cpuMs = (double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1e6 + double(use.ru_utime.tv_usec) +
                    double(use.ru_stime.tv_usec)) / 1000.0;
@@ -192,7 +195,10 @@ int main(int argc, char **argv)
              return pictureturn::turnPictureFile(bytes, path, true, out) == pictureturn::Result::Turned;
          }},
     };
-    std::printf("%-34s %-10s %10s %10s %10s %10s  %s\n", "file", "path", "ms", "cpu ms", "MB", "helper MB", "result");
+    // MB: the group's peak (new pages only: the libraries already loaded are not counted), else the
+    // sum; beside it the peaks of the path process and of its largest helper, each with its libraries.
+    std::printf("%-34s %-10s %10s %10s %10s %10s %10s  %s\n", "file", "path", "ms", "cpu ms", "MB", "own MB",
+                "helper MB", "result");
     for (const File &f : files) {
         const QString path = folder.path() + QLatin1Char('/') + QString::fromStdString(f.file);
         QFile out(path);
@@ -203,8 +209,8 @@ int main(int argc, char **argv)
             if (!only.isEmpty() && only != QLatin1String(p.name))
                 continue;
             const Measured m = inChild(p, path, f.bytes);
-            std::printf("%-34s %-10s %10.1f %10.1f %10.1f %10.1f  %s\n", f.name.c_str(), p.name, m.ms, m.cpuMs, m.mb,
-                        m.helperMb, m.result == 1 ? "picture" : m.result == 0 ? "refused" : "FAILED");
+            std::printf("%-34s %-10s %10.1f %10.1f %10.1f %10.1f %10.1f  %s\n", f.name.c_str(), p.name, m.ms, m.cpuMs,
+                        m.mb, m.ownMb, m.helperMb, m.result == 1 ? "picture" : m.result == 0 ? "refused" : "FAILED");
             const std::string name = std::string(f.name) + ", " + p.name;
             benchgoal::atMost(name + " (ms)", m.ms < 0 ? 1e9 : m.ms, 1000, "ms");
             benchgoal::atMost(name + " (MB)", m.mb < 0 ? 1e9 : m.mb, 400, "MB");

@@ -8,6 +8,7 @@
 #include <array>
 #include <map>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -815,10 +816,23 @@ int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare
 bool enterSandbox(int keep, QString &why)
 {
     g_statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    // Every descriptor but the standard ones, the socket and the memory figures goes.
-    for (int fd = 3; fd < 4096; ++fd)
-        if (fd != keep && fd != g_statm)
-            ::close(fd);
+    // Every descriptor but the standard ones, the socket and the memory figures goes: in ranges
+    // where the system closes them so, else one by one.
+    std::array<int, 2> kept{keep, g_statm};
+    std::sort(kept.begin(), kept.end());
+    bool closed = true;
+    int from = 3;
+    for (const int k : kept) {
+        if (k < from)
+            continue;
+        closed = closed && (k == from || ::close_range(unsigned(from), unsigned(k - 1), 0) == 0);
+        from = k + 1;
+    }
+    closed = closed && ::close_range(unsigned(from), unsigned(INT_MAX), 0) == 0;
+    if (!closed)
+        for (int fd = 3; fd < 4096; ++fd)
+            if (fd != keep && fd != g_statm)
+                ::close(fd);
     g_ceiling = addressSpaceCeiling();
     if (addressSpaceCanBeLimited()) {
         rlimit r{};

@@ -231,8 +231,9 @@ TEST_F(BildvorratTest, LargePictureGivenBackOnceNoLongerWanted)
         EXPECT_FALSE(v.haelt(gross));
         EXPECT_EQ(dibdetail::spareCapacity(), 0u);
         EXPECT_EQ(v.gestarteteDekodierungen(), weg == Weg::Verdraengt ? 3 : 2);
-        if (weg == Weg::FristVorbei || weg == Weg::KeineAnsichtWaehrendDekodiert)
+        if (weg == Weg::FristVorbei || weg == Weg::KeineAnsichtWaehrendDekodiert) {
             EXPECT_EQ(fertig, QStringList{klein});
+        }
         // The small picture stays for the next opening.
         ASSERT_TRUE(v.haelt(klein));
         EXPECT_TRUE(nahe(v.ergebnis(klein)->bild.pixel(20, 15), 40, 200, 40));

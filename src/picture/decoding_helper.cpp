@@ -13,6 +13,7 @@
 #include "picture/refusal_reasons.h"
 #include "picture/tga_reader.h"
 #include "platform/helper_process.h"
+#include "platform/posix_io.h"
 #include "platform/system_memory.h"
 
 #include <QBuffer>
@@ -277,14 +278,7 @@ public:
         if (m_head.isNull()) {
             m_head.resize(std::min<qint64>(m_size, qint64(256) << 10));
             qsizetype got = 0;
-            while (got < m_head.size()) {
-                const ssize_t n = ::pread(m_fd, m_head.data() + got, size_t(m_head.size() - got), off_t(got));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0)
-                    break;
-                got += n;
-            }
+            posixio::readAllAt(m_fd, m_head.data(), m_head.size(), 0, &got);
             m_head.resize(got);
         }
         return m_head;
@@ -375,15 +369,9 @@ OwnedFd fileOfBytes(const QByteArray &bytes, QString &reason)
         reason = refusal::notEnoughMemory(QString::fromLocal8Bit(std::strerror(errno)));
         return OwnedFd();
     }
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t w = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            reason = refusal::notEnoughMemory(QString::fromLocal8Bit(std::strerror(errno)));
-            return OwnedFd();
-        }
-        done += w;
+    if (const int error = posixio::writeAllAt(fd, bytes.constData(), bytes.size(), 0); error != 0) {
+        reason = refusal::notEnoughMemory(QString::fromLocal8Bit(std::strerror(error)));
+        return OwnedFd();
     }
     return f;
 }
@@ -962,9 +950,9 @@ QByteArray decodeRequest(int fd, const DecodeJob &job)
     QSize header, target;
     if (job.scale) {
         QByteArray head(64 * 1024, Qt::Uninitialized);
-        const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
-        if (n > 0) {
-            head.truncate(qsizetype(n));
+        qsizetype n = 0;
+        if (posixio::readAllAt(fd, head.data(), head.size(), 0, &n) == 0 && n > 0) {
+            head.truncate(n);
             if (readJpegFrameSize(head, header) && !header.isEmpty())
                 target = job.scale(header);
             else

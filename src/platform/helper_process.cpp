@@ -1,5 +1,6 @@
 #include "platform/helper_process.h"
 
+#include "platform/posix_io.h"
 #include "platform/system_memory.h"
 
 #include <QFile>
@@ -202,28 +203,14 @@ bool SharedBlock::setSize(qint64 bytes)
 
 bool SharedBlock::writeAt(qint64 at, const uchar *from, qint64 length)
 {
-    while (length > 0 && m_fd.valid()) {
-        const ssize_t n = ::pwrite(m_fd.get(), from, size_t(length), off_t(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += n, from += n, length -= n;
-    }
-    return length == 0;
+    return m_fd.valid() && posixio::writeAllAt(m_fd.get(), reinterpret_cast<const char *>(from), length, off_t(at)) == 0;
 }
 
 bool SharedBlock::readAt(qint64 at, uchar *to, qint64 length) const
 {
-    while (length > 0 && m_fd.valid()) {
-        const ssize_t n = ::pread(m_fd.get(), to, size_t(length), off_t(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += n, to += n, length -= n;
-    }
-    return length == 0;
+    qsizetype got = 0;
+    return m_fd.valid() && posixio::readAllAt(m_fd.get(), reinterpret_cast<char *>(to), length, off_t(at), &got) == 0
+           && got == length;
 }
 
 void SharedBlock::giveBack(qint64 at, qint64 length)

@@ -10,9 +10,9 @@
 //    run that names each file once with the number of its pages, instead of a message for each
 //    page;
 //  - with nurBekannteArten (the mail run), a file is copied only when it is of the kind its
-//    place asks for, by its ending and its bytes alike (istDateiDerArt); anything else (a
-//    private file a link names, a text that begins like a picture) is left out and noted for one
-//    message before the mail is prepared;
+//    place asks for (istDateiDerArt: a picture by its header, music and videos by their ending
+//    and bytes alike); anything else (a private file a link names, a text that begins like a
+//    picture) is left out and noted for one message before the mail is prepared;
 //  - a picture that is there but cannot be read (the loaders refuse it: damaged, cut short) is
 //    noted with its page and the loader's reason, for the same message, as a missing one is: it
 //    goes into the album neither copied nor prepared, nor referred to;

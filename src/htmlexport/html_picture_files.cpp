@@ -245,29 +245,22 @@ bool unzugaenglich(const Quellstand &stand)
     return !stand.vorhanden && stand.fehler != 0 && stand.fehler != ENOENT && stand.fehler != ENOTDIR;
 }
 
-// The endings of the picture files a page may show (the kinds the picture probe names).
-bool hatBildendung(const QString &Endung)
+// Whether the file's header parses as a picture's, whatever its name: "BMW Angebot.txt" is a
+// text, a JPEG named "foto" a picture.
+bool kopfIstBild(const QString &Pfad)
 {
-    static const QSet<QString> endungen = {
-        QStringLiteral("jpg"),    QStringLiteral("jpeg"),   QStringLiteral("jpe"),    QStringLiteral("jfif"),
-        QStringLiteral("png"),    QStringLiteral("gif"),    QStringLiteral("bmp"),    QStringLiteral("dib"),
-        QStringLiteral("ico"),    QStringLiteral("pcx"),    QStringLiteral("tga"),    QStringLiteral("tif"),
-        QStringLiteral("tiff"),   QStringLiteral("mng"),    QStringLiteral("pbm"),    QStringLiteral("pgm"),
-        QStringLiteral("ppm"),    QStringLiteral("pnm"),    QStringLiteral("pbmraw"), QStringLiteral("pgmraw"),
-        QStringLiteral("ppmraw"), QStringLiteral("psd"),    QStringLiteral("ras"),    QStringLiteral("iff"),
-        QStringLiteral("lbm"),
-    };
-    return endungen.contains(Endung);
+    return probePictureFile(Pfad).kind != PictureKind::Unknown;
 }
 
 // Whether the file lesen is read as a picture before it goes into the album: where its place
-// in a run asks for a picture, where its ending names one, and where its bytes are one under
-// any ending (a browser shows it by its bytes as well).
+// in a run asks for a picture (the page shows it as one), and where its header parses as a
+// picture's. A file whose header does not parse is copied or linked as any other file; one
+// whose header parses and whose pixels fail is a damaged picture and left out with its reason.
 bool alsBildZuLesen(const QString &lesen, const HtmlSammlung *sammlung)
 {
     if (sammlung && sammlung->sammelt() && sammlung->art() == HtmlDateiArt::Bild)
         return true;
-    return hatBildendung(QFileInfo(lesen).suffix().toLower()) || probePictureFile(lesen).kind != PictureKind::Unknown;
+    return kopfIstBild(lesen);
 }
 
 // The judgement on the picture file lesen as stand saw it, when one was made in this record.
@@ -773,9 +766,9 @@ bool istDateiDerArt(const QString &Pfad, HtmlDateiArt Art)
     case HtmlDateiArt::Beliebig:
         return true;
     case HtmlDateiArt::Bild:
-        // The name says picture, and so do the bytes: a text that begins like one ("BM...",
-        // "P1 ", "GIF89a") is no picture under its own name.
-        return hatBildendung(QFileInfo(Pfad).suffix().toLower()) && probePictureFile(Pfad).kind != PictureKind::Unknown;
+        // By its header, under any name: a text that begins like a picture ("BMW", "P1 ",
+        // "GIF89a ist") is none, a JPEG named "foto" is one.
+        return kopfIstBild(Pfad);
     case HtmlDateiArt::Verweis:
         return istDateiDerArt(Pfad, HtmlDateiArt::Bild) || istDateiDerArt(Pfad, HtmlDateiArt::Musik)
             || istVideodatei(Pfad) || istAlbumseite(Pfad);

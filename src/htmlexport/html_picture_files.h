@@ -47,9 +47,9 @@ struct HtmlDateiAnfrage {
 // The reference for the file the request names. Every reference handed out goes into Protokoll
 // with the page and the element of its gathering (Protokoll.sammlung, html_gathering.h), and the
 // overwrite question's answers "Ja Alle" and "Nein Alle" are kept there for the rest of the
-// export. "" for an empty quelle (nothing else happens). A picture file (by its ending, by its
-// bytes under any ending, or by its place in a run: an element's picture, a background) that
-// the loaders refuse (damaged, cut short) is neither copied nor prepared nor referred to: the
+// export. "" for an empty quelle (nothing else happens). A picture file (by a header that parses
+// as a picture's under any name, or by its place in a run: an element's picture, a background)
+// that the loaders refuse (damaged, cut short) is neither copied nor prepared nor referred to: the
 // loaders read it first, once per record while it stays as it was (a prepared copy reads it as
 // it is made). std::nullopt when a file cannot be copied or such a picture cannot be read;
 // Fehler then holds the description and nothing is listed. std::nullopt with an empty Fehler:
@@ -58,13 +58,13 @@ struct HtmlDateiAnfrage {
 std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchreibprotokoll &Protokoll,
                                      QString *Fehler = nullptr);
 
-// True when the file's ending and its bytes agree on the kind: a picture by a picture's ending
-// (".jpg", ".png", ".gif", ".bmp", ".tif" ...) whose bytes the picture probe names, or music by
-// its ending and its header (".wav" RIFF/WAVE, ".mid"/".midi"/".rmi" MThd or RIFF/RMID, ".mp3" an
-// ID3 tag or an MPEG audio frame), or for Verweis also a video by its ending and header (".avi"
-// RIFF/AVI, ".mpg"/".mpeg" an MPEG pack or sequence header, ".mp4"/".m4v"/".mov" an "ftyp" box,
-// ".webm"/".mkv" the EBML header, ".ogv" OggS) or an album page (".htm"/".html" that this
-// program's page writer wrote). Beliebig takes any file.
+// True when the file is of the kind: a picture by a header that parses as a picture's under any
+// name (the picture probe names its kind; the same rule decides what HtmlDateiPfad reads as a
+// picture), music by its ending and its header (".wav" RIFF/WAVE, ".mid"/".midi"/".rmi" MThd or
+// RIFF/RMID, ".mp3" an ID3 tag or an MPEG audio frame); for Verweis a picture, music, a video by
+// its ending and header (".avi" RIFF/AVI, ".mpg"/".mpeg" an MPEG pack or sequence header,
+// ".mp4"/".m4v"/".mov" an "ftyp" box, ".webm"/".mkv" the EBML header, ".ogv" OggS) or an album
+// page (".htm"/".html" that this program's page writer wrote). Beliebig takes any file.
 bool istDateiDerArt(const QString &Pfad, HtmlDateiArt Art);
 
 // Copies Quelle to Ziel through a temporary file, replacing an existing Ziel (a symbolic link

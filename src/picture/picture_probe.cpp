@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -120,6 +121,30 @@ void pngChunks(const Source &s, PictureProbe &p, const char *what)
         at += 12 + length;
     }
     incomplete(p, what);
+}
+
+// Whether what follows a GIF's screen descriptor and its colour table, where the file holds it,
+// is a block of the format: an extension of a known label, an image or the trailer. A text that
+// begins "GIF89a" has letters there.
+bool gifHeaderParses(const Source &s)
+{
+    if (!s.has(0, 13))
+        return true; // cut in its header: a GIF cut short
+    qint64 at = 13;
+    if (s.u8(10) & 0x80)
+        at += 3 * (qint64(2) << (s.u8(10) & 7));
+    if (at >= s.size)
+        return true;
+    const QByteArray block = s.has(at, 2) ? s.head.mid(at, 2) : s.read(at, 2);
+    const int introducer = block.isEmpty() ? -1 : uchar(block[0]);
+    if (introducer == 0x2C || introducer == 0x3B)
+        return true;
+    if (introducer != 0x21)
+        return false;
+    if (block.size() < 2)
+        return true;
+    const int label = uchar(block[1]);
+    return label == 0x01 || label == 0xF9 || label == 0xFE || label == 0xFF;
 }
 
 void probeGif(const Source &s, PictureProbe &p)
@@ -919,21 +944,30 @@ void probeIff(const Source &s, PictureProbe &p)
         incomplete(p, "IFF");
 }
 
+bool pnmSpace(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 // Netpbm: the magic, then width, height and (but for bitmaps) the largest value as decimal
-// numbers between white space and comments.
-void probePnm(const Source &s, PictureProbe &p)
+// numbers between white space and comments, the last followed by one white-space byte. Only a
+// header that parses whole makes the file a Netpbm picture: "P3 Protokoll" is a text, and so is
+// a file that ends inside its header. Numbers of more than nine digits parse, and are refused
+// as too large.
+bool probePnm(const Source &s, PictureProbe &p)
 {
     const int type = s.u8(1) - '0';
     static const int formats[7] = {-1, FIF_PBM, FIF_PGM, FIF_PPM, FIF_PBMRAW, FIF_PGMRAW, FIF_PPMRAW};
     p.freeImageFormat = formats[type];
     qint64 at = 2;
+    constexpr qint64 kBeyondAnySize = 1'000'000'000;
     auto number = [&](qint64 &value) {
         for (;;) {
             const int c = s.u8(at);
             if (c == '#') {
                 while (s.u8(at) >= 0 && s.u8(at) != '\n' && s.u8(at) != '\r')
                     ++at;
-            } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            } else if (pnmSpace(c)) {
                 ++at;
             } else {
                 break;
@@ -942,21 +976,25 @@ void probePnm(const Source &s, PictureProbe &p)
         value = 0;
         int digits = 0;
         while (s.u8(at) >= '0' && s.u8(at) <= '9') {
-            if (++digits > 9)
-                return false;
-            value = value * 10 + (s.u8(at++) - '0');
+            ++digits;
+            value = std::min(value * 10 + (s.u8(at++) - '0'), kBeyondAnySize);
         }
-        return digits > 0;
+        // A number ends at white space or a comment, never at the end of the file or a letter.
+        return digits > 0 && (pnmSpace(s.u8(at)) || s.u8(at) == '#');
     };
     qint64 w = 0, h = 0, maxValue = 1;
     if (!number(w) || !number(h) || (type != 1 && type != 4 && !number(maxValue)))
-        return incomplete(p, "Netpbm");
+        return false;
+    // The white space after the last number is a single byte: a comment there belongs to the
+    // pixels of a raw file.
+    if (!pnmSpace(s.u8(at)))
+        return false;
     sized(p, "Netpbm", w, h);
     if (!p.refusal.isEmpty())
-        return;
+        return true;
     if (maxValue < 1 || maxValue > 65535) {
         p.refusal = refusal::damaged(QStringLiteral("[Netpbm] Largest value %1 outside 1 to 65,535").arg(maxValue));
-        return;
+        return true;
     }
     const qint64 rest = s.size - at - 1; // one white-space byte ends the header
     const qint64 sampleBytes = maxValue > 255 ? 2 : 1;
@@ -968,6 +1006,26 @@ void probePnm(const Source &s, PictureProbe &p)
     case 5: needs(p, "Netpbm", w * h * sampleBytes, rest); break;
     case 6: needs(p, "Netpbm", 3 * w * h * sampleBytes, rest); break;
     }
+    return true;
+}
+
+// A BMP's file header and the size of its info header agree with each other and the file: an
+// info header of a size the format knows (12 to 124 bytes, as the reader takes them), the pixels
+// starting after it, and the size of the file, where the header gives one, no smaller than the
+// headers. Text that begins "BM" ("BMW", "BMI;Gewicht") has letters there. The fields after
+// the info header's size are the reader's to judge: a file cut after them is a picture cut
+// short.
+bool bmpHeaderParses(const Source &s)
+{
+    if (!s.has(0, 18))
+        return false;
+    const auto le32 = [&s](qint64 i) { return quint32(s.le16(i)) | (quint32(s.le16(i + 2)) << 16); };
+    const qint64 fileSize = le32(2), pixelsAt = le32(10), infoSize = le32(14);
+    static constexpr qint64 kInfoSizes[] = {12, 40, 52, 56, 64, 108, 124};
+    if (std::find(std::begin(kInfoSizes), std::end(kInfoSizes), infoSize) == std::end(kInfoSizes))
+        return false;
+    const qint64 headers = 14 + infoSize;
+    return pixelsAt >= headers && (fileSize == 0 || fileSize >= headers);
 }
 
 bool looksLikePcx(const Source &s)
@@ -1011,10 +1069,10 @@ PictureProbe probe(const Source &s)
     } else if (s.startsWith("\x8AMNG\r\n\x1a\n", 8)) {
         is(PictureKind::Mng, FIF_MNG);
         pngChunks(s, p, "MNG");
-    } else if (s.startsWith("GIF87a", 6) || s.startsWith("GIF89a", 6)) {
+    } else if ((s.startsWith("GIF87a", 6) || s.startsWith("GIF89a", 6)) && gifHeaderParses(s)) {
         is(PictureKind::Gif);
         probeGif(s, p);
-    } else if (s.startsWith("BM", 2)) {
+    } else if (s.startsWith("BM", 2) && bmpHeaderParses(s)) {
         is(PictureKind::Bmp);
     } else if (s.startsWith("\0\0\1\0", 4) && s.le16(4) > 0) {
         is(PictureKind::Ico);
@@ -1033,7 +1091,8 @@ PictureProbe probe(const Source &s)
     } else if (s.u8(0) == 'P' && s.u8(1) >= '1' && s.u8(1) <= '6' &&
                (s.u8(2) == ' ' || s.u8(2) == '\t' || s.u8(2) == '\r' || s.u8(2) == '\n' || s.u8(2) == '#')) {
         is(PictureKind::Pnm);
-        probePnm(s, p);
+        if (!probePnm(s, p))
+            p = PictureProbe();
     } else if (looksLikePcx(s)) {
         is(PictureKind::Pcx);
     } else if (looksLikeTga(s)) {

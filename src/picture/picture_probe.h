@@ -13,6 +13,13 @@
 // the codec decodes as well (tiffreader::shownPage). A page before it is passed over, on every
 // path and under every name; only the first kMostTiffPagesLookedAt pages are looked at.
 //
+// A file is a picture of a kind when its header parses as one, not when its first bytes match:
+// a BMP's file header and info header size agree with each other and the file, a Netpbm header
+// has its magic, white space and decimal sizes, a GIF's screen descriptor is followed by a block
+// of the format. A text that begins "BM", "P3 " or "GIF89a" is Unknown. A file whose header
+// parses and whose pixels fail is a damaged picture: its kind, and a refusal here or from its
+// decoder.
+//
 // Formats without a signature are recognised by their header's plausibility: PCX by its
 // first three bytes, TGA by its field values (or the TGA 2.0 footer). Every signature is
 // tested before the TGA rule, so no file of another format counts as a TGA.

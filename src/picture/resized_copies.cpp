@@ -8,6 +8,7 @@
 #include "picture/picture_loading.h"
 #include "picture/picture_math.h"
 #include "picture/reduced_load.h"
+#include "picture/refusal_reasons.h"
 
 #include "base/general_helpers.h"
 #include "base/message.h"
@@ -251,8 +252,9 @@ bool schreibeGestreckteKopie(const QString &Quelle, const QString &Ziel, qint32 
 
     cDIBSection src;
     const QSize ziel = eigeneGroesse ? QSize() : QSize(Breite, Hoehe);
-    if (!ladeBildVerkleinert(Quelle, src, [ziel](QSize) { return ziel; }) || !src.isCreated())
-        return scheitern(QStringLiteral("Das Bild kann nicht gelesen werden."));
+    QString grund;
+    if (!ladeBildVerkleinert(Quelle, src, [ziel](QSize) { return ziel; }, nullptr, &grund) || !src.isCreated())
+        return scheitern(grund.isEmpty() ? refusal::damaged(QString()) : grund);
 
     cDIBSection kopie;
     if (eigeneGroesse || (src.Width() == Breite && src.Height() == Hoehe)) {

@@ -37,7 +37,8 @@ bool erzeugeBilddaten(const QString &Quelle, qint32 Hoehe, qint32 Breite, qint32
 // disk: such a copy can be made again at any time.
 //
 // Shows nothing: false with the reason in Fehler (German, for a message) when the source cannot
-// be read, the copy would exceed the picture limit or the file cannot be written. Safe to call
+// be read (the loader's reason, as it words it), the copy would exceed the picture limit or the
+// file cannot be written. Safe to call
 // from several threads at once; the same arguments give the same bytes.
 bool schreibeGestreckteKopie(const QString &Quelle, const QString &Ziel, qint32 Breite, qint32 Hoehe, int Qualitaet,
                              QString *Fehler = nullptr);

@@ -1,6 +1,7 @@
 #include "html_test_support.h"
 
 #include "common/chromium.h"
+#include "common/cut_jpeg.h"
 #include "common/leftovers.h"
 #include "common/test_files.h"
 #include "common/picture_fixtures.h"
@@ -8,6 +9,7 @@
 #include "../picture/damaged_pictures.h"
 
 #include "album/album_files.h"
+#include "album/page_open.h"
 #include "common/test_env.h"
 #include "htmlexport/html_generator_run.h"
 #include "htmlexport/html_picture_files.h"
@@ -735,7 +737,7 @@ TEST_F(MailArchive, LinksTakeOnlyPicturesMusicAndVideosIntoTheMail)
     }
 }
 
-// Only a file whose name and bytes agree on a picture, music, a video or an album page goes out
+// Only a picture (by a header that parses as one), music, a video or an album page goes out
 // by mail: texts that begin like a picture ("BMW ...", "P1 ...", "GIF89a ...") stay out, and so
 // do private files that links name as file URLs or as paths relative to the album. Each is named
 // with its places in the one message at the end, and its link is left off; pictures named the
@@ -847,6 +849,83 @@ TEST_F(MailArchive, APictureUnderAnyEndingIsJudgedBeforeThePlainRunCopiesIt)
     }
     EXPECT_TRUE(zwei.contains("<a href=\"foto.dat\"")) << zwei.toStdString();
     EXPECT_TRUE(zwei.contains("<a href=\"notiz.dat\"")) << zwei.toStdString();
+}
+
+// One rule in both runs: a file is a picture when its header parses as one, whatever its name.
+// A text that begins like a picture ("BMW", "P3 ", "BMI;", "GIF89a", half a PNG signature) is
+// linked and copied by the plain run as any other file, and left out of the mail album as any
+// other text, never named as a damaged picture; a good JPEG under ".dat" or no ending is linked
+// and copied by both; a damaged one under either name is in neither, named with the loader's
+// reason.
+TEST_F(MailArchive, BothRunsTellAPictureByAHeaderThatParses)
+{
+    const QString fotos = prog + QStringLiteral("fotos/");
+    const QString gut = dibtest::savedPicture(fotos + QStringLiteral("gut.jpg"), dibtest::noisyImage(64, 48), "JPEG");
+    const QByteArray jpeg = testfiles::readFile(gut);
+    const QByteArray kaputt = abgeschnittenesJpeg();
+    ASSERT_FALSE(kaputt.isEmpty());
+    enum Art { Text, Bild, Beschaedigt };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        Art art;
+    } dateien[] = {
+        {"BMW Angebot.txt", "BMW Angebot: 3er Touring, 41.900 Euro\n", Text},
+        {"P3 Protokoll.txt", "P3 Protokoll der Sitzung vom 4. Mai\n", Text},
+        {"werte.csv", "BMI;Gewicht\n22,5;70\n", Text},
+        {"gif.txt", "GIF89a ist kein Bild, nur ein Wort\n", Text},
+        {"png.txt", "\x89PNG hiess das Format\n", Text},
+        {"echt.dat", jpeg, Bild},
+        {"foto", jpeg, Bild},
+        {"kaputt.dat", kaputt, Beschaedigt},
+        {"kaputt", kaputt, Beschaedigt},
+    };
+    const QStringList seiten = {QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei"),
+                                QStringLiteral("Vier"), QStringLiteral("Fuenf")};
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), seiten, albumOrdner, false, {{gut, {}, {}}}));
+    // Each file linked by one element: the first text of a page, then its picture.
+    QStringList stellen, unlesbar;
+    for (int k = 0; k < int(std::size(dateien)); ++k) {
+        const QString pfad = fotos + QLatin1String(dateien[k].name);
+        schreibe(pfad, dateien[k].bytes);
+        const int seite = k / 2 + 1;
+        aendereSeite(seite, [&](SeiteTyp &p) { (k % 2 == 0 ? p.Texte[1].Link : p.Bilder[1].Link) = pfad; });
+        stellen << seiten[seite - 1] + (k % 2 == 0 ? QStringLiteral(": Link von Text 1") : QStringLiteral(": Link von Bild 1"));
+        if (dateien[k].art == Beschaedigt) {
+            cDIBSection nichts;
+            ASSERT_FALSE(ladeBildInDib(nichts, pfad)) << dateien[k].name;
+            unlesbar << fehlendeDateiZeile(pfad, {seiten[seite - 1]}) + QStringLiteral(": ") + letzterLadefehler();
+        }
+    }
+    Album.HTMLverkleinern = 0;
+    for (const bool mail : {false, true}) {
+        SCOPED_TRACE(mail ? "mail" : "plain");
+        QDir(aus).removeRecursively();
+        QDir().mkpath(aus);
+        meldungen.clear();
+        laufe({}, {}, mail);
+        QStringList ausgelassen;
+        QByteArray html;
+        for (const QString &seite : seiten)
+            html += testfiles::readFile(aus + seite + QStringLiteral(".htm"));
+        const QStringList ordner = ordnerListe();
+        for (int k = 0; k < int(std::size(dateien)); ++k) {
+            const QString name = QString::fromLatin1(dateien[k].name);
+            const bool drin = dateien[k].art == Bild || (dateien[k].art == Text && !mail);
+            EXPECT_EQ(ordner.contains(name.toLower()), drin) << dateien[k].name;
+            const QByteArray href = "<a href=\"" + urlReferenz(name.toLower()).toUtf8() + '"';
+            EXPECT_EQ(html.contains(href), drin) << dateien[k].name;
+            if (dateien[k].art == Text && mail)
+                ausgelassen << fotos + name + QStringLiteral(" (") + stellen[k] + QLatin1Char(')');
+        }
+        QStringList abschnitte = {QStringLiteral("Diese Bilder konnten nicht gelesen werden und fehlen im HTML Album:")
+                                  + QChar(13) + unlesbar.join(QChar(13))};
+        if (mail)
+            abschnitte << ausgelassenKopf() + QChar(13) + ausgelassen.join(QChar(13));
+        ASSERT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(meldungen[0].text, abschnitte.join(QString(2, QChar(13))))
+            << qPrintable(QString(meldungen[0].text).replace(QChar(13), QLatin1Char('\n')));
+    }
 }
 
 // A picture the user may not read, or one in a folder the user may not open, is named with that

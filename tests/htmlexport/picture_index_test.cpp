@@ -4,12 +4,14 @@
 #include "generated_pages_fixture.h"
 
 #include "album/album_files.h"
+#include "common/cut_jpeg.h"
 #include "common/record_compare.h"
 #include "common/test_files.h"
 #include "htmlexport/picture_index.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_parallel.h"
+#include "picture/refusal_reasons.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -435,12 +437,20 @@ TEST_F(PictureIndexTest, CancelLeavesTheAlbumAsItWasAndTheFilesWritten)
     }
 }
 
+// A picture is told by its header, never by its name: good JPEGs named "echt.dat" and "foto" are
+// indexed; damaged ones under those names, and a text that begins like a picture, are left out and
+// named with the loader's reason.
 TEST_F(PictureIndexTest, BrokenPicturesAndUnreadablePagesAreLeftOutAndNamedOnce)
 {
     const QString gut = foto(QStringLiteral("gut.jpg"));
     QByteArray jpeg = testfiles::readFile(foto(QStringLiteral("ganz.jpg"), Qt::blue, {300, 200}));
     const QString kurz = testfiles::writeFile(fotos + "kurz.jpg", jpeg.left(jpeg.size() / 3));
     const QString unsinn = testfiles::writeFile(fotos + "unsinn.png", QByteArray(500, 'x'));
+    const QString echt = testfiles::writeFile(fotos + "echt.dat", jpeg);
+    const QString ohneEndung = testfiles::writeFile(fotos + "foto", jpeg);
+    const QString kaputtDat = testfiles::writeFile(fotos + "kaputt.dat", abgeschnittenesJpeg());
+    const QString kaputt = testfiles::writeFile(fotos + "kaputt", abgeschnittenesJpeg());
+    const QString text = testfiles::writeFile(fotos + "BMW Angebot.txt", "BMW Angebot: 3er Touring, 41.900 Euro\n");
     // A header that declares a picture far beyond what the file holds.
     QByteArray riesig = jpeg;
     const qsizetype sof = riesig.indexOf("\xFF\xC0");
@@ -449,22 +459,39 @@ TEST_F(PictureIndexTest, BrokenPicturesAndUnreadablePagesAreLeftOutAndNamedOnce)
     riesig[sof + 7] = char(0x7F);
     const QString gross = testfiles::writeFile(fotos + "gross.jpg", riesig);
     QDir().mkpath(fotos + "ordner.jpg");
-    seiteMit(QStringLiteral("s"), {bildAuf(kurz), bildAuf(gut), bildAuf(unsinn), bildAuf(gross), bildAuf(fotos + "ordner.jpg")});
+    seiteMit(QStringLiteral("s"), {bildAuf(kurz), bildAuf(gut), bildAuf(unsinn), bildAuf(gross), bildAuf(fotos + "ordner.jpg"),
+                                   bildAuf(echt), bildAuf(kaputtDat), bildAuf(ohneEndung), bildAuf(kaputt), bildAuf(text)});
     // A page whose file is damaged, not loaded.
     seiteMit(QStringLiteral("kaputt"), {}, true);
     testfiles::writeFile(prog + "kaputt.apg", "kaputt");
 
     ASSERT_EQ(lauf(), Bildindexergebnis::Fertig);
-    EXPECT_EQ(links(index()), QStringList{gut});
-    EXPECT_EQ(unterschriften(index()).size(), 1u);
+    EXPECT_EQ(links(index()), (QStringList{gut, echt, ohneEndung}));
+    EXPECT_EQ(unterschriften(index()).size(), 3u);
     ASSERT_GE(meldungen.size(), 2u); // why the page cannot be read, then the summary
     const AufgezeichneteMeldung &m = meldungen.back();
     EXPECT_EQ(m.title, QStringLiteral("BildIndex"));
     EXPECT_EQ(m.style, meldung::Ausruf);
-    for (const QString &name : {QStringLiteral("kaputt"), kurz, unsinn, gross, fotos + "ordner.jpg"})
-        EXPECT_TRUE(m.text.contains(name)) << qPrintable(name);
-    EXPECT_FALSE(m.text.contains(gut));
-    EXPECT_EQ(thumbnailDateien(), QStringList{"MMIndexgut.jpg"});
+    EXPECT_TRUE(m.text.contains(QStringLiteral("\rkaputt\r"))) << qPrintable(m.text); // the page
+    // Each picture left out on a line of its own, with the loader's reason.
+    const QStringList zeilen = m.text.split(QChar(13));
+    const auto grund = [&zeilen](const QString &datei) {
+        for (const QString &z : zeilen) {
+            if (z.startsWith(datei + QStringLiteral(" (")) && z.endsWith(QLatin1Char(')')))
+                return z.mid(datei.size() + 2).chopped(1);
+        }
+        return QString();
+    };
+    for (const auto &[datei, art] : {std::pair{kaputtDat, refusal::Kind::CutShort}, {kaputt, refusal::Kind::CutShort},
+                                     {unsinn, refusal::Kind::NotAPicture}, {text, refusal::Kind::NotAPicture}}) {
+        refusal::Refusal r;
+        EXPECT_TRUE(refusal::read(grund(datei), r)) << qPrintable(datei) << ": " << qPrintable(grund(datei));
+        EXPECT_EQ(r.kind, art) << qPrintable(datei);
+    }
+    for (const QString &datei : {kurz, gross, fotos + "ordner.jpg"})
+        EXPECT_TRUE(refusal::isWorded(grund(datei))) << qPrintable(datei) << ": " << qPrintable(grund(datei));
+    EXPECT_FALSE(m.text.contains(gut + QStringLiteral(" (")));
+    EXPECT_EQ(thumbnailDateien(), (QStringList{"MMIndexecht.dat", "MMIndexfoto", "MMIndexgut.jpg"}));
 }
 
 TEST_F(PictureIndexTest, PlantedLinksAreNeverWrittenThrough)

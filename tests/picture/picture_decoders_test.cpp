@@ -52,7 +52,9 @@ TEST(PictureDecoders, OneReaderForWhatAFileHolds)
     const Case cases[] = {
         {"a JPEG under its name", QByteArray("\xFF\xD8\xFF\xE0", 4), "a.jpg", PictureDecoder::Jpeg},
         {"a JPEG under another name", QByteArray("\xFF\xD8\xFF\xE0", 4), "a.png", PictureDecoder::Jpeg},
-        {"a bitmap", QByteArray("BM"), "a.jpg", PictureDecoder::Bmp, false, true},
+        {"a bitmap", testfiles::bytes({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0}), "a.jpg",
+         PictureDecoder::Bmp, false, true},
+        {"a text beginning like a bitmap", QByteArray("BMW Angebot: 3er Touring\n"), "a.bmp", PictureDecoder::None},
         {"a PNG", png, "a.png", PictureDecoder::Library, false, true},
         {"a PNG under a name of pages", png, "a.tif", PictureDecoder::Library, false, true},
         {"a TIFF under a name of pages", tiffHeader(3, 8), "a.tif", PictureDecoder::Library, true, true},

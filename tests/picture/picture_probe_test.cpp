@@ -153,6 +153,16 @@ TEST(PictureProbe, NamesTheFormatAndTheDeclaredSize)
     be16(iff, 320);
     be16(iff, 200);
     iff += QByteArray(16, '\0');
+    // A BMP's file header and the size of its info header: file size, where the pixels start.
+    auto bmpHead = [](qint64 fileSize, qint64 pixelsAt, qint64 infoSize) {
+        QByteArray b("BM");
+        le32(b, fileSize);
+        le32(b, 0);
+        le32(b, pixelsAt);
+        le32(b, infoSize);
+        return b;
+    };
+    const QByteArray bmp = bmpHead(54 + 12, 54, 40) + QByteArray(36 + 12, '\0');
 
     const std::vector<Expected> cases = {
         {"JPEG", QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(20, '\0'), PictureKind::Jpeg},
@@ -160,7 +170,13 @@ TEST(PictureProbe, NamesTheFormatAndTheDeclaredSize)
         {"MNG", mng, PictureKind::Mng, 33, 44},
         {"GIF", gif, PictureKind::Gif, 120, 80},
         {"GIF without a screen size: the first image's", gifNoScreen, PictureKind::Gif, 120, 80},
-        {"BMP", QByteArray("BM") + QByteArray(60, '\0'), PictureKind::Bmp},
+        {"BMP", bmp, PictureKind::Bmp},
+        {"BMP of the 12-byte header, without a file size", bmpHead(0, 26, 12) + QByteArray(8, '\0'), PictureKind::Bmp},
+        // The headers parse: the reader finds the rest cut.
+        {"BMP cut after the size of its info header", bmp.left(18), PictureKind::Bmp},
+        {"BMP whose pixels are said to lie past its end", bmpHead(4100, 4000, 124) + QByteArray(20, '\0'), PictureKind::Bmp},
+        {"GIF with a comment before its end", QByteArray("GIF89a\x04\0\x03\0\0\0\0\x21\xFE\x01x\0\x3B", 19), PictureKind::Gif,
+         4, 3},
         {"ICO", QByteArray("\0\0\1\0\1\0", 6) + QByteArray(16, '\0'), PictureKind::Ico},
         {"TIFF, little-endian, SHORT", tiff(false, 77, 66, 3, 0), PictureKind::Tiff, 77, 66},
         {"TIFF, big-endian, LONG, far behind", tiff(true, 70000, 9, 4, 70000), PictureKind::Tiff, 70000, 9},
@@ -177,6 +193,23 @@ TEST(PictureProbe, NamesTheFormatAndTheDeclaredSize)
         {"TGA known by its footer only", QByteArray(30, '\x7F') + QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.\0", 18),
          PictureKind::Tga},
         {"text", QByteArray("Hello, this is not a picture at all.\n"), PictureKind::Unknown, 0, 0, false},
+        // Texts that begin like a picture: their headers do not parse.
+        {"text beginning BM", QByteArray("BMW Angebot: 3er Touring, 41.900 Euro\n"), PictureKind::Unknown, 0, 0, false},
+        {"text beginning BMI;", QByteArray("BMI;Gewicht;Groesse\n22,5;70;176\n"), PictureKind::Unknown, 0, 0, false},
+        {"text beginning P3 and a blank", QByteArray("P3 Protokoll der Sitzung vom 4. Mai\n"), PictureKind::Unknown, 0, 0,
+         false},
+        {"text beginning P1 and two numbers", QByteArray("P1 3 4x Passwort\n"), PictureKind::Unknown, 0, 0, false},
+        {"text beginning GIF89a", QByteArray("GIF89a ist kein Bild, nur ein Wort\n"), PictureKind::Unknown, 0, 0, false},
+        {"text beginning with half a PNG signature", QByteArray("\x89PNG hiess das Format\n"), PictureKind::Unknown, 0, 0,
+         false},
+        {"BMP whose info header size the format does not know", bmpHead(70, 54, 41) + QByteArray(40, '\0'),
+         PictureKind::Unknown, 0, 0, false},
+        {"BMP whose pixels start inside its headers", bmpHead(70, 40, 40) + QByteArray(40, '\0'), PictureKind::Unknown,
+         0, 0, false},
+        {"BMP smaller than its headers", bmpHead(30, 54, 40) + QByteArray(40, '\0'), PictureKind::Unknown, 0, 0, false},
+        {"BMP cut in its file header", bmp.left(16), PictureKind::Unknown, 0, 0, false},
+        {"Netpbm ending inside its header", QByteArray("P6\n3 2\n255"), PictureKind::Unknown, 0, 0, false},
+        {"Netpbm without its largest value", QByteArray("P5 3 2 \n"), PictureKind::Unknown, 0, 0, false},
         {"a TGA-like header of an unknown depth", tga(0, 0, 2, 5, 5, 12), PictureKind::Unknown, 0, 0, false},
         {"an empty file", QByteArray(), PictureKind::Unknown, 0, 0, false},
 

@@ -3,8 +3,8 @@
 // the offscreen platform. A heartbeat timer of 5 ms runs beside it: the longest gap between two
 // beats is the longest time the window thread was held (goal: under 50 ms of its processor time,
 // the wall clock printed beside it). The peak memory the search took on top of what the program
-// held before it is read from the kernel's high-water mark, reset before each case (goal: under
-// 100 MB).
+// held before it, with its decoding helpers (bench_group.h: a control group's peak, reset before
+// each case; the program's own high-water mark printed beside), goal: under 100 MB.
 //
 // The databases, each just under the reader's bound of 16 MiB:
 //   - one entry whose keywords are one-letter words (about eight million of them), then a small entry;
@@ -17,6 +17,7 @@
 
 #include "bench_clock.h"
 #include "bench_goal.h"
+#include "bench_group.h"
 #include "bench_memory.h"
 
 #include "album/album_model.h"
@@ -96,8 +97,9 @@ struct Fall {
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     QTemporaryDir tmp;
     if (!tmp.isValid())
         return 1;
@@ -130,9 +132,10 @@ int main(int argc, char **argv)
         {"100000 entries, all", hunderttausend, {QStringLiteral("mirvomirvo")}, QStringLiteral("100000 Seiten")},
         {"100000 entries, none", hunderttausend, {QStringLiteral("zebra")}, QStringLiteral("Keine Seite gefunden.")},
     };
-    const bool hochwasser = setzeHochwasserZurueck();
+    benchgroup::printCountedHow();
+    const bool hochwasser = benchgroup::resetPeak();
     if (!hochwasser)
-        std::printf("(the high-water mark cannot be reset here: peak memory sampled at each beat)\n");
+        std::printf("(the peak cannot be set back here: peak memory sampled at each beat)\n");
     for (const Fall &f : faelle) {
         if (argc > 1 && f.name.find(argv[1]) == std::string::npos)
             continue;
@@ -153,13 +156,15 @@ int main(int argc, char **argv)
         gezeigt.clear();
         fertig = false;
 
-        const long vorher = statusKiB("VmRSS");
+        const long vorherEigen = statusKiB("VmRSS");
         setzeHochwasserZurueck();
-        long hoechstRss = vorher;
+        const double vorher = benchgroup::nowMb();
+        benchgroup::resetPeak();
+        double hoechst = vorher;
         benchclock::Herzschlag herz(5);
         // Without a high-water mark the peak is sampled; the samples cost the window thread time.
         QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] { hoechstRss = std::max(hoechstRss, statusKiB("VmRSS")); });
+        QObject::connect(&probe, &QTimer::timeout, [&] { hoechst = std::max(hoechst, benchgroup::nowMb()); });
         if (!hochwasser)
             probe.start(5);
         herz.start();
@@ -188,13 +193,14 @@ int main(int argc, char **argv)
         warten.exec();
         herz.stop();
         probe.stop();
-        const long hoch = hochwasser ? statusKiB("VmHWM") : hoechstRss;
-        const double extraMiB = double(hoch - vorher) / 1024.0;
+        const double extraMiB = (hochwasser ? benchgroup::peakMb() : hoechst) - vorher;
+        const double eigenMiB = double(statusKiB("VmHWM") - vorherEigen) / 1024.0;
         const auto w = herz.wechselInLuecke();
         std::printf("%-32s shown after %6lld ms: %-22s longest gap %6.1f ms wall, %6.1f ms processor "
-                    "(waited %ld, put aside %ld, %ld fresh pages); peak extra memory %6.1f MiB\n",
+                    "(waited %ld, put aside %ld, %ld fresh pages); peak extra memory %6.1f MiB with the helpers "
+                    "(the program's own %6.1f MiB)\n",
                     f.name.c_str(), fertigNach, qPrintable(gezeigt), herz.lueckeMs(), herz.lueckeCpuMs(), w.freiwillig,
-                    w.verdraengt, w.seitenfehler, extraMiB);
+                    w.verdraengt, w.seitenfehler, extraMiB, eigenMiB);
         if (gezeigt != f.erwartet) {
             std::printf("  wrong result: expected %s\n", qPrintable(f.erwartet));
             return 1;

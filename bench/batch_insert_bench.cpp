@@ -9,6 +9,7 @@
 // Runs on the offscreen platform unless the environment says otherwise.
 
 #include "bench_goal.h"
+#include "bench_group.h"
 #include "bench_pictures.h"
 #include "libjpeg_decode.h"
 #include "page_window_bench.h"
@@ -129,8 +130,9 @@ BENCHMARK(batchInsert)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillise
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     // Drawn at the screen's own scale, without the album's window side.
     benchfenster::Umgebung umgebung(argc, argv, {.skalaEins = false, .albumUi = false});
 

@@ -9,7 +9,8 @@
 //       Größe(100,100,50,50,True), SW-Photo over every JPEG of the folder into new JPEG files
 //       of quality 80, with a 5 ms heartbeat timer on the calling thread; prints files/s, the
 //       longest gap between heartbeats (wall clock and the calling thread's processor time; the
-//       goal, no stall over 50 ms, is checked on the latter) and the peak memory. With "over"
+//       goal, no stall over 50 ms, is checked on the latter), the processor time and the peak
+//       memory of the run with its decoding helpers (bench_group.h). With "over"
 //       the JPEGs are first copied into the output folder (not timed) and the run writes over
 //       the copies ("Überschreiben"): each result is read back before it replaces its file.
 //   mm_bench_batch_run check <output folder> <count>
@@ -18,6 +19,7 @@
 #include "batchtools/core/batch_run.h"
 #include "bench_clock.h"
 #include "bench_goal.h"
+#include "bench_group.h"
 #include "photo_folder.h"
 #include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
@@ -91,20 +93,26 @@ int run(const QString &ordner, const QString &aus, int gleichzeitig, bool ueber)
     a.optionen.verzeichnis = aus;
     a.optionen.jpgKompression = QStringLiteral("80");
     a.gleichzeitig = gleichzeitig;
+    benchgroup::printCountedHow();
+    benchgroup::resetPeak();
+    const qint64 cpu0 = benchgroup::processorNs();
     Kontext k;
     QElapsedTimer t;
     t.start();
     const StapelErgebnis e = stapelLauf(k, a);
     const double s = t.elapsed() / 1000.0;
     k.herz.stop();
+    const double cpu = double(benchgroup::processorNs() - cpu0) / 1e9;
     struct rusage ru {};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("%d files in %.2f s: %.2f files/s; longest stall of the calling thread %.1f ms wall, %.1f ms processor "
-                "(in it the thread waited %ld times, was put aside %ld times and touched %ld fresh pages); peak "
-                "memory %ld MiB\n",
-                int(e.geschrieben.size()), s, e.geschrieben.size() / s, k.herz.lueckeMs(), k.herz.lueckeCpuMs(),
+    std::printf("%d files in %.2f s: %.2f files/s, %.1f s processor with the decoding helpers; longest stall of the "
+                "calling thread %.1f ms wall, %.1f ms processor (in it the thread waited %ld times, was put aside %ld "
+                "times and touched %ld fresh pages, the helpers took %.1f ms processor); peak memory with the helpers "
+                "%.0f MiB, page cache of the files included (at the end %.0f MiB of it); the program's own %ld MiB\n",
+                int(e.geschrieben.size()), s, e.geschrieben.size() / s, cpu, k.herz.lueckeMs(), k.herz.lueckeCpuMs(),
                 k.herz.wechselInLuecke().freiwillig, k.herz.wechselInLuecke().verdraengt,
-                k.herz.wechselInLuecke().seitenfehler, ru.ru_maxrss / 1024);
+                k.herz.wechselInLuecke().seitenfehler, k.herz.helferInLueckeMs(), benchgroup::peakMb(),
+                benchgroup::fileCacheMb(), ru.ru_maxrss / 1024);
     // By the calling thread's processor time: the wall clock of a busy machine also counts the
     // time other programs (and the run's own working threads) had the processor.
     benchgoal::atMost("longest stall of the calling thread cpu ms", k.herz.lueckeCpuMs(), 50, "ms");
@@ -116,8 +124,9 @@ int run(const QString &ordner, const QString &aus, int gleichzeitig, bool ueber)
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("make"))

@@ -1,6 +1,8 @@
 #pragma once
 // The clocks the benchmarks read besides the wall clock, and the median they report.
 
+#include "bench_group.h"
+
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QtGlobal>
@@ -31,8 +33,9 @@ inline qint64 processCpuNs()
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// One measurement in milliseconds: by the wall clock and by the process's processor time
-// (helper threads included); -1 where nothing was measured.
+// One measurement in milliseconds: by the wall clock and by the processor time of the program
+// with its decoding helpers (benchgroup::processorNs: every thread of the process, the helpers
+// and their zygote); -1 where nothing was measured.
 struct Zeit {
     double ms = -1;
     double cpuMs = -1;
@@ -43,13 +46,14 @@ class Uhr {
 public:
     void start()
     {
-        m_cpu0 = processCpuNs();
+        m_cpu0 = benchgroup::processorNs();
         m_wand.start();
     }
     // The time since start().
     Zeit lies() const
     {
-        return {double(m_wand.nsecsElapsed()) / 1e6, double(processCpuNs() - m_cpu0) / 1e6};
+        const double ms = double(m_wand.nsecsElapsed()) / 1e6;
+        return {ms, double(benchgroup::processorNs() - m_cpu0) / 1e6};
     }
 
 private:
@@ -84,7 +88,10 @@ inline Wechsel threadWechsel()
 }
 
 // The longest time between two beats of a timer (10 ms unless told), by the wall clock and by
-// the window thread's processor time: how long the event loop did not come round.
+// the window thread's processor time: how long the event loop did not come round. Beside them the
+// processor time the decoding helpers spent within the longest gap (for whichever thread asked
+// them): where the window thread waited for a helper, its own processor time does not show the
+// decode it waited for.
 class Herzschlag {
 public:
     explicit Herzschlag(int intervallMs = 10)
@@ -99,7 +106,9 @@ public:
         m_letzter = 0;
         m_letzterCpu = threadCpuNs();
         m_letzterWechsel = threadWechsel();
+        m_letzterHelfer = benchgroup::helpersProcessorNs();
         m_luecke = m_lueckeCpu = 0;
+        m_helferInLuecke = m_letzterHelfer < 0 ? -1 : 0;
         m_wechselInLuecke = {};
         m_timer.start();
     }
@@ -109,6 +118,9 @@ public:
     // Within the longest gap: how often the thread waited of its own accord, how often it was
     // put aside (a busy machine shows as the latter) and how many pages it touched first.
     Wechsel wechselInLuecke() const { return m_wechselInLuecke; }
+    // The decoding helpers' processor time within the longest gap; -1 where it cannot be told
+    // (no control group).
+    double helferInLueckeMs() const { return m_helferInLuecke < 0 ? -1 : double(m_helferInLuecke) / 1e6; }
 
 private:
     void schlag()
@@ -116,10 +128,14 @@ private:
         const qint64 jetzt = m_uhr.nsecsElapsed();
         const qint64 cpu = threadCpuNs();
         const Wechsel w = threadWechsel();
-        if (jetzt - m_letzter > m_luecke)
+        const qint64 helfer = m_letzterHelfer < 0 ? -1 : benchgroup::helpersProcessorNs();
+        if (jetzt - m_letzter > m_luecke) {
             m_wechselInLuecke = {w.freiwillig - m_letzterWechsel.freiwillig, w.verdraengt - m_letzterWechsel.verdraengt,
                                  w.seitenfehler - m_letzterWechsel.seitenfehler};
+            m_helferInLuecke = helfer < 0 ? -1 : std::max<qint64>(0, helfer - m_letzterHelfer);
+        }
         m_letzterWechsel = w;
+        m_letzterHelfer = helfer;
         m_luecke = std::max(m_luecke, jetzt - m_letzter);
         m_lueckeCpu = std::max(m_lueckeCpu, cpu - m_letzterCpu);
         m_letzter = jetzt;
@@ -128,6 +144,7 @@ private:
     QTimer m_timer;
     QElapsedTimer m_uhr;
     qint64 m_letzter = 0, m_letzterCpu = 0, m_luecke = 0, m_lueckeCpu = 0;
+    qint64 m_letzterHelfer = -1, m_helferInLuecke = -1;
     Wechsel m_letzterWechsel, m_wechselInLuecke;
 };
 

@@ -125,7 +125,7 @@ void scroll(benchmark::State &state)
 {
     programmOrdner();
     const QString ordner = fotoOrdner();
-    double ersterSchirm = 0, alle = 0, luecke = 0, lueckeCpu = 0, zeigen = 0, zeigenProzessor = 0;
+    double ersterSchirm = 0, alle = 0, luecke = 0, lueckeCpu = 0, zeigen = 0, zeigenProzessor = 0, helfer = -1;
     int gebaut = 0;
     for (auto _ : state) {
         loescheThumbnails(thumbOrdnerFuer(ordner));
@@ -171,18 +171,20 @@ void scroll(benchmark::State &state)
         std::fprintf(stderr,
                      "scroll: window shown in %.1f ms (%.1f ms processor), first screen %.0f ms, all %d built %.0f ms, "
                      "longest gap %.1f ms (%.1f ms processor; in it the window thread waited %ld times, was put "
-                     "aside %ld times and touched %ld fresh pages)\n",
+                     "aside %ld times and touched %ld fresh pages, the decoding helpers took %.1f ms processor)\n",
                      zeigen, zeigenProzessor, ersterSchirm, gebaut, alle, herz.lueckeMs(), herz.lueckeCpuMs(),
                      herz.wechselInLuecke().freiwillig, herz.wechselInLuecke().verdraengt,
-                     herz.wechselInLuecke().seitenfehler);
+                     herz.wechselInLuecke().seitenfehler, herz.helferInLueckeMs());
         herz.stop();
         luecke = herz.lueckeMs();
         lueckeCpu = herz.lueckeCpuMs();
+        helfer = herz.helferInLueckeMs();
     }
     state.counters["first_screen_ms"] = ersterSchirm;
     state.counters["all_built_ms"] = alle;
     state.counters["longest_gap_ms"] = luecke;
     state.counters["longest_gap_cpu_ms"] = lueckeCpu;
+    state.counters["longest_gap_helpers_cpu_ms"] = helfer;
     state.counters["built"] = gebaut;
     benchgoal::atMost("scroll longest_gap_cpu_ms", lueckeCpu, 50, "ms");
 }
@@ -228,8 +230,10 @@ void openView(benchmark::State &state)
         summe += ms;
         groessteLuecke = std::max(groessteLuecke, luecke);
         groessteLueckeCpu = std::max(groessteLueckeCpu, herz.lueckeCpuMs());
-        std::fprintf(stderr, "open: %.1f ms to the first frame with the picture, longest gap %.1f ms (%.1f ms processor)\n",
-                     ms, luecke, herz.lueckeCpuMs());
+        std::fprintf(stderr,
+                     "open: %.1f ms to the first frame with the picture, longest gap %.1f ms (%.1f ms processor; "
+                     "the decoding helpers %.1f ms processor in it)\n",
+                     ms, luecke, herz.lueckeCpuMs(), herz.helferInLueckeMs());
         state.PauseTiming();
         if (ms < 0) {
             state.SkipWithError("the view painted no picture");

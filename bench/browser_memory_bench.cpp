@@ -5,9 +5,11 @@
 //  - the bitmap is clicked: the press decodes its picture for a double click that does not come;
 //  - it is double clicked: the full view opens, paints the picture and is closed;
 //  - it is shown with the tool bar's "Vollbild" and that view is closed.
-// The resident memory (VmRSS) is read at each step, and the high-water mark of each step beside
-// it. Goal: once a press can no longer become a double click, and once each view has closed, the
-// program holds at most 64 MiB more than the browser held before the bitmap was clicked.
+// The memory of the program with its decoding helpers and their zygote is read at each step, and
+// the peak of each step beside it (bench_group.h: a control group's usage, where the system
+// allows one; the program's own resident memory, VmRSS, printed beside). Goal: once a press can
+// no longer become a double click, and once each view has closed, the program and its helpers
+// hold at most 64 MiB more than they held before the bitmap was clicked.
 //
 // The program folder (and with it the thumbnail cache) is a temporary one.
 //
@@ -15,6 +17,7 @@
 
 #include "../tests/picture/large_from_small.h"
 #include "bench_goal.h"
+#include "bench_group.h"
 #include "bench_memory.h"
 #include "full_view_probe.h"
 
@@ -53,18 +56,34 @@ double mib(long kib)
     return double(kib) / 1024.0;
 }
 
+// MiB at a step: the program with its helpers now and their peak in the step, the program's own
+// resident memory beside.
 struct Schritt {
     const char *name;
+    double jetzt = -1;
+    double hoechst = -1;
     long rss = -1;
-    long hoechst = -1;
 };
+
+void liesJetzt(Schritt &s)
+{
+    s.jetzt = benchgroup::nowMb();
+    s.rss = statusKiB("VmRSS");
+}
+
+void liesSpitze(Schritt &s)
+{
+    s.hoechst = benchgroup::peakMb();
+    benchgroup::resetPeak();
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir arbeit;
@@ -115,11 +134,10 @@ int main(int argc, char **argv)
                           {"tool bar view shows the picture"},
                           {"tool bar view closed"}};
     const auto lies = [](Schritt &s) {
-        s.rss = statusKiB("VmRSS");
-        s.hoechst = statusKiB("VmHWM");
-        benchmemory::setzeHochwasserZurueck();
+        liesJetzt(s);
+        liesSpitze(s);
     };
-    benchmemory::setzeHochwasserZurueck();
+    benchgroup::resetPeak();
     lies(schritte[0]);
 
     // A click: the decode starts with the press. A picture given back before it was taken
@@ -141,39 +159,44 @@ int main(int argc, char **argv)
     lies(schritte[2]);
 
     // The double click: the view runs modally until its first frame with the picture closes it.
-    long rssKiB = -1;
-    fullview::ErstesBild imBild([&] { rssKiB = statusKiB("VmRSS"); });
+    Schritt imBildGemessen{"painted"};
+    fullview::ErstesBild imBild([&] { liesJetzt(imBildGemessen); });
     app.installEventFilter(&imBild);
     maus(gitter, QEvent::MouseButtonPress, ort);
     maus(gitter, QEvent::MouseButtonRelease, ort);
     maus(gitter, QEvent::MouseButtonPress, ort);
     maus(gitter, QEvent::MouseButtonDblClick, ort);
     maus(gitter, QEvent::MouseButtonRelease, ort);
-    schritte[3].rss = imBild.gemalt ? rssKiB : -1;
-    schritte[3].hoechst = statusKiB("VmHWM");
-    benchmemory::setzeHochwasserZurueck();
+    if (imBild.gemalt) {
+        schritte[3].jetzt = imBildGemessen.jetzt;
+        schritte[3].rss = imBildGemessen.rss;
+    }
+    liesSpitze(schritte[3]);
     lies(schritte[4]);
 
     // The tool bar's full view of the selection.
     imBild.gemalt = false;
     b.waehleAus({QStringLiteral("gross.bmp")});
     b.ZeigeVollbild();
-    schritte[5].rss = imBild.gemalt ? rssKiB : -1;
-    schritte[5].hoechst = statusKiB("VmHWM");
-    benchmemory::setzeHochwasserZurueck();
+    if (imBild.gemalt) {
+        schritte[5].jetzt = imBildGemessen.jetzt;
+        schritte[5].rss = imBildGemessen.rss;
+    }
+    liesSpitze(schritte[5]);
     lies(schritte[6]);
     app.removeEventFilter(&imBild);
 
-    std::printf("%-44s %12s %12s\n", "step", "VmRSS MiB", "peak MiB");
+    benchgroup::printCountedHow();
+    std::printf("%-44s %14s %14s %14s\n", "step", "with helpers", "peak in step", "own VmRSS");
     for (const Schritt &s : schritte) {
         if (s.rss < 0) // the picture was given back as it came
-            std::printf("%-44s %12s %12s\n", s.name, "-", "-");
+            std::printf("%-44s %14s %14.1f %14s\n", s.name, "-", s.hoechst, "-");
         else
-            std::printf("%-44s %12.1f %12.1f\n", s.name, mib(s.rss), mib(s.hoechst));
+            std::printf("%-44s %14.1f %14.1f %14.1f\n", s.name, s.jetzt, s.hoechst, mib(s.rss));
     }
-    const double basis = mib(schritte[0].rss);
-    benchgoal::atMost("after the press, above the browser", mib(schritte[2].rss) - basis, 64, "MiB");
-    benchgoal::atMost("after the double click's view, above", mib(schritte[4].rss) - basis, 64, "MiB");
-    benchgoal::atMost("after the tool bar's view, above", mib(schritte[6].rss) - basis, 64, "MiB");
+    const double basis = schritte[0].jetzt;
+    benchgoal::atMost("after the press, above the browser", schritte[2].jetzt - basis, 64, "MiB");
+    benchgoal::atMost("after the double click's view, above", schritte[4].jetzt - basis, 64, "MiB");
+    benchgoal::atMost("after the tool bar's view, above", schritte[6].jetzt - basis, 64, "MiB");
     return benchgoal::goalReport();
 }

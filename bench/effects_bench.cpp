@@ -7,6 +7,7 @@
 // on the PATH is skipped. Goal: our copy at most as long as each peer's.
 
 #include "bench_goal.h"
+#include "bench_group.h"
 #include "bench_pictures.h"
 
 #include "picture/decoding_helper.h"
@@ -229,8 +230,9 @@ BENCHMARK(BM_VipsResizeNearest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     if (argc == 4 && std::strcmp(argv[1], "copy") == 0) {
         // One resized copy, as the process the benchmark times beside its peers.
         QCoreApplication app(argc, argv);

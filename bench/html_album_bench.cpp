@@ -17,6 +17,7 @@
 
 #include "../tests/htmlexport/generated_album.h"
 #include "bench_goal.h"
+#include "bench_group.h"
 
 #include "base/globals.h"
 #include "base/message.h"
@@ -173,8 +174,9 @@ std::optional<double> vergleicheArchive(const QString &aus, const QString &tmp)
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     bool bilder = false;
     bool mail = false;
     int n = 200;

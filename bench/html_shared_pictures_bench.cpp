@@ -10,15 +10,17 @@
 // rounds' differences against the median decode. The texts-only album alone moves between
 // processes by more than the decode it is compared with, which is why the difference is taken
 // within each round and never between medians gathered at different times. Processor time is
-// the process's, helper threads included: the wall clock of a whole run also counts the disk's
-// work on 200 page files and the time others had the processor. The wall times are printed
-// beside it. Exits with 1 when the goal is missed, with 2 when a run showed a message.
+// the program's with its decoding helpers (its threads, the helpers that decode the photographs
+// and the process that starts them: bench_group.h): the wall clock of a whole run also counts
+// the disk's work on 200 page files and the time others had the processor. The wall times are
+// printed beside it. Exits with 1 when the goal is missed, with 2 when a run showed a message.
 //
 //   mm_bench_html_shared_pictures [rounds]    (15 unless told; one more first, not counted)
 
 #include "../tests/htmlexport/generated_album.h"
 #include "bench_clock.h"
 #include "bench_goal.h"
+#include "bench_group.h"
 #include "libjpeg_decode.h"
 
 #include "base/globals.h"
@@ -132,8 +134,9 @@ bool dekodiere(Zeit &zeit)
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     QTemporaryDir tmp;
     if (!tmp.isValid())
         return 1;
@@ -160,6 +163,7 @@ int main(int argc, char **argv)
                 {foto(fotos + QStringLiteral("bild.jpg"), 2000, 1500, 3), {}, {}}};
 
     const int runden = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    benchgroup::printCountedHow();
     std::vector<double> text, bilder, teilen, teilenWand, dekodiert, dekodiertWand;
     for (int r = 0; r <= runden; ++r) { // round 0 fills the page cache and is not counted
         Zeit t, b, d;

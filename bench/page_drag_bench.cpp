@@ -13,6 +13,7 @@
 // Runs on the offscreen platform at scale factor 1 unless the environment says otherwise.
 
 #include "bench_goal.h"
+#include "bench_group.h"
 #include "page_window_bench.h"
 
 #include "album/album_model.h"
@@ -222,8 +223,9 @@ BENCHMARK(textResizeStep)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     // Painting follows an update at once, not after the platform's usual 5 ms.
     if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");

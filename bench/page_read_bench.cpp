@@ -13,6 +13,7 @@
 #include "../tests/htmlexport/generated_album.h"
 #include "bench_clock.h"
 #include "bench_goal.h"
+#include "bench_group.h"
 
 #include "album/album_files.h"
 #include "base/globals.h"
@@ -70,8 +71,9 @@ double mikrosekundenJe(int n, Lies lies)
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     if (!tmp.isValid())

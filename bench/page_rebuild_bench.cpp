@@ -4,7 +4,8 @@
 //  - rebuildAgainstLibjpeg: each iteration rebuilds the page with the picture store emptied
 //    first (every file decoded again), then decodes the same 40 files with libjpeg-turbo, each
 //    into a buffer of its own; rebuild_ms, libjpeg_ms and ratio (rebuild / libjpeg, goal at most
-//    1.5) by the wall clock, and the same by the processor time of the whole program (_cpu);
+//    1.5) by the wall clock, and the same by the processor time of the whole program with its
+//    decoding helpers (_cpu, bench_group.h);
 //    and against libjpeg-turbo decoding all 40 into one buffer used again (_one_buffer);
 //  - storeDecode and screenCopies: the rebuild's two big parts alone, the picture store reading
 //    the 40 files and the 40 copies the picture controls stretch;
@@ -15,6 +16,7 @@
 
 #include "bench_clock.h"
 #include "bench_goal.h"
+#include "bench_group.h"
 #include "libjpeg_decode.h"
 #include "page_window_bench.h"
 
@@ -176,15 +178,15 @@ void rebuildAgainstLibjpeg(benchmark::State &state)
     std::vector<JSAMPLE> puffer;
     for (auto _ : state) {
         pictureCache().clear();
+        qint64 cpu = benchgroup::processorNs();
         QElapsedTimer t;
         t.start();
-        qint64 cpu = benchclock::processCpuNs();
         w->NeuZeichnen();
         neu += t.nsecsElapsed();
-        neuCpu += benchclock::processCpuNs() - cpu;
-        cpu = benchclock::processCpuNs();
+        neuCpu += benchgroup::processorNs() - cpu;
+        cpu = benchgroup::processorNs();
         const qint64 l = libjpegAlle();
-        libjpegCpu += benchclock::processCpuNs() - cpu;
+        libjpegCpu += benchgroup::processorNs() - cpu;
         if (l < 0) {
             state.SkipWithError("libjpeg decode failed");
             return;
@@ -192,8 +194,8 @@ void rebuildAgainstLibjpeg(benchmark::State &state)
         libjpeg += l;
         einPuffer += libjpegEinPuffer(puffer);
     }
-    // Wall clock and the processor time of every thread of the program (on a busy machine the
-    // wall clock counts the time other programs had the processor).
+    // Wall clock and the processor time of every thread of the program and of its decoding
+    // helpers (on a busy machine the wall clock counts the time other programs had the processor).
     const double n = double(state.iterations());
     state.counters["rebuild_ms"] = double(neu) / n / 1e6;
     state.counters["libjpeg_ms"] = double(libjpeg) / n / 1e6;
@@ -274,13 +276,15 @@ BENCHMARK(repaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     benchfenster::Umgebung umgebung(argc, argv);
     Optionen.RasterZeigen = -1;
     Optionen.RasterBreite = 20;
     Optionen.RasterHoehe = 20;
     bilder(); // written before anything is measured
+    benchgroup::printCountedHow();
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -10,6 +10,7 @@
 
 #include "bench_clock.h"
 #include "bench_goal.h"
+#include "bench_group.h"
 #include "common/named_child.h"
 
 #include "base/globals.h"
@@ -65,8 +66,9 @@ void maus(QWidget *w, QEvent::Type typ, QPoint p, Qt::MouseButtons knoepfe)
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     int zeigen = 0;
     QString bild;
     for (int i = 1; i < argc; ++i) {
@@ -138,10 +140,11 @@ int main(int argc, char **argv)
     herz.stop();
 
     std::printf("import_ms %lld\nstart_ms %lld\nlongest_gap_ms %.1f\nlongest_gap_cpu_ms %.1f\n"
-                "longest_gap_waits %ld\nlongest_gap_put_aside %ld\nlongest_gap_fresh_pages %ld\n",
+                "longest_gap_waits %ld\nlongest_gap_put_aside %ld\nlongest_gap_fresh_pages %ld\n"
+                "longest_gap_helpers_cpu_ms %.1f\n",
                 static_cast<long long>(importMs), static_cast<long long>(startMs), herz.lueckeMs(),
                 herz.lueckeCpuMs(), herz.wechselInLuecke().freiwillig, herz.wechselInLuecke().verdraengt,
-                herz.wechselInLuecke().seitenfehler);
+                herz.wechselInLuecke().seitenfehler, herz.helferInLueckeMs());
     benchgoal::atMost("import, start, scroll, reorder longest_gap_ms", herz.lueckeMs(), 50, "ms");
     QStringList ordnung;
     const QListWidget *liste = benannt<QListWidget>(&f, "ListBilder");

@@ -6,7 +6,8 @@
 //       libjpeg-turbo's decode of the six files, then the stitching: import into work files,
 //       the preview drawing with its overlap searches, the full-size drawing and the JPEG of
 //       quality 95; the median of the runs for each, every stage, the first run of the process
-//       on its own, and the peak resident memory of a stitching run.
+//       on its own, and the peak memory of a stitching run with its decoding helpers
+//       (bench_group.h; the program's own peak resident memory beside).
 //   mm_bench_panorama psnr <result.jpg>
 //       the PSNR of a stitched result (ours or another tool's) against the scene it shows: each
 //       band of 256 columns of the result is placed where it matches the scene best (a stitcher
@@ -21,6 +22,7 @@
 
 #include "bench_clock.h"
 #include "bench_goal.h"
+#include "bench_group.h"
 #include "bench_memory.h"
 #include "libjpeg_decode.h"
 
@@ -69,21 +71,22 @@ int make(const QString &ordner)
     return 0;
 }
 
-// Peak resident memory since the last reset, in MiB (VmHWM).
-double spitzeMiB()
+// Peak resident memory of this process since the last reset, in MiB (VmHWM).
+double eigeneSpitzeMiB()
 {
     const long kib = benchmemory::statusKiB("VmHWM");
     return kib < 0 ? 0 : kib / 1024.0;
 }
 
 struct Lauf {
-    double import = 0, suche = 0, voll = 0, kodieren = 0, spitze = 0;
+    double import = 0, suche = 0, voll = 0, kodieren = 0, spitze = 0, eigeneSpitze = 0;
     double summe() const { return import + suche + voll + kodieren; }
 };
 
 bool stitch(const QStringList &liste, const QString &ziel, Lauf &lauf)
 {
     benchmemory::setzeHochwasserZurueck();
+    benchgroup::resetPeak();
     QElapsedTimer uhr;
     uhr.start();
     PanoArbeitsdateien dateien;
@@ -111,7 +114,8 @@ bool stitch(const QStringList &liste, const QString &ziel, Lauf &lauf)
     uhr.restart();
     const bool ok = SaveJpeg(voll.PanoramaDib, ziel, 95);
     lauf.kodieren = uhr.nsecsElapsed() / 1e9;
-    lauf.spitze = spitzeMiB();
+    lauf.spitze = benchgroup::peakMb();
+    lauf.eigeneSpitze = eigeneSpitzeMiB();
     int falsch = 0;
     for (int i = 0; i + 1 < kAnzahl; ++i) {
         if (vorschau.records[i].BestZeile != panoszene::erwartetX(i, 10)
@@ -163,7 +167,10 @@ int stitchen(const QString &ordner, const QString &ziel, int laeufe)
     std::printf("  import %.3f s, preview with searches %.3f s, full size %.3f s, JPEG q95 %.3f s\n", m.import,
                 m.suche, m.voll, m.kodieren);
     std::printf("first stitching run of the process: %.3f s = %.2f x the decode\n", erster.summe(), erster.summe() / d);
-    std::printf("  peak resident memory of a stitching run: %.0f MiB\n", m.spitze);
+    std::printf("  peak memory of a stitching run with its decoding helpers: %.0f MiB, page cache of its work files "
+                "included (the program's own resident memory %.0f MiB)\n",
+                m.spitze, m.eigeneSpitze);
+    benchgroup::printCountedHow();
     benchgoal::atMost("stitching / libjpeg decode", m.summe() / d, 3.0);
     benchgoal::atMost("first stitching run / libjpeg decode", erster.summe() / d, 3.0);
     return benchgoal::goalReport();
@@ -269,8 +276,9 @@ int psnr(const QString &datei)
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 3 && args[1] == QLatin1String("make"))

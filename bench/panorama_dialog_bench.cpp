@@ -160,6 +160,7 @@ void heldZoomTwoSeconds(benchmark::State &state)
 
         state.counters["longest_gap_ms"] = herzschlag.lueckeMs();
         state.counters["longest_gap_cpu_ms"] = herzschlag.lueckeCpuMs();
+        state.counters["longest_gap_helpers_cpu_ms"] = herzschlag.helferInLueckeMs();
         state.counters["ticks"] = ticks;
         state.counters["zoom_from"] = vorher;
         state.counters["zoom_to"] = d.vorschau().ZoomFaktor;

@@ -8,7 +8,8 @@
 //  - previews: the dialog shown, the "Animation" tab opened with "Lake" chosen at once, each
 //    effect in turn, then ten steps of the lake's border ("Grenze") 150 ms apart, each rebuilt
 //    by the lake timer. Counters: first_preview_ms (from opening the tab to the first preview
-//    built), longest_gap_ms, longest_gap_cpu_ms, builds (previews built).
+//    built), longest_gap_ms, longest_gap_cpu_ms, longest_gap_helpers_cpu_ms (the decoding
+//    helpers' processor time in that gap), builds (previews built).
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 
 #include "bench_clock.h"
@@ -133,6 +134,7 @@ void previews(benchmark::State &state)
         state.counters["first_preview_ms"] = ersteMs;
         state.counters["longest_gap_ms"] = herzschlag.lueckeMs();
         state.counters["longest_gap_cpu_ms"] = herzschlag.lueckeCpuMs();
+        state.counters["longest_gap_helpers_cpu_ms"] = herzschlag.helferInLueckeMs();
         state.counters["builds"] = d->vorschauBauten();
         benchgoal::atMost("previews longest_gap_cpu_ms", herzschlag.lueckeCpuMs(), 50, "ms");
         kind<EffektSee>(*d, "EffektSee1")->setAnimationOn(false);

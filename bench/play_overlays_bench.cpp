@@ -12,6 +12,7 @@
 
 #include "bench_clock.h"
 #include "bench_goal.h"
+#include "bench_group.h"
 #include "page_window_bench.h"
 
 #include "album/album_model.h"
@@ -83,8 +84,9 @@ double quantile(std::vector<double> v, double q)
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     Umgebung umgebung(argc, argv);
     Seitenspieldienste spiel;
     setzeSpieldienste(&spiel);
@@ -168,8 +170,10 @@ int main(int argc, char **argv)
             benchgoal::atMost(std::string(namen[k]) + " p95_ms", quantile(gaps, 0.95), 40, "ms");
         }
     }
-    std::printf("longest_stall_ms %.1f  longest_stall_cpu_ms %.1f  fresh pages in it %ld\n", herzschlag.lueckeMs(),
-                herzschlag.lueckeCpuMs(), herzschlag.wechselInLuecke().seitenfehler);
+    std::printf("longest_stall_ms %.1f  longest_stall_cpu_ms %.1f  fresh pages in it %ld  decoding helpers in it "
+                "%.1f ms processor\n",
+                herzschlag.lueckeMs(), herzschlag.lueckeCpuMs(), herzschlag.wechselInLuecke().seitenfehler,
+                herzschlag.helferInLueckeMs());
     // The start and the stalls by this thread's processor time: on a busy machine the wall clock
     // also counts the time other programs had the processor (both are printed above).
     benchgoal::atMost("start_cpu_ms", startCpuMs, 50, "ms");

@@ -8,12 +8,14 @@
 //  - page_open: a page of six photographs of 4000 x 3000 in boxes of 400 x 300 opened as the
 //    main window opens one: the window made, shown, built and painted.
 // Each is timed 5 times; the median is reported beside the median decode, and the goal is a
-// wall-clock ratio of at most 1.5. The processor time of the whole program (all its threads) is
-// printed beside it: on a busy machine the wall clock also counts other programs' time. Runs on the offscreen platform at scale factor 1 unless the environment
+// wall-clock ratio of at most 1.5. The processor time of the whole program (all its threads, its
+// decoding helpers and the process that starts them: bench_group.h) is printed beside it: on a
+// busy machine the wall clock also counts other programs' time. Runs on the offscreen platform at scale factor 1 unless the environment
 // says otherwise.
 
 #include "bench_clock.h"
 #include "bench_goal.h"
+#include "bench_group.h"
 #include "libjpeg_decode.h"
 #include "page_window_bench.h"
 
@@ -133,8 +135,9 @@ void berichte(const Figur &f)
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     benchfenster::Umgebung umgebung(argc, argv);
 
     QTemporaryDir ordner;
@@ -230,6 +233,7 @@ int main(int argc, char **argv)
             seite.add(seite2, l3);
         }
     }
+    benchgroup::printCountedHow();
     berichte(oeffnen);
     berichte(ok);
     berichte(seite);

@@ -36,7 +36,7 @@
 #include "../tests/picture/damaged_strips.h"
 #include "../tests/picture/large_from_small.h"
 #include "bench_goal.h"
-#include "bench_memory.h"
+#include "bench_group.h"
 
 #include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
@@ -87,11 +87,11 @@ Measured inChild(const Path &p, const QString &path, const QByteArray &bytes)
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
         return {};
-    const benchmemory::Speichergruppe gruppe;
+    const benchgroup::ControlGroup gruppe;
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeFds[0]);
-        gruppe.betreten();
+        gruppe.enter();
         const benchgoal::Stopwatch clock;
         const bool made = p.read(path, bytes);
         Told told;
@@ -117,7 +117,7 @@ Measured inChild(const Path &p, const QString &path, const QByteArray &bytes)
     struct rusage use {};
     if (::wait4(child, &status, 0, &use) == child && WIFEXITED(status)) {
         m.result = WEXITSTATUS(status);
-        const double group = gruppe.spitzeMb();
+        const double group = gruppe.peakMb();
         m.mb = group >= 0 ? group : heard ? told.ownMb + told.helperMb : double(use.ru_maxrss) / 1024.0;
         m.ownMb = told.ownMb;
         m.helperMb = told.helperMb;
@@ -131,8 +131,9 @@ Measured inChild(const Path &p, const QString &path, const QByteArray &bytes)
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     QCoreApplication app(argc, argv);
     // One path alone when named, as a comparison of two builds runs it.
     const QString named = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
@@ -197,6 +198,7 @@ int main(int argc, char **argv)
     };
     // MB: the group's peak (new pages only: the libraries already loaded are not counted), else the
     // sum; beside it the peaks of the path process and of its largest helper, each with its libraries.
+    benchgroup::printCountedHow();
     std::printf("%-34s %-10s %10s %10s %10s %10s %10s  %s\n", "file", "path", "ms", "cpu ms", "MB", "own MB",
                 "helper MB", "result");
     for (const File &f : files) {

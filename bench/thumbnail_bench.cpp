@@ -77,7 +77,10 @@ int check(const QString &ordner, int modus)
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
+    // Decodes go to helper processes, as in the program (a helper serves here and ends). This
+    // driver is timed from outside as a whole process, whose children's time counts: it waits
+    // for its helpers' zygote as it ends, and the zygote for its helpers (so it makes no control
+    // group of its own, whose making would be timed with it).
     decodinghelper::startDecodingHelpersOrServe();
     QCoreApplication app(argc, argv);
     const QStringList a = app.arguments();

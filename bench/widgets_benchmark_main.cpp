@@ -3,6 +3,7 @@
 // status is the program's.
 
 #include "bench_goal.h"
+#include "bench_group.h"
 #include "picture/decoding_helper.h"
 #include "widgets_benchmark_main.h"
 
@@ -29,11 +30,13 @@ void benchmain::beforeApplicationEnds(std::function<void()> fn)
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (a helper serves here and ends).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (a helper serves here and ends); their
+    // processor time and memory count as the program's.
+    benchgroup::startDecodingHelpersCounted();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    benchgroup::printCountedHow();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -311,11 +311,15 @@ inline bool inBenchmarkGroup()
 // and removed after it has ended (the decoding helpers' pools are statics made after this one).
 struct ProcessGroup {
     std::unique_ptr<ControlGroup> group;
+    // This process's processor time when it entered its groups: what it spent before (making
+    // them among it) is not the groups'.
+    qint64 ownBeforeNs = 0;
     ProcessGroup()
     {
         if (inBenchmarkGroup())
             return;
         auto g = std::make_unique<ControlGroup>();
+        ownBeforeNs = clockNs(CLOCK_PROCESS_CPUTIME_ID);
         if (g->enter())
             group = std::move(g);
     }
@@ -389,16 +393,16 @@ inline qint64 processorNs()
            + detail::timevalNs(children.ru_stime);
 }
 
-// The processor time of the helpers and the zygote alone (the group's less this process's), in
-// nanoseconds; -1 where it cannot be told while they run (no group).
+// The processor time of the helpers and the zygote alone (the group's less this process's since
+// it entered the group), in nanoseconds; -1 where it cannot be told while they run (no group).
 inline qint64 helpersProcessorNs()
 {
     const ControlGroup *g = detail::countingGroup();
     if (!g || !g->countsProcessor())
         return -1;
-    const qint64 own = detail::clockNs(CLOCK_PROCESS_CPUTIME_ID);
+    const qint64 own = detail::clockNs(CLOCK_PROCESS_CPUTIME_ID) - detail::processGroup().ownBeforeNs;
     const qint64 all = g->processorNs();
-    return all < 0 ? -1 : all - own;
+    return all < 0 ? -1 : std::max<qint64>(0, all - own);
 }
 
 // The memory this process and its helpers take now, in MB: the group's; without one the sum of

@@ -189,8 +189,8 @@ int main(int argc, char **argv)
     benchgroup::printCountedHow();
     std::printf("%-44s %14s %14s %14s\n", "step", "with helpers", "peak in step", "own VmRSS");
     for (const Schritt &s : schritte) {
-        if (s.rss < 0) // the picture was given back as it came
-            std::printf("%-44s %14s %14.1f %14s\n", s.name, "-", s.hoechst, "-");
+        if (s.rss < 0) // the picture was given back as it came (its peak then counts in the next step)
+            std::printf("%-44s %14s %14s %14s\n", s.name, "-", "-", "-");
         else
             std::printf("%-44s %14.1f %14.1f %14.1f\n", s.name, s.jetzt, s.hoechst, mib(s.rss));
     }

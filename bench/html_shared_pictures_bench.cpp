@@ -84,9 +84,10 @@ bool baueAlbum(const QString &albumOrdner, bool mitBildern)
 using benchclock::Zeit;
 
 // Makes the album (the generator replaces the open one) and exports it once into a fresh
-// folder, only the export timed; false when the album could not be made, the run did not start
-// or it did not write every page.
-bool exportiere(bool mitBildern, Zeit &zeit)
+// folder, only the export timed (`helferMs`: the decoding helpers' part of its processor time,
+// -1 where it cannot be told); false when the album could not be made, the run did not start or
+// it did not write every page.
+bool exportiere(bool mitBildern, Zeit &zeit, double &helferMs)
 {
     const QString aus = g_tmp + QStringLiteral("/aus/");
     QDir(aus).removeRecursively();
@@ -95,6 +96,7 @@ bool exportiere(bool mitBildern, Zeit &zeit)
         return false;
     // The default shrinking of the pictures to their shown size, as a new album has it.
     Album.HTMLverkleinern = -1;
+    const qint64 helfer0 = benchgroup::helpersProcessorNs();
     benchclock::Uhr uhr;
     uhr.start();
     bool begonnen = false;
@@ -108,6 +110,7 @@ bool exportiere(bool mitBildern, Zeit &zeit)
         }
     }
     zeit = uhr.lies();
+    helferMs = helfer0 < 0 ? -1 : double(benchgroup::helpersProcessorNs() - helfer0) / 1e6;
     // The run wrote a page for every page of the album (and, with pictures, their copies).
     const QStringList seiten = QDir(aus).entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files);
     if (begonnen && seiten.size() < kSeiten)
@@ -164,10 +167,11 @@ int main(int argc, char **argv)
 
     const int runden = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     benchgroup::printCountedHow();
-    std::vector<double> text, bilder, teilen, teilenWand, dekodiert, dekodiertWand;
+    std::vector<double> text, bilder, teilen, teilenWand, dekodiert, dekodiertWand, helfer;
     for (int r = 0; r <= runden; ++r) { // round 0 fills the page cache and is not counted
         Zeit t, b, d;
-        if (!exportiere(false, t) || !exportiere(true, b)) {
+        double helferT = 0, helferB = 0;
+        if (!exportiere(false, t, helferT) || !exportiere(true, b, helferB)) {
             std::fprintf(stderr, "an album could not be made or exported whole\n");
             return 1;
         }
@@ -177,9 +181,10 @@ int main(int argc, char **argv)
         }
         if (r == 0)
             continue;
-        std::printf("round %2d: texts only %7.1f ms (%7.1f wall), with pictures %7.1f ms (%7.1f wall), "
+        std::printf("round %2d: texts only %7.1f ms (%7.1f wall), with pictures %7.1f ms (%7.1f wall, helpers %5.1f ms), "
                     "decode %5.1f ms (%5.1f wall)\n",
-                    r, t.cpuMs, t.ms, b.cpuMs, b.ms, d.cpuMs, d.ms);
+                    r, t.cpuMs, t.ms, b.cpuMs, b.ms, helferB, d.cpuMs, d.ms);
+        helfer.push_back(helferB - std::max(0.0, helferT));
         text.push_back(t.cpuMs);
         bilder.push_back(b.cpuMs);
         teilen.push_back(b.cpuMs - t.cpuMs);
@@ -201,6 +206,9 @@ int main(int argc, char **argv)
                 median(teilen), median(teilenWand), median(dekodiert), median(dekodiertWand));
     std::printf("sharing / decode: %.2f processor, %.2f wall\n", median(teilen) / d,
                 median(teilenWand) / std::max(1e-9, median(dekodiertWand)));
+    if (helfer.front() >= 0)
+        std::printf("of the sharing, the decoding helpers' processor time: %.1f ms (median), %.2f of the decode\n",
+                    median(helfer), median(helfer) / d);
     benchgoal::atMost("sharing the pictures / libjpeg decode of them (medians, processor time)", median(teilen) / d,
                       1.5);
     return benchgoal::goalReport();

@@ -46,6 +46,8 @@ TEST(BenchGroup, AHelpersProcessorTimeIsCounted)
     const qint64 counted0 = benchgroup::processorNs();
     const qint64 own0 = ownProcessorNs();
     const qint64 children0 = childrenProcessorNs();
+    // The helpers' share alone, as the heartbeat reads it (only where a group counts while they run).
+    const qint64 helpers0 = benchgroup::helpersProcessorNs();
 
     decodinghelper::TestLimits limits;
     limits.processorSeconds = 1;
@@ -55,6 +57,7 @@ TEST(BenchGroup, AHelpersProcessorTimeIsCounted)
 
     const qint64 counted = benchgroup::processorNs() - counted0;
     const qint64 own = ownProcessorNs() - own0;
+    const qint64 helpers = helpers0 < 0 ? -1 : benchgroup::helpersProcessorNs() - helpers0;
     // Once ended and waited for, the helpers' time (and the zygote's since it started) is also
     // this process's children's.
     decodinghelper::endHelpers();
@@ -63,6 +66,10 @@ TEST(BenchGroup, AHelpersProcessorTimeIsCounted)
     EXPECT_GE(counted - own, 950'000'000) << qPrintable(benchgroup::countedHow());
     // Counted once: the helpers' time is no more than what they and the zygote spent in all.
     EXPECT_LE(counted - own, children + 50'000'000) << qPrintable(benchgroup::countedHow());
+    if (helpers0 >= 0) {
+        EXPECT_GE(helpers, 950'000'000);
+        EXPECT_LE(helpers, children + 50'000'000);
+    }
 }
 
 // A helper that takes memory until its limit of 256 MiB refuses it more: its peak is the

@@ -128,9 +128,10 @@ void installiereAlbum(const QString &Datei, AlbumTyp &&Neu)
         korrigiereVorlagenbilder(VorlagenProtokoll::albumOeffnen);
 }
 
-// Page files that moved with the album folder are found there; the page files and pictures
-// that are nowhere to be found are named in one message.
-void sucheSeitendateienUndBilder()
+// Page files that moved with the album folder are found there; the page files and pictures that
+// are nowhere to be found, and the pictures of every page that are there but cannot be read, are
+// named in one message. Returns the unreadable pictures named.
+QStringList sucheSeitendateienUndBilder()
 {
     log(QStringLiteral("Module 2 - Album öffnen - korrigiere Pfade (Kopieretes Album) Start"));
     QString bericht;
@@ -149,19 +150,32 @@ void sucheSeitendateienUndBilder()
             bericht += QChar(13) + QStringLiteral(" Datei ") + e.Verzeichnis + e.Datei + QStringLiteral(" nicht gefunden!");
         }
     }
-    // Pictures the pages name that are nowhere to be found, even after path repair: each named
-    // once, with the number of pages that use it.
+    // The pictures the pages name, even after path repair: each named once, with the pages that
+    // use it; an unreadable one with its reason.
     const bool seitenFehlen = !bericht.isEmpty();
-    const std::vector<FehlendesBild> bilder = fehlendeBilderDesAlbums();
-    if (!bilder.empty()) {
-        if (seitenFehlen)
+    const BilderDesAlbums bilder = pruefeBilderDesAlbums();
+    const auto absatz = [&bericht](const QString &kopf) {
+        if (!bericht.isEmpty())
             bericht += QString(2, QChar(13));
-        bericht += QStringLiteral("Diese Bilder wurden nicht gefunden:");
-        for (const FehlendesBild &b : bilder)
+        bericht += kopf;
+    };
+    if (!bilder.fehlend.empty()) {
+        absatz(QStringLiteral("Diese Bilder wurden nicht gefunden:"));
+        for (const FehlendesBild &b : bilder.fehlend)
             bericht += QChar(13) + fehlendeDateiZeile(b.datei, b.seiten);
+    }
+    QStringList unlesbar;
+    if (!bilder.unlesbar.empty()) {
+        absatz(bilder.unlesbar.size() == 1 ? QStringLiteral("Dieses Bild kann nicht gelesen werden:")
+                                           : QStringLiteral("Diese Bilder können nicht gelesen werden:"));
+        for (const FehlendesBild &b : bilder.unlesbar) {
+            bericht += QChar(13) + fehlendeDateiZeile(b.datei, b.seiten) + QStringLiteral(": ") + b.grund;
+            unlesbar << b.datei;
+        }
     }
     if (!bericht.isEmpty())
         Meldung(bericht, seitenFehlen ? meldung::Kritisch : meldung::Ausruf, QStringLiteral("Fehler beim laden aufgetreten!"));
+    return unlesbar;
 }
 
 // What a save cut short by a kill left beside the album's files goes before anything is read or
@@ -213,12 +227,13 @@ bool albumOeffnen(const QString &DateiArgument)
     // The pages' files likewise, before they are looked at; all that was put back in one message.
     raeumeAbgebrocheneSicherungenWeg(wiederhergestellt, mitSchraegstrichAmEnde(albumordner));
     meldeWiederhergestellt(wiederhergestellt);
-    sucheSeitendateienUndBilder();
+    const QStringList genannt = sucheSeitendateienUndBilder();
 
     if (Album.Seitenanzahl >= 1) {
         log(QStringLiteral("Module 2 - Album öffnen - Seite öffnen"));
-        // The pictures of the first page that are there but cannot be read, named once after it.
-        UnlesbareBilderBeimOeffnen unlesbar;
+        // What the decoders of the first page's pictures find beyond their headers (data cut or
+        // damaged), named once after it.
+        UnlesbareBilderBeimOeffnen unlesbar(genannt);
         QString pfad;
         SeiteOeffnen(1, pfad, false);
         unlesbar.melde();

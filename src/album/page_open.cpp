@@ -8,9 +8,11 @@
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/message.h"
+#include "picture/picture_loading.h"
 #include "platform/safe_file.h"
 
 #include <QChar>
+#include <QHash>
 
 #include <algorithm>
 
@@ -81,26 +83,22 @@ QString findeSeitendatei(Seiteneintrag &e)
     return albumUi().ZeigeOeffnenDialog(Album.Verzeichnis, 4, e.Name);
 }
 
-// The picture files a page names that are missing, each once (elements not deleted).
-QStringList fehlendeBilderDerSeite(const SeiteTyp &seite)
+// The picture files a page names, each once (elements not deleted), in the order of the record.
+QStringList bilderDerSeite(const SeiteTyp &seite)
 {
-    QStringList fehlend;
-    const auto pruefe = [&fehlend](const QString &pfad) {
-        if (pfad.isEmpty() || fehlend.contains(pfad))
-            return;
-        const QString p = mitSchraegstrichen(pfad);
-        // A bare name names a file of the program folder.
-        if (!ExistFileOrFolder(p.contains(QLatin1Char('/')) ? p : AppPfad + p, true))
-            fehlend << pfad;
+    QStringList bilder;
+    const auto nimm = [&bilder](const QString &pfad) {
+        if (!pfad.isEmpty() && !bilder.contains(pfad))
+            bilder << pfad;
     };
-    pruefe(seite.Hintergrund);
-    pruefe(seite.Navigation.ButtonZurueck);
-    pruefe(seite.Navigation.ButtonInhalt);
-    pruefe(seite.Navigation.ButtonVor);
+    nimm(seite.Hintergrund);
+    nimm(seite.Navigation.ButtonZurueck);
+    nimm(seite.Navigation.ButtonInhalt);
+    nimm(seite.Navigation.ButtonVor);
     if (seite.Bilder.allocated) {
         for (qint32 i = 1; i <= seite.Bilder.ubound(); ++i) {
             if (!seite.Bilder[i].Frei)
-                pruefe(seite.Bilder[i].Datei);
+                nimm(seite.Bilder[i].Datei);
         }
     }
     if (seite.Panoramen.allocated) {
@@ -110,10 +108,17 @@ QStringList fehlendeBilderDerSeite(const SeiteTyp &seite)
                 continue;
             const int letztes = std::min<int>(p.BildAnzahl, PanoramaTyp::kBilder - 1);
             for (int j = 0; j <= letztes; ++j)
-                pruefe(p.Bilder[std::size_t(j)].Bilddatei);
+                nimm(p.Bilder[std::size_t(j)].Bilddatei);
         }
     }
-    return fehlend;
+    return bilder;
+}
+
+// What a picture path of a page names: a file, or (a bare name) a file of the program folder.
+QString bilddateiDerSeite(const QString &pfad)
+{
+    const QString p = mitSchraegstrichen(pfad);
+    return p.contains(QLatin1Char('/')) ? p : AppPfad + p;
 }
 
 void meldeLesefehler(const QString &text, const QString &Pfad, const LeseErgebnis &e, int style = 16,
@@ -304,9 +309,16 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
         albumUi().NeuZeichnen(s);
 }
 
-std::vector<FehlendesBild> fehlendeBilderDesAlbums()
+BilderDesAlbums pruefeBilderDesAlbums()
 {
-    std::vector<FehlendesBild> fehlend;
+    BilderDesAlbums ergebnis;
+    // Each file is judged once: the list it stands in and where, no list for a file that gives a
+    // picture.
+    struct Urteil {
+        std::vector<FehlendesBild> *liste = nullptr;
+        std::size_t index = 0;
+    };
+    QHash<QString, Urteil> beurteilt;
     for (int i = 1; i <= Album.Seitenanzahl; ++i) {
         if (!Album.Seiten.contains(i))
             continue;
@@ -325,15 +337,28 @@ std::vector<FehlendesBild> fehlendeBilderDesAlbums()
         }
         if (!seite)
             continue;
-        for (const QString &datei : fehlendeBilderDerSeite(*seite)) {
-            auto f = std::find_if(fehlend.begin(), fehlend.end(), [&](const FehlendesBild &b) { return b.datei == datei; });
-            if (f == fehlend.end())
-                fehlend.push_back({datei, {e.Name}});
-            else if (!f->seiten.contains(e.Name))
-                f->seiten << e.Name;
+        for (const QString &datei : bilderDerSeite(*seite)) {
+            auto u = beurteilt.find(datei);
+            if (u == beurteilt.end()) {
+                const QString pfad = bilddateiDerSeite(datei);
+                const bool fehlt = !ExistFileOrFolder(pfad, true);
+                const QString grund = fehlt ? QString() : ladegrundNachKopf(pfad);
+                Urteil neu;
+                if (fehlt || !grund.isEmpty()) {
+                    neu.liste = fehlt ? &ergebnis.fehlend : &ergebnis.unlesbar;
+                    neu.liste->push_back({datei, {}, grund});
+                    neu.index = neu.liste->size() - 1;
+                }
+                u = beurteilt.insert(datei, neu);
+            }
+            if (!u->liste)
+                continue;
+            QStringList &seiten = (*u->liste)[u->index].seiten;
+            if (!seiten.contains(e.Name))
+                seiten << e.Name;
         }
     }
-    return fehlend;
+    return ergebnis;
 }
 
 QString fehlendeDateiZeile(const QString &Datei, const QStringList &Seiten)

@@ -19,18 +19,26 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster);
 // file).
 int leseSeiteOhneFenster(int Seite, QString &Fehler);
 
-// A picture file that pages of the album name and that is missing even after path repair, with
-// the names of the pages that use it, in album order.
+// A picture file that pages of the album name, with the names of the pages that use it, in album
+// order: one that is missing even after path repair, or one that is there and gives no picture
+// (with the reason why).
 struct FehlendesBild {
     QString datei; // as the page names it
     QStringList seiten;
+    QString grund; // why a file that is there gives no picture; empty for a missing one
 };
 
-// The pictures of the album's pages (background, buttons, and the pictures and panorama pictures
-// of elements not deleted) that are missing after path repair, each once, in the order first
-// met. An open page is looked at in its record, a closed one is read from its file without a
-// slot, a window or a question (a page without a file or whose file cannot be read is skipped).
-std::vector<FehlendesBild> fehlendeBilderDesAlbums();
+// The check of every picture of the album's pages (background, buttons, and the pictures and
+// panorama pictures of elements not deleted), each file once, in the order first met: those
+// missing after path repair, and those that are there but give no picture as the loader judges a
+// file from its open and header (ladegrundNachKopf; no picture is decoded for it). An open page
+// is looked at in its record, a closed one is read from its file without a slot, a window or a
+// question (a page without a file or whose file cannot be read is skipped).
+struct BilderDesAlbums {
+    std::vector<FehlendesBild> fehlend;
+    std::vector<FehlendesBild> unlesbar;
+};
+BilderDesAlbums pruefeBilderDesAlbums();
 
 // The line that names a missing file once, with the number of pages that use it:
 // "<file> (1 Seite: <page>)" or "<file> (<n> Seiten)".

@@ -12,8 +12,9 @@ UnlesbareBilderBeimOeffnen *g_offen = nullptr;
 
 } // namespace
 
-UnlesbareBilderBeimOeffnen::UnlesbareBilderBeimOeffnen()
-    : m_aussen(g_offen)
+UnlesbareBilderBeimOeffnen::UnlesbareBilderBeimOeffnen(const QStringList &Genannt)
+    : m_genannt(Genannt)
+    , m_aussen(g_offen)
 {
     g_offen = this;
 }
@@ -25,7 +26,7 @@ UnlesbareBilderBeimOeffnen::~UnlesbareBilderBeimOeffnen()
 
 void UnlesbareBilderBeimOeffnen::notiere(const QString &Datei, const QString &Grund)
 {
-    if (!g_offen || Datei.isEmpty())
+    if (!g_offen || Datei.isEmpty() || g_offen->m_genannt.contains(Datei))
         return;
     auto &bilder = g_offen->m_bilder;
     if (std::none_of(bilder.begin(), bilder.end(), [&](const auto &b) { return b.first == Datei; }))

@@ -1,17 +1,20 @@
 #pragma once
-// The pictures an album's open meets that are there but give no picture. While the open shows
-// its first page, the page's picture elements note each such file with the loader's reason; the
-// open then names them in one message, each file once. Outside an open nothing is noted: the
-// element's own box says why it shows no picture.
+// The pictures an album's open meets that are there but give no picture beyond those its check of
+// every page named already (by their headers). While the open shows its first page, the page's
+// picture elements note each such file with the loader's reason; the open then names them in one
+// message, each file once. Outside an open nothing is noted: the element's own box says why it
+// shows no picture.
 
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 #include <vector>
 
 class UnlesbareBilderBeimOeffnen {
 public:
-    UnlesbareBilderBeimOeffnen();
+    // Genannt: the files named already, which are not noted again.
+    explicit UnlesbareBilderBeimOeffnen(const QStringList &Genannt = {});
     ~UnlesbareBilderBeimOeffnen();
     UnlesbareBilderBeimOeffnen(const UnlesbareBilderBeimOeffnen &) = delete;
     UnlesbareBilderBeimOeffnen &operator=(const UnlesbareBilderBeimOeffnen &) = delete;
@@ -30,5 +33,6 @@ public:
 
 private:
     std::vector<std::pair<QString, QString>> m_bilder;
+    QStringList m_genannt;
     UnlesbareBilderBeimOeffnen *m_aussen = nullptr;
 };

@@ -363,3 +363,17 @@ void setzeBildpfadReparatur(BildpfadReparatur r)
 {
     reparaturHook.set(std::move(r));
 }
+
+QString ladegrundNachKopf(const QString &Datei)
+{
+    const QString e = endung(Datei);
+    if (e == QLatin1String(".wmf") || e == QLatin1String(".emf") || !istDatei(Datei))
+        return {};
+    if (e == QLatin1String(".gif")) {
+        CImageInfo info;
+        QString grund;
+        return info.ReadImageInfo(Datei, &grund) ? QString() : grund;
+    }
+    const DecoderChoice wahl = chooseDecoder(probePictureFile(Datei), Datei);
+    return wahl.decoder == PictureDecoder::None ? wahl.refusal : QString();
+}

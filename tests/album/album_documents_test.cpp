@@ -10,6 +10,9 @@
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/recent_albums.h"
+#include "common/picture_fixtures.h"
+#include "picture/picture_loading.h"
+#include "picture/refusal_reasons.h"
 #include "platform/app_paths.h"
 #include "platform/safe_file.h"
 
@@ -17,6 +20,9 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <map>
+
+#include <cerrno>
 #include <csignal>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -72,11 +78,11 @@ protected:
         p.Texte[1].Tippliste() = QStringLiteral("a;b;ä");
         p.Bilder.redim(0, 2);
         p.Bilder[1].Datei = prog + QStringLiteral("Bilder/") + text + QStringLiteral(".jpg");
-        // The page's pictures are where it says: opening its album names none as missing.
+        // The page's pictures are where it says, and read: opening its album names none.
         for (const QString *d : {&p.Bilder[1].Datei, &p.Hintergrund, &p.Navigation.ButtonVor,
                                  &p.Navigation.ButtonZurueck, &p.Navigation.ButtonInhalt}) {
             if (!d->isEmpty() && !QFileInfo(*d).isFile())
-                schreibe(*d);
+                dibtest::savedPicture(*d, dibtest::noisyImage(4, 3), "JPEG");
         }
         p.Bilder[2].Frei = -1;
         p.Panoramen.redim(0, 1);
@@ -574,8 +580,9 @@ TEST_F(Documents, ACutPageOfAnotherUsersSaveNamesThatUser)
 // number of pages that use it, in one message on opening.
 TEST_F(Documents, PicturesOfAFormerProgramFolderAreFoundAndTheMissingOnesNamedOnce)
 {
-    for (const char *d : {"Vorlagen/Papier.jpg", "ButtonVor.jpg", "ButtonZurück.jpg", "ButtonInhalt.jpg", "Menü/pfeil.gif"})
-        schreibe(prog + QString::fromUtf8(d));
+    for (const char *d : {"Vorlagen/Papier.jpg", "ButtonVor.jpg", "ButtonZurück.jpg", "ButtonInhalt.jpg"})
+        dibtest::savedPicture(prog + QString::fromUtf8(d), dibtest::noisyImage(4, 3), "JPEG");
+    schreibe(prog + QStringLiteral("Menü/pfeil.gif"), QByteArray("GIF89a\x02\x00\x02\x00\x00\x00\x00;", 14));
     const QString ordner = prog + QStringLiteral("Reise/");
     QDir().mkpath(ordner);
     const QStringList namen{QStringLiteral("Eins"), QStringLiteral("Zwei"), QStringLiteral("Drei")};
@@ -622,6 +629,87 @@ TEST_F(Documents, PicturesOfAFormerProgramFolderAreFoundAndTheMissingOnesNamedOn
     const int s = leseSeiteOhneFenster(3, fehler);
     ASSERT_GT(s, 0) << qPrintable(fehler);
     pruefe(Seitendaten[s]);
+}
+
+// Opening an album checks the pictures of every page by their headers, none decoded: those that
+// are there but cannot be read are named in the one message beside the missing ones, each once
+// with the pages that use it and the reason; a picture that reads is named nowhere.
+TEST_F(Documents, UnreadablePicturesOfEveryPageAreNamedBesideTheMissingOnes)
+{
+    const QString ordner = prog + QStringLiteral("Reise/");
+    const QString gut = dibtest::savedPicture(ordner + QStringLiteral("gut.jpg"), dibtest::noisyImage(8, 6), "JPEG");
+    const QString gesperrt = dibtest::savedPicture(ordner + QStringLiteral("gesperrt.jpg"), dibtest::noisyImage(8, 6), "JPEG");
+    const QString worte = ordner + QStringLiteral("worte.png");
+    schreibe(worte, "nur Worte, kein Bild");
+    // A PNG whose header declares a picture beyond every size the program reads.
+    const QString riesig = ordner + QStringLiteral("riesig.png");
+    schreibe(riesig, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x7f\xff\xff\xff\x7f\xff\xff\xff\x08\x02\0\0\0", 29));
+    const QString weg = ordner + QStringLiteral("weg.jpg");
+    // Pages 1, 3 and 7 hold the unreadable pictures (worte.png twice), page 5 a missing one.
+    const std::map<int, QStringList> bilder{{1, {gut, gesperrt}}, {3, {worte, gut}}, {5, {weg}}, {7, {riesig, worte}}};
+    QStringList namen;
+    for (int i = 1; i <= 7; ++i) {
+        namen << QStringLiteral("S%1").arg(i);
+        const int s = NeueSeite(namen.last(), false);
+        ASSERT_GT(s, 0);
+        const QStringList dateien = bilder.count(i) ? bilder.at(i) : QStringList{gut};
+        // The template's background and buttons are not in this program folder.
+        Seitendaten[s].Hintergrund.clear();
+        Seitendaten[s].Navigation = {};
+        Seitendaten[s].Bilder.redim(0, int(dateien.size()));
+        for (int b = 1; b <= dateien.size(); ++b)
+            Seitendaten[s].Bilder[b].Datei = dateien[b - 1];
+        SeitenStatusListe[s].Geaendert = -1;
+        ui.speichernAntworten.push_back(ordner + namen.last() + QStringLiteral(".apg"));
+    }
+    Album.Geaendert = -1;
+    ui.speichernAntworten.push_back(ordner + QStringLiteral("Reise"));
+    ASSERT_TRUE(AlbumSpeichern(false));
+    ASSERT_TRUE(QFile::setPermissions(gesperrt, QFileDevice::Permissions()));
+    meldungen.clear();
+    const int gelesen = bildDateiLesungen();
+
+    {
+        const nurlesen::RechteBinden binden;
+        ASSERT_TRUE(nurlesen::unlesbar(gesperrt)) << "permissions do not bind";
+        ASSERT_TRUE(albumOeffnen(ordner + QStringLiteral("Reise.apr")));
+    }
+    QFile::setPermissions(gesperrt, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(bildDateiLesungen(), gelesen);
+    ASSERT_EQ(meldungen.size(), 1u);
+    const QStringList zeilen = meldungen[0].text.split(QChar(13));
+    ASSERT_EQ(zeilen.size(), 7) << qPrintable(meldungen[0].text);
+    EXPECT_EQ(zeilen[0], QStringLiteral("Diese Bilder wurden nicht gefunden:"));
+    EXPECT_EQ(zeilen[1], weg + QStringLiteral(" (1 Seite: S5)"));
+    EXPECT_EQ(zeilen[2], QString());
+    EXPECT_EQ(zeilen[3], QStringLiteral("Diese Bilder können nicht gelesen werden:"));
+    const struct {
+        QString zeile;
+        QString kopf;
+        refusal::Kind art;
+    } unlesbar[] = {
+        {zeilen[4], gesperrt + QStringLiteral(" (1 Seite: S1): "), refusal::Kind::CannotOpen},
+        {zeilen[5], worte + QStringLiteral(" (2 Seiten): "), refusal::Kind::NotAPicture},
+        {zeilen[6], riesig + QStringLiteral(" (1 Seite: S7): "), refusal::Kind::TooLarge},
+    };
+    for (const auto &u : unlesbar) {
+        ASSERT_TRUE(u.zeile.startsWith(u.kopf)) << qPrintable(u.zeile);
+        refusal::Refusal r;
+        ASSERT_TRUE(refusal::read(u.zeile.mid(u.kopf.size()), r)) << qPrintable(u.zeile);
+        EXPECT_EQ(r.kind, u.art) << qPrintable(u.zeile);
+    }
+    // The system's own reason for the file its user may not read.
+    EXPECT_TRUE(zeilen[4].contains(QStringLiteral("(Details: Cannot open the file: ") + qt_error_string(EACCES)))
+        << qPrintable(zeilen[4]);
+    EXPECT_EQ(meldungen[0].style, meldung::Ausruf);
+    EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler beim laden aufgetreten!"));
+    ASSERT_GT(Album.Seiten[1].Fensterindex, 0);
+
+    // Opened later, a page names nothing again: its own boxes say why they show no picture.
+    QString pfad;
+    SeiteOeffnen(3, pfad, false);
+    EXPECT_GT(Album.Seiten[3].Fensterindex, 0);
+    EXPECT_EQ(meldungen.size(), 1u);
 }
 
 TEST_F(Documents, MenuColoursOfZeroGetTheirDefaults)

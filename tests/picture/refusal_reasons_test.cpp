@@ -139,6 +139,8 @@ struct Hostile {
     KindOf kind;
     const char *detail; // what the detail holds: the codec's or the check's own words
     BytePaths bytePaths = BytePaths::SameReason;
+    // Whether the header alone tells it (the probe's checks), before any decoder sees the file.
+    bool byHeader = false;
 };
 
 void PrintTo(const Hostile &h, std::ostream *os)
@@ -235,6 +237,9 @@ TEST_P(RefusedFile, IsRefusedWithItsKindsSentenceOnEveryPath)
     EXPECT_FALSE(ladeBildFuerHintergrund(background, path, &why));
     EXPECT_EQ(why, reason);
 
+    // The album's check of its pages, which decodes nothing.
+    EXPECT_EQ(ladegrundNachKopf(path), h.byHeader ? reason : QString());
+
     // The browser's thumbnail and the picture dialog's preview.
     why.clear();
     cDIBSection reduced;
@@ -266,10 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, RefusedFile,
     testing::Values(Hostile{"DamagedStrip", ".tif", deflateJunkTiff, refusal::damaged, "[TIFF] ZIPDecode"},
                     Hostile{"CutPng", ".png", cutPng, refusal::cutShort,
-                            "[PNG] The chunk tEXt declares 1000 bytes, but the file holds 7 after it"},
+                            "[PNG] The chunk tEXt declares 1000 bytes, but the file holds 7 after it",
+                            BytePaths::SameReason, true},
                     Hostile{"UnknownCompression", ".tif", unknownCompressionTiff, refusal::compressionNotRead, "60000"},
                     Hostile{"TooLargeForItsBytes", ".png", largefromsmall::pngPictureDataTooShort,
-                            refusal::tooLargeForItsBytes, "[PNG] The coded data cannot hold 9000 x 9000 pixels"},
+                            refusal::tooLargeForItsBytes, "[PNG] The coded data cannot hold 9000 x 9000 pixels",
+                            BytePaths::SameReason, true},
                     Hostile{"CutJpeg", ".jpg", cutJpeg, refusal::cutShort, "[LoadJpeg] Premature end of JPEG file",
                             BytePaths::SameKindWhenTurned},
                     Hostile{"JpegOfJunk", ".jpg", [] { return damagedpictures::jpegWithRandomData(); }, refusal::damaged,
@@ -281,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Hostile{"TwelveBitTga", ".tga", twelveBitTga, refusal::compressionNotRead,
                             "[LoadTGA] Unsupported pixel depth", BytePaths::NotTheirs},
                     Hostile{"Words", ".png", [] { return QByteArray("just some words"); }, refusal::notAPicture,
-                            "No picture format this program reads", BytePaths::NotTheirs}),
+                            "No picture format this program reads", BytePaths::NotTheirs, true}),
     [](const testing::TestParamInfo<Hostile> &info) { return info.param.name; });
 
 // A file that cannot be read at all is told by why on every path that reads it by its name: one
@@ -335,6 +342,12 @@ TEST(RefusedPath, WhyAFileCannotBeReadIsToldOnEveryPath)
         EXPECT_FALSE(decodeJpegFile(c.path, dib, &why));
         expectKind(why);
         expectKind(probePictureFile(c.path).refusal);
+        // The judgement from the header alone leaves a path that names no file to its caller.
+        if (c.kind == refusal::Kind::CannotOpen) {
+            expectKind(ladegrundNachKopf(c.path));
+        } else {
+            EXPECT_EQ(ladegrundNachKopf(c.path), QString());
+        }
     }
     for (const QString &f : {locked, lockedGif})
         QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -1,4 +1,5 @@
-// Covers: src/pagewindow/main_window_services.cpp, src/shell/main_window_ui.cpp, src/platform/safe_file.cpp, src/album/album_open.cpp
+// Covers: src/pagewindow/main_window_services.cpp, src/shell/main_window_ui.cpp, src/platform/safe_file.cpp, src/album/album_open.cpp,
+//   src/album/page_open.cpp
 // Saving, closing and removing a page from its window's menus in the main window, with the
 // message box and the save dialog answered by test doubles; the template windows; the picture
 // browser's flag around a close.
@@ -18,6 +19,7 @@
 #include "common/cut_jpeg.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
+#include "common/read_only_folder.h"
 #include "common/page_window_controls.h"
 #include "common/shared_files.h"
 #include "common/qtest_registry.h"
@@ -490,59 +492,93 @@ private Q_SLOTS:
         QCOMPARE(image1(w, 1)->FehlendeDatei(), QString());
     }
 
+    // Opening an album names in one message what its check of every page finds by the headers (a
+    // file gone, one its user may not read, one that holds no picture), each with its pages; what
+    // only the first page's decoding finds (data cut short) once after that page is shown. A page
+    // opened later names nothing again.
     void openingAnAlbumNamesItsUnreadablePicturesOnceWithTheirReasons()
     {
         QVERIFY(starteMitSeite());
-        const int slot = Album.Seiten[1].Fensterindex;
+        QVERIFY(NeueSeite(QString(), false) > 0);
         const QString gut = ordner + QStringLiteral("gut.jpg");
         const QString kaputt = ordner + QStringLiteral("kaputt.jpg");
         const QString weg = ordner + QStringLiteral("weg.jpg");
+        const QString gesperrt = ordner + QStringLiteral("gesperrt.jpg");
+        const QString worte = ordner + QStringLiteral("worte.png");
         QVERIFY(gruenesBild().save(gut, "JPG"));
+        QVERIFY(gruenesBild().save(gesperrt, "JPG"));
         QVERIFY(schreibeAbgeschnittenesJpeg(kaputt));
-        // The damaged file twice on the page, and a file that is gone.
-        Seitendaten[slot].Bilder.redim(0, 4);
-        const QStringList dateien{gut, kaputt, kaputt, weg};
-        for (int i = 1; i <= 4; ++i) {
-            BildTyp &b = Seitendaten[slot].Bilder[i];
-            b.Datei = dateien[i - 1];
-            b.Left = qint16(10 + 130 * (i - 1));
-            b.Top = 10;
-            b.Width = 120;
-            b.Height = 80;
+        {
+            QFile f(worte);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("nur Worte") > 0);
+        }
+        // Page 1: the damaged file twice, a file that is gone and one its user may not read;
+        // page 2: that file again and a file of words.
+        const QList<QStringList> dateienDerSeiten{{gut, kaputt, kaputt, weg, gesperrt}, {gesperrt, worte}};
+        for (int p = 1; p <= 2; ++p) {
+            const int slot = Album.Seiten[p].Fensterindex;
+            const QStringList &dateien = dateienDerSeiten[p - 1];
+            Seitendaten[slot].Bilder.redim(0, int(dateien.size()));
+            for (int i = 1; i <= dateien.size(); ++i) {
+                BildTyp &b = Seitendaten[slot].Bilder[i];
+                b.Datei = dateien[i - 1];
+                b.Left = qint16(10 + 130 * (i - 1));
+                b.Top = 10;
+                b.Width = 120;
+                b.Height = 80;
+            }
+            QVERIFY(SpeicherDatei(ordner + Album.Seiten[p].Name + QStringLiteral(".apg"), slot));
+            Album.Seiten[p].Verzeichnis = ordner;
+            Album.Seiten[p].Datei = Album.Seiten[p].Name + QStringLiteral(".apg");
+            SeitenStatusListe[slot].Geaendert = 0;
         }
         Album.Verzeichnis = ordner;
         Album.Datei = QStringLiteral("Test.apr");
         Album.Name = QStringLiteral("Test");
-        QVERIFY(SpeicherDatei(ordner + Album.Seiten[1].Name + QStringLiteral(".apg"), slot));
         Album.Geaendert = -1;
         QVERIFY(SpeicherDatei(ordner + Album.Datei, 0));
-        SeitenStatusListe[slot].Geaendert = 0;
+        QVERIFY(QFile::setPermissions(gesperrt, QFileDevice::Permissions()));
+        const auto freigeben = qScopeGuard([&] { QFile::setPermissions(gesperrt, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
         rekorder.meldungen.clear();
 
+        const nurlesen::RechteBinden binden;
+        QVERIFY(nurlesen::unlesbar(gesperrt));
         QVERIFY2(albumOeffnen(ordner + QStringLiteral("Test.apr")), qPrintable(fragen().join(QLatin1Char('|'))));
         frmNotePad *w = seite(1);
         QVERIFY(w);
         QCOMPARE(image1(w, 2)->UnlesbareDatei(), QStringLiteral("kaputt.jpg"));
         QCOMPARE(image1(w, 4)->FehlendeDatei(), QStringLiteral("weg.jpg"));
+        QCOMPARE(image1(w, 5)->UnlesbareDatei(), QStringLiteral("gesperrt.jpg"));
         const QString grund = image1(w, 2)->Ladefehler();
         QVERIFY2(grund.startsWith(refusal::cutShort(QString())), qPrintable(grund));
-        // The gone file in the message of the files not found; the damaged one once, with its
-        // reason, in one message after the page is shown.
-        QStringList unlesbar;
-        for (const auto &f : rekorder.meldungen) {
-            if (f.text.contains(kaputt))
-                unlesbar << f.text;
-            else
-                QVERIFY2(f.text.contains(weg), qPrintable(f.text));
-        }
-        QCOMPARE(unlesbar, QStringList{QStringLiteral("Dieses Bild kann nicht gelesen werden:") + QChar(13) + kaputt
-                                       + QStringLiteral(": ") + grund});
+        QVERIFY2(image1(w, 5)->Ladefehler().startsWith(refusal::cannotOpen(QString())), qPrintable(image1(w, 5)->Ladefehler()));
+        // First the check of every page: the gone file, then the unreadable ones with their pages;
+        // then, once the page is shown, the damaged one once with its reason.
+        QCOMPARE(fragen().size(), 2);
+        const QStringList zeilen = fragen()[0].split(QChar(13));
+        QCOMPARE(zeilen.size(), 6);
+        QCOMPARE(zeilen.mid(0, 4), (QStringList{QStringLiteral("Diese Bilder wurden nicht gefunden:"),
+                                               weg + QStringLiteral(" (1 Seite: ") + Album.Seiten[1].Name + QLatin1Char(')'),
+                                               QString(), QStringLiteral("Diese Bilder können nicht gelesen werden:")}));
+        QVERIFY2(zeilen[4].startsWith(gesperrt + QStringLiteral(" (2 Seiten): ") + refusal::cannotOpen(QString())),
+                 qPrintable(zeilen[4]));
+        QVERIFY2(zeilen[5].startsWith(worte + QStringLiteral(" (1 Seite: ") + Album.Seiten[2].Name + QStringLiteral("): ")
+                                      + refusal::notAPicture(QString())),
+                 qPrintable(zeilen[5]));
+        QCOMPARE(fragen()[1], QStringLiteral("Dieses Bild kann nicht gelesen werden:") + QChar(13) + kaputt
+                                  + QStringLiteral(": ") + grund);
 
-        // Shown again, the page names nothing more: its boxes say it.
-        const std::size_t vorher = rekorder.meldungen.size();
+        // Shown again, the page names nothing more: its boxes say it; nor does the second page
+        // when it is opened.
         w->NeuZeichnen();
         QCOMPARE(image1(w, 3)->UnlesbareDatei(), QStringLiteral("kaputt.jpg"));
-        QCOMPARE(rekorder.meldungen.size(), vorher);
+        QString pfad;
+        SeiteOeffnen(2, pfad, false);
+        frmNotePad *zwei = seite(2);
+        QVERIFY(zwei);
+        QCOMPARE(image1(zwei, 1)->UnlesbareDatei(), QStringLiteral("gesperrt.jpg"));
+        QCOMPARE(image1(zwei, 2)->UnlesbareDatei(), QStringLiteral("worte.png"));
+        QCOMPARE(fragen().size(), 2);
     }
 
     void panoramaLinksBackgroundAndMusicNamedInOtherScriptsComeBackWhole()

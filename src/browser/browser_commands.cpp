@@ -293,7 +293,8 @@ void FrmBildviewer::befehlLoeschen(const QStringList &dateien)
 
 // The turned picture goes to a new file beside the old one, renamed over it once it is complete:
 // a failed write keeps the old picture and says why.
-void FrmBildviewer::schreibeGedreht(const QString &pfad, const std::function<bool(QString *grund)> &schreibe)
+bool FrmBildviewer::schreibeGedreht(const QString &pfad, const std::function<bool(QString *grund)> &schreibe,
+                                    Drehfehler *fehler)
 {
     QString grund;
     bool ok = true;
@@ -303,15 +304,17 @@ void FrmBildviewer::schreibeGedreht(const QString &pfad, const std::function<boo
     }
     if (ok)
         ok = schreibe(&grund);
-    if (ok) {
-        setzeJetzt(pfad);
-        // The file information of a turned picture shows its new size, of the file as it is now.
-        if (pfad == m_info.pfad) {
-            m_info.groesse.transpose();
-            m_info.stand = dateistand(pfad);
-        }
-    } else
-        meldeSchreibfehler(pfad, grund);
+    if (!ok) {
+        *fehler = {Drehfehler::Art::NichtGeschrieben, pfad, grund};
+        return false;
+    }
+    setzeJetzt(pfad);
+    // The file information of a turned picture shows its new size, of the file as it is now.
+    if (pfad == m_info.pfad) {
+        m_info.groesse.transpose();
+        m_info.stand = dateistand(pfad);
+    }
+    return true;
 }
 
 void FrmBildviewer::befehlDrehen(const QStringList &dateien, bool rechts)
@@ -335,18 +338,18 @@ void FrmBildviewer::befehlDrehen(const QStringList &dateien, bool rechts)
         Fortschritt = prozent;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     };
+    // What could not be turned is told once the run is over, all in one message.
+    QList<Drehfehler> fehler;
     for (const QString &pfad : dateien) {
         const QString typ = typVon(pfad);
         const bool jpeg = typ == QLatin1String(".jpg") || typ == QLatin1String("jpeg");
         const bool schreibbar = jpeg || typ == QLatin1String(".bmp") || typ == QLatin1String(".png")
                                 || typ == QLatin1String(".tif") || typ == QLatin1String("tiff");
-        if (!schreibbar) {
-            Meldung(QStringLiteral("Die Datei ") + pfad
-                        + QStringLiteral(" wurde nicht gedreht: Bilder dieses Typs werden nicht geschrieben."),
-                    meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
-            continue;
-        }
-        drehe(pfad, rechts, fortschritt);
+        Drehfehler f;
+        if (!schreibbar)
+            fehler.append({Drehfehler::Art::NichtGedreht, pfad, QStringLiteral("Bilder dieses Typs werden nicht geschrieben.")});
+        else if (!drehe(pfad, rechts, fortschritt, &f))
+            fehler.append(f);
         // Esc ends the rotation after the picture being turned.
         if (Abbruch) {
             Abbruch = false;
@@ -365,97 +368,128 @@ void FrmBildviewer::befehlDrehen(const QStringList &dateien, bool rechts)
     }
     for (QWidget *w : {static_cast<QWidget *>(Picture2), static_cast<QWidget *>(Dir1), static_cast<QWidget *>(Drive1)})
         w->setEnabled(true);
+    meldeDrehfehler(fehler);
 }
 
-void FrmBildviewer::meldeSchreibfehler(const QString &pfad, const QString &grund)
+void FrmBildviewer::meldeDrehfehler(const QList<Drehfehler> &fehler)
 {
-    Meldung(QStringLiteral("Fehler beim Schreiben der Datei ") + pfad + (grund.isEmpty() ? QString() : CR + grund),
-            meldung::NurOk | meldung::Kritisch, QStringLiteral("Fehler"));
+    using Art = Drehfehler::Art;
+    if (fehler.size() == 1) {
+        const Drehfehler &f = fehler.first();
+        switch (f.art) {
+        case Art::Unlesbar:
+            Meldung(QStringLiteral("Die Datei ") + f.pfad + QStringLiteral(" kann nicht gelesen werden und bleibt, wie sie ist.")
+                        + CR + f.grund,
+                    meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
+            return;
+        case Art::NichtGedreht:
+            Meldung(QStringLiteral("Die Datei ") + f.pfad + QStringLiteral(" wurde nicht gedreht: ") + f.grund,
+                    meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
+            return;
+        case Art::NichtGeschrieben:
+            Meldung(QStringLiteral("Fehler beim Schreiben der Datei ") + f.pfad + (f.grund.isEmpty() ? QString() : CR + f.grund),
+                    meldung::NurOk | meldung::Kritisch, QStringLiteral("Fehler"));
+            return;
+        }
+        return;
+    }
+    if (fehler.isEmpty())
+        return;
+    // Several: one paragraph for each kind, each file on a line with its reason, in list order.
+    QString text;
+    bool schreibfehler = false;
+    const auto absatz = [&](Art art, const QString &eine, const QString &mehrere) {
+        QStringList zeilen;
+        for (const Drehfehler &f : fehler) {
+            if (f.art == art)
+                zeilen << f.pfad.mid(f.pfad.lastIndexOf(QLatin1Char('/')) + 1)
+                              + (f.grund.isEmpty() ? QString() : QStringLiteral(": ") + f.grund);
+        }
+        if (zeilen.isEmpty())
+            return;
+        schreibfehler = schreibfehler || art == Art::NichtGeschrieben;
+        if (!text.isEmpty())
+            text += QString(2, CR);
+        text += (zeilen.size() == 1 ? eine : mehrere) + CR + zeilen.join(CR);
+    };
+    absatz(Art::Unlesbar, QStringLiteral("Diese Datei kann nicht gelesen werden und bleibt, wie sie ist:"),
+           QStringLiteral("Diese Dateien können nicht gelesen werden und bleiben, wie sie sind:"));
+    absatz(Art::NichtGedreht, QStringLiteral("Diese Datei wurde nicht gedreht:"),
+           QStringLiteral("Diese Dateien wurden nicht gedreht:"));
+    absatz(Art::NichtGeschrieben, QStringLiteral("Fehler beim Schreiben dieser Datei:"),
+           QStringLiteral("Fehler beim Schreiben dieser Dateien:"));
+    Meldung(text, meldung::NurOk | (schreibfehler ? meldung::Kritisch : meldung::Ausruf), QStringLiteral("Fehler"));
 }
 
-void FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &fortschritt)
+bool FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &fortschritt, Drehfehler *fehler)
 {
-    auto nichtGedreht = [&](const QString &warum) {
-        Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" wurde nicht gedreht: ") + warum,
-                meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
+    const auto nichtGedreht = [&](const QString &warum) {
+        *fehler = {Drehfehler::Art::NichtGedreht, pfad, warum};
+        return false;
     };
     // The reason is the reader's, worded as the kind of fault it tells of.
-    auto unlesbar = [&](const QString &grund) {
-        Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" kann nicht gelesen werden und bleibt, wie sie ist.")
-                    + CR + grund,
-                meldung::NurOk | meldung::Ausruf, QStringLiteral("Fehler"));
+    const auto unlesbar = [&](const QString &grund) {
+        *fehler = {Drehfehler::Art::Unlesbar, pfad, grund};
+        return false;
+    };
+    const auto nichtGeschrieben = [&](const QString &grund) {
+        *fehler = {Drehfehler::Art::NichtGeschrieben, pfad, grund};
+        return false;
     };
     // Where the turn finds no picture, the loader's reason (it reads the file by what it holds, as
     // the turn does), else the turn's own.
     auto ladegrund = [&](const QString &eigener) {
         cDIBSection bild;
-        QString fehler;
-        if (!ladeBildFuerHintergrund(bild, pfad, &fehler) && !fehler.isEmpty())
-            return fehler;
+        QString grundDesLaders;
+        if (!ladeBildFuerHintergrund(bild, pfad, &grundDesLaders) && !grundDesLaders.isEmpty())
+            return grundDesLaders;
         return eigener;
     };
     const QFileInfo datei(pfad);
-    if (!datei.exists()) {
-        unlesbar(refusal::missing(QStringLiteral("File not found: ") + pfad));
-        return;
-    }
+    if (!datei.exists())
+        return unlesbar(refusal::missing(QStringLiteral("File not found: ") + pfad));
+    // Only a regular file is read: a pipe or a device under a picture's name would never end.
+    if (!datei.isFile())
+        return unlesbar(refusal::notAFile(pfad));
+    // A file the user may not read is one that cannot be opened, whether he may write it or not.
+    QByteArray alt;
+    QString lesefehler;
+    if (!readPictureBytes(pfad, "drehen", alt, lesefehler))
+        return unlesbar(lesefehler);
     // A file the user may not write, or one in a folder he may not write into, stays as it is.
     const int sperre = dateiop::schreibsperre(pfad);
     const int ordnerSperre = sperre ? 0 : dateiop::schreibsperre(m_dirPfad);
-    if (sperre || ordnerSperre) {
-        meldeSchreibfehler(pfad, systemFehlertext(sperre ? sperre : ordnerSperre));
-        return;
-    }
-    // Only a regular file is read: a pipe or a device under a picture's name would never end.
-    QByteArray alt;
-    QString lesefehler;
-    if (!datei.isFile()) {
-        unlesbar(refusal::notAFile(pfad));
-        return;
-    }
-    if (!readPictureBytes(pfad, "drehen", alt, lesefehler)) {
-        unlesbar(lesefehler);
-        return;
-    }
+    if (sperre || ordnerSperre)
+        return nichtGeschrieben(systemFehlertext(sperre ? sperre : ordnerSperre));
     // The file's content decides how it is turned: what it holds (markers, the bytes after a
     // JPEG's end, alpha, palette, sampling) stays.
     QByteArray gedreht;
     QString grund;
     switch (pictureturn::turnPictureFile(alt, pfad, rechts, gedreht, &fortschritt, &grund)) {
     case pictureturn::Result::Turned:
-        schreibeGedreht(pfad, [&](QString *grund) { return writeFileSafely(pfad, gedreht, grund); });
-        return;
+        return schreibeGedreht(pfad, [&](QString *grund) { return writeFileSafely(pfad, gedreht, grund); }, fehler);
     case pictureturn::Result::Unreadable:
-        unlesbar(ladegrund(grund.isEmpty() ? refusal::damaged(QString()) : grund));
-        return;
+        return unlesbar(ladegrund(grund.isEmpty() ? refusal::damaged(QString()) : grund));
     case pictureturn::Result::AlphaNotWritable:
-        nichtGedreht(QStringLiteral("ihre Transparenz kann in diesem Dateityp nicht geschrieben werden."));
-        return;
+        return nichtGedreht(QStringLiteral("ihre Transparenz kann in diesem Dateityp nicht geschrieben werden."));
     case pictureturn::Result::DepthNotWritable:
-        nichtGedreht(QStringLiteral("ihre Farbtiefe kann in diesem Dateityp nicht genau geschrieben werden."));
-        return;
+        return nichtGedreht(QStringLiteral("ihre Farbtiefe kann in diesem Dateityp nicht genau geschrieben werden."));
     case pictureturn::Result::NotTurnable:
-        nichtGedreht(QStringLiteral("ihre Kodierung kann nicht ohne Verlust wieder geschrieben werden."));
-        return;
+        return nichtGedreht(QStringLiteral("ihre Kodierung kann nicht ohne Verlust wieder geschrieben werden."));
     case pictureturn::Result::LossyInNamedType:
-        nichtGedreht(QStringLiteral("ihr Bild kann im Dateityp ihres Namens nicht ohne Verlust geschrieben werden."));
-        return;
+        return nichtGedreht(QStringLiteral("ihr Bild kann im Dateityp ihres Namens nicht ohne Verlust geschrieben werden."));
     case pictureturn::Result::SeveralPictures:
-        nichtGedreht(QStringLiteral("sie enthält mehrere Bilder, und geschrieben würde nur das erste."));
-        return;
+        return nichtGedreht(QStringLiteral("sie enthält mehrere Bilder, und geschrieben würde nur das erste."));
     case pictureturn::Result::FurtherPicturesRefused:
-        nichtGedreht(jpegturn::refusalReason());
-        return;
+        return nichtGedreht(jpegturn::refusalReason());
     case pictureturn::Result::ReadBackFailed:
-        nichtGedreht(QStringLiteral("das geschriebene Bild stimmte beim Zurücklesen nicht mit dem gedrehten überein. "
-                                    "Sie bleibt, wie sie ist."));
-        return;
+        return nichtGedreht(QStringLiteral("das geschriebene Bild stimmte beim Zurücklesen nicht mit dem gedrehten überein. "
+                                           "Sie bleibt, wie sie ist."));
     case pictureturn::Result::NotWritten:
-        meldeSchreibfehler(pfad, QString());
-        return;
+        return nichtGeschrieben(QString());
     case pictureturn::Result::UnknownKind:
         // Content that no reader of the program names holds no picture that could be turned.
-        unlesbar(ladegrund(refusal::notAPicture(grund)));
-        return;
+        return unlesbar(ladegrund(refusal::notAPicture(grund)));
     }
+    return unlesbar(refusal::damaged(QString()));
 }

@@ -307,10 +307,20 @@ private:
     void befehlLoeschen(const QStringList &dateien);
     void befehlDrehen(const QStringList &dateien, bool rechts);
     void zeigeDateiInfo();
-    // Turns one picture file of a writable type and writes it back, or says why not.
-    void drehe(const QString &pfad, bool rechts, PictureProgress &fortschritt);
-    void schreibeGedreht(const QString &pfad, const std::function<bool(QString *grund)> &schreibe);
-    void meldeSchreibfehler(const QString &pfad, const QString &grund);
+    // What the turn could not do with a file, and why: a file it cannot read, one it does not
+    // turn, one whose turned picture it cannot write.
+    struct Drehfehler {
+        enum class Art { Unlesbar, NichtGedreht, NichtGeschrieben };
+        Art art = Art::Unlesbar;
+        QString pfad;
+        QString grund;
+    };
+    // Turns one picture file and writes it back; false, with the reason in *fehler, when it did not.
+    bool drehe(const QString &pfad, bool rechts, PictureProgress &fortschritt, Drehfehler *fehler);
+    bool schreibeGedreht(const QString &pfad, const std::function<bool(QString *grund)> &schreibe, Drehfehler *fehler);
+    // Tells what the turn of a selection could not do: a file alone in a message of its own,
+    // several in one message that lists each with its reason.
+    void meldeDrehfehler(const QList<Drehfehler> &fehler);
     void befehlsEnde();
     bool m_sanduhr = false;
     // The size in pixels the full-screen view fills.

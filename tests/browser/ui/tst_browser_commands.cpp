@@ -700,7 +700,8 @@ private Q_SLOTS:
     void aFileTheTurnCannotReadSaysWhy_data()
     {
         QTest::addColumn<QString>("art");
-        for (const char *art : {"cut", "words", "unreadable", "gone"})
+        // "unreadable": the user may write the file but not read it; "locked": neither (mode 000).
+        for (const char *art : {"cut", "words", "unreadable", "locked", "gone"})
             QTest::newRow(art) << QString::fromLatin1(art);
     }
 
@@ -715,6 +716,8 @@ private Q_SLOTS:
         const QByteArray vorher = lies(pfad);
         if (art == QLatin1String("unreadable"))
             QVERIFY(QFile::setPermissions(pfad, QFileDevice::WriteOwner));
+        if (art == QLatin1String("locked"))
+            QVERIFY(QFile::setPermissions(pfad, QFileDevice::Permissions()));
         auto b = browserAuf(m_ordner);
         QVERIFY(b);
         waehle(*b, {QStringLiteral("x.jpg")});
@@ -734,9 +737,76 @@ private Q_SLOTS:
             QVERIFY2(grund.startsWith(refusal::cutShort(QString())), qPrintable(grund));
         if (art == QLatin1String("gone"))
             QVERIFY2(grund.startsWith(refusal::missing(QString())), qPrintable(grund));
+        // A file its user may not read cannot be opened, with the system's reason, whether he
+        // may write it or not.
+        if (art == QLatin1String("unreadable") || art == QLatin1String("locked")) {
+            QVERIFY2(grund.startsWith(refusal::cannotOpen(QString())), qPrintable(grund));
+            QVERIFY2(grund.endsWith(QStringLiteral("Keine Berechtigung)")), qPrintable(grund));
+        }
         QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (art != QLatin1String("gone"))
             QCOMPARE(lies(pfad), vorher);
+    }
+
+    // The turn of a selection names every file it refused in one message once it is done, each
+    // with its reason under the kind of refusal, in the order of the list; the others are turned.
+    void aSelectionsRefusalsAreGatheredInOneMessage()
+    {
+        QImage bild(8, 6, QImage::Format_RGB32);
+        bild.fill(Qt::darkRed);
+        const QString gut = m_ordner + QStringLiteral("/gut.png");
+        QVERIFY(bild.save(gut));
+        // a.jpg, b.jpg and c.jpg hold text; four files their user may not read; four of a type the
+        // turn does not write.
+        QStringList auswahl{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg"),
+                            QStringLiteral("gut.png")};
+        QStringList gesperrt, gifs;
+        for (int i = 1; i <= 4; ++i) {
+            gesperrt << m_ordner + QStringLiteral("/gesperrt%1.jpg").arg(i);
+            QVERIFY(bild.save(gesperrt.last(), "JPEG"));
+            QVERIFY(QFile::setPermissions(gesperrt.last(), QFileDevice::Permissions()));
+            gifs << m_ordner + QStringLiteral("/bild%1.gif").arg(i);
+            QVERIFY(bild.save(gifs.last(), "PNG"));
+            auswahl << QFileInfo(gesperrt.last()).fileName() << QFileInfo(gifs.last()).fileName();
+        }
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        waehle(*b, auswahl);
+        m_meldungen.antworten = {meldung::Ja};
+        {
+            nurlesen::RechteBinden binden;
+            QVERIFY(nurlesen::unlesbar(gesperrt.first()));
+            b->MenueGeklickt(QStringLiteral("drehen90rechts"));
+        }
+        for (const QString &p : gesperrt)
+            QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(texte().size(), 2);
+        QCOMPARE(m_meldungen.meldungen[1].title, QStringLiteral("Fehler"));
+        const QStringList zeilen = texte()[1].split(QChar(13));
+        QCOMPARE(zeilen.size(), 1 + 7 + 2 + 4);
+        QCOMPARE(zeilen[0], QStringLiteral("Diese Dateien können nicht gelesen werden und bleiben, wie sie sind:"));
+        // The list's order: the sorted names of the folder.
+        const struct {
+            QString name;
+            QString grund;
+        } unlesbar[] = {
+            {QStringLiteral("a.jpg"), refusal::notAPicture(QString())},
+            {QStringLiteral("b.jpg"), refusal::notAPicture(QString())},
+            {QStringLiteral("c.jpg"), refusal::notAPicture(QString())},
+            {QStringLiteral("gesperrt1.jpg"), refusal::cannotOpen(QString())},
+            {QStringLiteral("gesperrt2.jpg"), refusal::cannotOpen(QString())},
+            {QStringLiteral("gesperrt3.jpg"), refusal::cannotOpen(QString())},
+            {QStringLiteral("gesperrt4.jpg"), refusal::cannotOpen(QString())},
+        };
+        for (int i = 0; i < 7; ++i)
+            QVERIFY2(zeilen[1 + i].startsWith(unlesbar[i].name + QStringLiteral(": ") + unlesbar[i].grund),
+                     qPrintable(zeilen[1 + i]));
+        QCOMPARE(zeilen.mid(8), (QStringList{QString(), QStringLiteral("Diese Dateien wurden nicht gedreht:"),
+                                            QStringLiteral("bild1.gif: Bilder dieses Typs werden nicht geschrieben."),
+                                            QStringLiteral("bild2.gif: Bilder dieses Typs werden nicht geschrieben."),
+                                            QStringLiteral("bild3.gif: Bilder dieses Typs werden nicht geschrieben."),
+                                            QStringLiteral("bild4.gif: Bilder dieses Typs werden nicht geschrieben.")}));
+        QCOMPARE(QImage(gut).size(), QSize(6, 8));
     }
 
     void rotationTurnsAndKeepsWhatItCannotWrite()
@@ -774,10 +844,16 @@ private Q_SLOTS:
         b->MenueGeklickt(QStringLiteral("drehen90rechts"));
         QCOMPARE(m_meldungen.meldungen[0].text,
                  QStringLiteral("Wollen Sie alle ausgewählten Bilder um 90 Grad nach rechts drehen"));
-        // The two it cannot turn are named, and the rest are turned all the same.
-        QCOMPARE(texte().size(), 3);
-        QVERIFY(texte()[1].contains(m_ordner + QStringLiteral("/a.jpg")));
-        QVERIFY(texte()[2].contains(gif));
+        // The two it cannot turn are named in one message once the run is over, each with its
+        // reason, and the rest are turned all the same.
+        QCOMPARE(texte().size(), 2);
+        const QStringList zeilen = texte()[1].split(QChar(13));
+        QCOMPARE(zeilen.size(), 5);
+        QCOMPARE(zeilen[0], QStringLiteral("Diese Datei kann nicht gelesen werden und bleibt, wie sie ist:"));
+        QVERIFY2(zeilen[1].startsWith(QStringLiteral("a.jpg: ") + refusal::notAPicture(QString())), qPrintable(zeilen[1]));
+        QCOMPARE(zeilen.mid(2), (QStringList{QString(), QStringLiteral("Diese Datei wurde nicht gedreht:"),
+                                             QStringLiteral("g.gif: Bilder dieses Typs werden nicht geschrieben.")}));
+        QCOMPARE(m_meldungen.meldungen[1].style, meldung::NurOk | meldung::Ausruf);
         QCOMPARE(lies(m_ordner + QStringLiteral("/a.jpg")), QByteArray("bytes of a.jpg"));
         QCOMPARE(QImage(gif).size(), QSize(64, 32));
         for (const QString &p : {png, bmp}) {
@@ -893,10 +969,10 @@ private Q_SLOTS:
             m_meldungen.antworten = {meldung::Ja};
             b->MenueGeklickt(QStringLiteral("drehen90rechts"));
             QCOMPARE(texte(), (QStringList{QStringLiteral("Wollen Sie alle ausgewählten Bilder um 90 Grad nach rechts drehen"),
-                                           QStringLiteral("Fehler beim Schreiben der Datei ") + geschuetzt + QChar(13)
-                                               + QStringLiteral("Keine Berechtigung"),
-                                           QStringLiteral("Fehler beim Schreiben der Datei ") + geschuetztPng + QChar(13)
-                                               + QStringLiteral("Keine Berechtigung")}));
+                                           QStringLiteral("Fehler beim Schreiben dieser Dateien:") + QChar(13)
+                                               + QStringLiteral("geschuetzt.jpg: Keine Berechtigung") + QChar(13)
+                                               + QStringLiteral("geschuetzt.png: Keine Berechtigung")}));
+            QCOMPARE(m_meldungen.meldungen[1].style, meldung::NurOk | meldung::Kritisch);
             const QByteArray gedreht = lies(bewegt);
             QVERIFY(gedreht.endsWith(video));
             QCOMPARE(QImageReader(bewegt).size(), i % 2 ? QSize(48, 64) : QSize(64, 48));

@@ -518,7 +518,9 @@ void frmDruckenMulti::Drucken()
             continue; // placed off the page: nothing of it would show
         const QImage bild = druckbild(b.Datei, QSizeF(ziel.width() * punkteX, ziel.height() * punkteY));
         if (bild.isNull() || !(ziel.width() > 0) || !(ziel.height() > 0)) {
-            nichtGedruckt << b.Datei;
+            // A picture that gives none is named with the loader's reason.
+            const QString grund = bild.isNull() ? letzterLadefehler() : QString();
+            nichtGedruckt << (grund.isEmpty() ? b.Datei : b.Datei + QStringLiteral(": ") + grund);
             continue;
         }
         p.drawImage(ziel, bild);

@@ -223,7 +223,16 @@ bool gleichLang(const QString &a, const QString &b)
     return QFileInfo(a).size() == QFileInfo(b).size();
 }
 
-// Why the file cannot be read ("Keine Berechtigung" ...); empty when it can.
+// The refusal of a file that could not be opened or looked at for the system's error `fehler`
+// ("Die Datei lässt sich nicht öffnen." with "Keine Berechtigung" ... as its detail), as the
+// loaders word it.
+QString nichtZuOeffnen(int fehler)
+{
+    return refusal::Refusal{refusal::kindOfOpenError(fehler), QStringLiteral("Cannot open the file: ") + systemFehlertext(fehler)}
+        .text();
+}
+
+// Why the file cannot be read (nichtZuOeffnen); empty when it can.
 QString lesegrund(const QString &Pfad)
 {
     const int fd = ::open(QFile::encodeName(Pfad).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -231,7 +240,7 @@ QString lesegrund(const QString &Pfad)
         ::close(fd);
         return {};
     }
-    return systemFehlertext(errno);
+    return nichtZuOeffnen(errno);
 }
 
 QString lesefehler(const QString &Pfad, const QString &Grund)
@@ -404,7 +413,9 @@ bool kopiereDateiSicher(const QString &Quelle, const QString &Ziel, QString &Feh
         return false;
     }
     if (!ein.open(QIODevice::ReadOnly)) {
-        Fehler = lesefehler(Quelle, systemFehlertext(ein.errorString()));
+        Fehler = lesefehler(Quelle,
+                            refusal::ofUnopened(Quelle, QStringLiteral("Cannot open the file: ") + systemFehlertext(ein.errorString()))
+                                .text());
         return false;
     }
     SafeSaveFile aus(Ziel);
@@ -564,7 +575,7 @@ std::optional<QString> vorbereiteteKopie(const HtmlDateiAnfrage &Anfrage, const 
     }
     // A source the user may not read would give a copy without its picture (the frame
     // alone): it is named for that instead. So is one the loaders refused earlier in the record.
-    const QString nichtLesbar = unzugaenglich(stand) ? systemFehlertext(stand.fehler)
+    const QString nichtLesbar = unzugaenglich(stand) ? nichtZuOeffnen(stand.fehler)
         : stand.datei                                ? lesegrund(lesen)
                                                      : QString();
     const HtmlKopientafel::Urteil *urteil = stand.datei ? frueheresUrteil(Protokoll.kopien(), lesen, stand) : nullptr;
@@ -655,7 +666,7 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
         // In a run, a missing picture or a file of the wrong kind is named once at the run's end.
         // A plain copy of a missing file left in the folder by an earlier run still serves.
         if (unzugaenglich(stand))
-            return kopieGescheitert(sammlung, Anfrage.quelle, lesefehler(lesen, systemFehlertext(stand.fehler)), Fehler);
+            return kopieGescheitert(sammlung, Anfrage.quelle, lesefehler(lesen, nichtZuOeffnen(stand.fehler)), Fehler);
         if (!stand.datei) {
             sammlung->notiereFehlend(Anfrage.quelle);
             if (!einfach || !istEchteDatei(ausgabe + name)) {

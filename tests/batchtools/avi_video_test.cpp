@@ -6,11 +6,13 @@
 #include "batchtools/core/avi_frames.h"
 #include "common/message_recorder.h"
 #include "common/picture_fixtures.h"
+#include "common/read_only_folder.h"
 #include "common/test_files.h"
 #include "picture/bmp_file.h"
 #include "picture/dib_section.h"
 #include "picture/gif_writer.h"
 #include "picture/picture_saving.h"
+#include "picture/refusal_reasons.h"
 #include "platform/avi_writer.h"
 
 #include <QDir>
@@ -457,20 +459,40 @@ TEST_F(AviVideo, ConversionMakesOneFramePerPicture)
     const QString ag = o + QStringLiteral("a.gif");
     ASSERT_TRUE(GIF().SaveGIF(bild, ag));
     const QString kaputt = testfiles::writeFile(o + QStringLiteral("k.jpg"), QByteArray("\xFF\xD8\xFF not a jpeg"));
+    // A photograph its user may not read.
+    const QString gesperrt = dibtest::savedPicture(o + QStringLiteral("g.jpg"), bild, "JPEG");
+    ASSERT_TRUE(QFile::setPermissions(gesperrt, QFileDevice::Permissions()));
     const QString png = dibtest::savedPicture(o + QStringLiteral("c.png"), bild, "PNG");
     const QString ziel = o + QStringLiteral("frames/");
     int schritte = 0;
-    const QStringList gemacht = avimaker::konvertiere({b, kaputt, a, png, ag}, ziel, [&](int) { ++schritte; });
-    EXPECT_EQ(schritte, 5);
+    QStringList gemacht;
+    {
+        const nurlesen::RechteBinden binden;
+        ASSERT_TRUE(nurlesen::unlesbar(gesperrt)) << "permissions do not bind";
+        gemacht = avimaker::konvertiere({b, kaputt, a, gesperrt, png, ag}, ziel, [&](int) { ++schritte; });
+    }
+    QFile::setPermissions(gesperrt, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(schritte, 6);
     EXPECT_EQ(gemacht.size(), 3);
     // The sorted listing, not the order of selection: a's frame before b's.
     EXPECT_EQ(avimaker::sortierteFrames(ziel),
               (QStringList{ziel + QStringLiteral("a.bmp"), ziel + QStringLiteral("a_2.bmp"), ziel + QStringLiteral("b.bmp")}));
-    ASSERT_EQ(rekorder.meldungen.size(), 2u);
-    EXPECT_EQ(rekorder.meldungen[0].text, QStringLiteral("Diese Datei wird nicht unterstützt") + kaputt);
-    EXPECT_EQ(rekorder.meldungen[0].style, meldung::Kritisch);
-    EXPECT_EQ(rekorder.meldungen[0].title, QStringLiteral("Fehler"));
-    EXPECT_EQ(rekorder.meldungen[1].text, QStringLiteral("Diese Datei wird nicht unterstützt") + png);
+    // A picture of a name the video maker takes that gives no picture is named with the loader's
+    // reason; a name it does not take is not supported.
+    ASSERT_EQ(rekorder.meldungen.size(), 3u);
+    const struct {
+        QString datei;
+        refusal::Kind art;
+    } unlesbar[] = {{kaputt, refusal::Kind::Damaged}, {gesperrt, refusal::Kind::CannotOpen}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const QString kopf = QStringLiteral("Die Datei ") + unlesbar[i].datei + QStringLiteral(" kann nicht gelesen werden.\r");
+        const QString &text = rekorder.meldungen[i].text;
+        ASSERT_TRUE(text.startsWith(kopf)) << qPrintable(text);
+        EXPECT_TRUE(text.mid(kopf.size()).startsWith(refusal::sentence(unlesbar[i].art))) << qPrintable(text);
+        EXPECT_EQ(rekorder.meldungen[i].style, meldung::Kritisch);
+        EXPECT_EQ(rekorder.meldungen[i].title, QStringLiteral("Fehler"));
+    }
+    EXPECT_EQ(rekorder.meldungen[2].text, QStringLiteral("Diese Datei wird nicht unterstützt") + png);
     cDib d;
     ASSERT_TRUE(d.CreateFromFile(ziel + QStringLiteral("b.bmp")));
     EXPECT_EQ(d.Width(), 12);

@@ -943,7 +943,9 @@ TEST_F(MailArchive, AnUnreadablePictureIsNamedWithItsReason)
     ASSERT_TRUE(QFile::setPermissions(gesperrt, QFileDevice::Permissions()));
     const QChar cr(13);
     const auto zeile = [](const QString &datei) {
-        return datei + QStringLiteral(": Die Datei ") + datei + QStringLiteral(" kann nicht gelesen werden: Keine Berechtigung");
+        return datei + QStringLiteral(": Die Datei ") + datei
+               + QStringLiteral(" kann nicht gelesen werden: Die Datei lässt sich nicht öffnen. (Details: Cannot open the file: "
+                                "Keine Berechtigung)");
     };
     const struct {
         bool mail;
@@ -966,7 +968,8 @@ TEST_F(MailArchive, AnUnreadablePictureIsNamedWithItsReason)
         }
         ASSERT_EQ(meldungen.size(), 1u);
         EXPECT_EQ(meldungen[0].text, QStringLiteral("Diese Dateien konnten nicht kopiert werden und fehlen im HTML Album:")
-                                         + cr + zeile(privat) + cr + zeile(drinnen));
+                                         + cr + zeile(privat) + cr + zeile(drinnen))
+            << qPrintable(meldungen[0].text);
         EXPECT_EQ(ordnerListe().filter(QStringLiteral("privat")), QStringList{});
     }
     QFile::setPermissions(gesperrt, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

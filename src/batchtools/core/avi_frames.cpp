@@ -83,17 +83,17 @@ QStringList konvertiere(const QStringList &bilder, const QString &ordner, const 
             schritt(i);
         const QString &pfad = bilder.at(i);
         const QString name = pfad.mid(pfad.lastIndexOf(QLatin1Char('/')) + 1);
-        auto nichtUnterstuetzt = [&] {
+        if (!istUnterstuetzt(name)) {
             Meldung(QStringLiteral("Diese Datei wird nicht unterstützt") + pfad, meldung::Kritisch,
                     QStringLiteral("Fehler"));
-        };
-        if (!istUnterstuetzt(name)) {
-            nichtUnterstuetzt();
             continue;
         }
+        // A file of a supported name that gives no picture is named with the loader's reason.
         const QImage bild = LadePicture(pfad);
         if (bild.isNull()) {
-            nichtUnterstuetzt();
+            Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" kann nicht gelesen werden.") + QChar(13)
+                        + letzterLadefehler(),
+                    meldung::Kritisch, QStringLiteral("Fehler"));
             continue;
         }
         QSet<QString> probe = vergeben;
@@ -103,7 +103,9 @@ QStringList konvertiere(const QStringList &bilder, const QString &ordner, const 
         QImageWriter schreiber(&out, "bmp");
         if (!out.open(QIODevice::WriteOnly) || !schreiber.write(bild.convertToFormat(QImage::Format_RGB32))
             || !out.commit()) {
-            nichtUnterstuetzt();
+            const QString grund = out.failureReason().isEmpty() ? schreiber.errorString() : out.failureReason();
+            Meldung(QStringLiteral("Fehler beim Schreiben der Datei ") + frame + QChar(13) + grund, meldung::Kritisch,
+                    QStringLiteral("Fehler"));
             continue;
         }
         vergeben = probe;

@@ -28,8 +28,9 @@ QString frameName(const QString &bildname, QSet<QString> &vergeben);
 QString neuerFrameOrdner();
 
 // Turns each picture (full paths, in the given order) into a BMP frame file in `ordner`
-// (frameName). A name that is not supported, or a picture that cannot be loaded or saved, gives
-// "Diese Datei wird nicht unterstützt" and its path (style 16, "Fehler"), and the rest go on.
+// (frameName). A name that is not supported gives "Diese Datei wird nicht unterstützt" and its path
+// (style 16, "Fehler"); a picture that cannot be loaded is named with the loader's reason, a frame
+// that cannot be written with the system's; the rest go on.
 // `schritt` is called before each picture (from 0). Returns the frame files made, full paths;
 // `quellen` (when given) receives for each of them the picture it was made from.
 QStringList konvertiere(const QStringList &bilder, const QString &ordner,

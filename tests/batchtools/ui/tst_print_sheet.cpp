@@ -9,10 +9,12 @@
 #include "common/write_faults.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
+#include "common/read_only_folder.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "elements/selection_handle.h"
+#include "picture/refusal_reasons.h"
 
 #include <QApplication>
 #include <QDir>
@@ -345,20 +347,33 @@ private Q_SLOTS:
         pruefeDruck(*f, pdf, {1, 2, 3, 4});
     }
 
+    // A picture gone before printing, or one its user may no longer read, is left out and named
+    // with the reason.
     void aPictureGoneBeforePrintingIsLeftOutAndNamed()
     {
         auto f = neuerBogen();
         f->drucker().setOutputFormat(QPrinter::PdfFormat);
         const QString weg = f->modell.bild(2).Datei;
+        const QString gesperrt = f->modell.bild(3).Datei;
         QVERIFY(QFile::remove(weg));
+        QVERIFY(QFile::setPermissions(gesperrt, QFileDevice::Permissions()));
         const QString pdf = testenv::root() + QStringLiteral("druck2/bogen.pdf");
         QDir().mkpath(QFileInfo(pdf).absolutePath());
         m_gewaehlt = pdf;
-        benannt<QPushButton>(f.get(), "cmdDrucken")->click();
+        {
+            const nurlesen::RechteBinden binden;
+            QVERIFY(nurlesen::unlesbar(gesperrt));
+            benannt<QPushButton>(f.get(), "cmdDrucken")->click();
+        }
+        QFile::setPermissions(gesperrt, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
-        QCOMPARE(m_meldungen.meldungen[0].text, QStringLiteral("Nicht gedruckt:\r") + weg);
+        const QStringList zeilen = m_meldungen.meldungen[0].text.split(QLatin1Char('\r'));
+        QCOMPARE(zeilen.size(), 3);
+        QCOMPARE(zeilen[0], QStringLiteral("Nicht gedruckt:"));
+        QVERIFY2(zeilen[1].startsWith(weg + QStringLiteral(": ") + refusal::missing(QString())), qPrintable(zeilen[1]));
+        QVERIFY2(zeilen[2].startsWith(gesperrt + QStringLiteral(": ") + refusal::cannotOpen(QString())), qPrintable(zeilen[2]));
         QCOMPARE(m_meldungen.meldungen[0].style, meldung::Ausruf);
-        pruefeDruck(*f, pdf, {1, 3});
+        pruefeDruck(*f, pdf, {1});
     }
 
     void hugeTinyAndOffPagePicturesPrintWithoutHarm()

@@ -556,18 +556,20 @@ void FrmMakePano::Timer1_Timer()
                       return;
                   const QSize groesse = PanoBildstreifen::thumbGroesse(ergebnis->ZellBreite, zellHoehe);
                   for (const QString &p : liste)
-                      if (!thumbs->contains(p) && !ergebnis->nichtLesbar.contains(p))
+                      if (!thumbs->contains(p) && !ergebnis->ausgelassen(p))
                           thumbs->insert(p, PanoBildstreifen::macheThumb(dateien->GetTempFile(p, 0), groesse));
               },
               [this, ergebnis, thumbs] {
                   if (ergebnis->fehler.gesetzt())
                       Meldung(ergebnis->fehler.text, ergebnis->fehler.stil, ergebnis->fehler.titel);
-                  // A file that is no picture leaves the list; the panorama is made of the others.
-                  if (!ergebnis->abgebrochen && !ergebnis->fehler.gesetzt() && !ergebnis->nichtLesbar.isEmpty()) {
+                  // A file that gives no picture, or a picture that cannot be worked on, leaves the
+                  // list; the panorama is made of the others.
+                  if (!ergebnis->abgebrochen && !ergebnis->fehler.gesetzt()
+                      && (!ergebnis->nichtLesbar.isEmpty() || !ergebnis->nichtVerwendbar.isEmpty())) {
                       for (int i = ListBilder->count() - 1; i >= 0; --i)
-                          if (ergebnis->nichtLesbar.contains(ListBilder->item(i)->text()))
+                          if (ergebnis->ausgelassen(ListBilder->item(i)->text()))
                               delete ListBilder->takeItem(i);
-                      const PanoFehler f = bilderNichtLesbar(ergebnis->nichtLesbar, ergebnis->gruende, ListBilder->count() > 0);
+                      const PanoFehler f = bilderAusgelassen(*ergebnis, ListBilder->count() > 0);
                       Meldung(f.text, f.stil, f.titel);
                   }
                   if (ergebnis->abgebrochen || ergebnis->fehler.gesetzt() || ListBilder->count() == 0

@@ -6,6 +6,7 @@
 
 #include "common/base_fixture.h"
 #include "common/picture_fixtures.h"
+#include "common/read_only_folder.h"
 #include "picture/jpeg_codec.h"
 #include "picture/refusal_reasons.h"
 
@@ -216,11 +217,19 @@ TEST_F(PanoImportTest, UnreadableAndUnequalPictures)
     schreibe(muell, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\x7f\xff\xff\xff\x7f\xff\xff\xff", 24));
     const QString leer = quelle + QStringLiteral("leer.tif");
     schreibe(leer, QByteArray());
+    // A photograph its user may not read.
+    const QString gesperrt = jpeg(QStringLiteral("gesperrt.jpg"), 60, 40);
+    ASSERT_TRUE(QFile::setPermissions(gesperrt, QFileDevice::Permissions()));
 
-    for (const QString &boese : {kaputt, muell, leer}) {
+    for (const QString &boese : {kaputt, muell, leer, gesperrt}) {
         status.clear();
         PanoArbeitsdateien d;
-        const PanoImport e = ImportBilder(d, {gut, boese, gut, boese}, rm);
+        PanoImport e;
+        {
+            const nurlesen::RechteBinden binden;
+            ASSERT_TRUE(nurlesen::unlesbar(gesperrt)) << "permissions do not bind";
+            e = ImportBilder(d, {gut, boese, gut, boese}, rm);
+        }
         EXPECT_FALSE(e.fehler.gesetzt());
         EXPECT_EQ(e.nichtLesbar, QStringList{boese});
         // With the loader's reason, worded as its kind.
@@ -229,12 +238,16 @@ TEST_F(PanoImportTest, UnreadableAndUnequalPictures)
         if (boese == kaputt) {
             EXPECT_TRUE(e.gruende[0].startsWith(refusal::cutShort(QString()))) << qPrintable(e.gruende[0]);
         }
+        if (boese == gesperrt) {
+            EXPECT_TRUE(e.gruende[0].startsWith(refusal::cannotOpen(QString()))) << qPrintable(e.gruende[0]);
+        }
         ASSERT_EQ(e.records.size(), 2);
         EXPECT_EQ(e.records[0].Datei, gut);
         EXPECT_EQ(e.records[1].Datei, gut);
         EXPECT_TRUE(e.gleicheGroesse);
         EXPECT_EQ(status.last(), QStringLiteral("Fertig"));
     }
+    QFile::setPermissions(gesperrt, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     PanoArbeitsdateien nurBoese;
     const PanoImport keins = ImportBilder(nurBoese, {kaputt, muell}, rm);
     EXPECT_EQ(keins.nichtLesbar, (QStringList{kaputt, muell}));
@@ -256,6 +269,76 @@ TEST_F(PanoImportTest, UnreadableAndUnequalPictures)
     EXPECT_FALSE(e.fehler.gesetzt());
     EXPECT_FALSE(e.gleicheGroesse);
     EXPECT_EQ(e.records[1].Breite, 61);
+}
+
+// A picture that reads but cannot be worked on, because its work file or its preview of 200 rows
+// would be wider than a JPEG can be, is left out with its reason before anything is written for
+// it, and the import goes on with the others; one message names it beside the unreadable ones.
+TEST_F(PanoImportTest, APictureTooWideForItsWorkFilesIsLeftOutWithItsReason)
+{
+    const QString gut = jpeg(QStringLiteral("gut.jpg"), 60, 40);
+    const QString muell = quelle + QStringLiteral("muell.png");
+    schreibe(muell, QByteArray("nur Worte"));
+    const struct {
+        const char *was;
+        QString pfad;
+        const char *grund;
+    } faelle[] = {
+        {"a bitmap wider than a work file", savedPicture(quelle + QStringLiteral("breit.bmp"), uniformImage(65501, 2, qRgb(9, 9, 9))),
+         "Das Bild ist mit 65501 × 2 Pixeln zu groß für eine JPEG-Datei (höchstens 65500 Pixel je Seite)."},
+        {"a bitmap whose preview would be too wide", savedPicture(quelle + QStringLiteral("flach.bmp"), uniformImage(40000, 20, qRgb(9, 9, 9))),
+         "Die Vorschau des Bildes wäre mit 400000 × 200 Pixeln zu breit für eine JPEG-Datei (höchstens 65500 Pixel je Seite)."},
+        {"a JPEG whose preview would be too wide", jpeg(QStringLiteral("flach.jpg"), 60000, 10),
+         "Die Vorschau des Bildes wäre mit 1200000 × 200 Pixeln zu breit für eine JPEG-Datei (höchstens 65500 Pixel je Seite)."},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.was);
+        PanoArbeitsdateien d;
+        const PanoImport e = ImportBilder(d, {gut, f.pfad, muell, gut}, rm);
+        EXPECT_FALSE(e.fehler.gesetzt()) << qPrintable(e.fehler.text);
+        EXPECT_EQ(e.nichtVerwendbar, QStringList{f.pfad});
+        EXPECT_EQ(e.verwendbarGruende, QStringList{QString::fromUtf8(f.grund)});
+        EXPECT_EQ(e.nichtLesbar, QStringList{muell});
+        EXPECT_TRUE(e.ausgelassen(f.pfad) && e.ausgelassen(muell) && !e.ausgelassen(gut));
+        ASSERT_EQ(e.records.size(), 2);
+        EXPECT_EQ(e.records[1].Datei, gut);
+        // Nothing written for it.
+        EXPECT_FALSE(QFileInfo::exists(d.GetTempFile(f.pfad, 0)));
+        EXPECT_FALSE(QFileInfo::exists(d.GetTempFile(f.pfad, 1)));
+
+        EXPECT_EQ(bilderAusgelassen(e, true).text,
+                  QStringLiteral("Das Bild kann nicht gelesen werden:\r") + muell + QStringLiteral(": ") + e.gruende.value(0)
+                      + QStringLiteral("\r\rDieses Bild kann für das Panorama nicht verwendet werden:\r") + f.pfad
+                      + QStringLiteral(": ") + QString::fromUtf8(f.grund)
+                      + QStringLiteral("\r\rDas Panorama wird ohne diese Bilder erstellt."));
+    }
+    // Alone in the list: named, and nothing is imported.
+    PanoArbeitsdateien d;
+    const PanoImport e = ImportBilder(d, {faelle[0].pfad}, rm);
+    EXPECT_TRUE(e.records.isEmpty());
+    const PanoFehler f = bilderAusgelassen(e, false);
+    EXPECT_EQ(f.text, QStringLiteral("Dieses Bild kann für das Panorama nicht verwendet werden:\r") + faelle[0].pfad
+                          + QStringLiteral(": ") + QString::fromUtf8(faelle[0].grund));
+    EXPECT_EQ(f.stil, meldung::Kritisch);
+    EXPECT_EQ(f.titel, QStringLiteral("Fehler"));
+    EXPECT_FALSE(bilderAusgelassen(PanoImport{}, true).gesetzt());
+}
+
+// A work file that cannot be written stops the import with the system's reason.
+TEST_F(PanoImportTest, AWorkFileThatCannotBeWrittenSaysWhy)
+{
+    const QString p = png(QStringLiteral("p.png"), 60, 40);
+    PanoArbeitsdateien d;
+    ASSERT_TRUE(d.ok());
+    d.vergib(p);
+    // A folder where the work file would go.
+    ASSERT_TRUE(QDir().mkpath(d.GetTempFile(p, 1)));
+    const PanoImport e = ImportBilder(d, {p}, rm);
+    ASSERT_TRUE(e.fehler.gesetzt());
+    EXPECT_TRUE(e.fehler.text.startsWith(QStringLiteral("Die Arbeitsdatei kann nicht geschrieben werden:\r") + d.GetTempFile(p, 1)
+                                         + QStringLiteral("\r")))
+        << qPrintable(e.fehler.text);
+    EXPECT_GT(e.fehler.text.section(QChar(13), 2).size(), 0) << qPrintable(e.fehler.text);
 }
 
 // The close flag stops the import before the next picture.

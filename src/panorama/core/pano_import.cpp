@@ -12,6 +12,7 @@
 #include "picture/refusal_reasons.h"
 #include "platform/file_ops.h"
 #include "platform/rounding.h"
+#include "platform/system_error.h"
 
 #include <QFile>
 #include <QHash>
@@ -24,30 +25,66 @@ PanoFehler bildNichtLesbar(const QString &pfad)
             QStringLiteral("Fehler")};
 }
 
-PanoFehler bilderNichtLesbar(const QStringList &pfade, const QStringList &gruende, bool andereBleiben)
+namespace {
+
+// Each picture on a line of its own: the path, and ": " with its reason where gruende gives one.
+QStringList zeilenMitGrund(const QStringList &pfade, const QStringList &gruende)
 {
-    const QChar cr(13);
-    const bool eins = pfade.size() == 1;
     QStringList zeilen;
     for (qsizetype i = 0; i < pfade.size(); ++i) {
         const QString grund = gruende.value(i);
         zeilen << (grund.isEmpty() ? pfade[i] : pfade[i] + QStringLiteral(": ") + grund);
     }
+    return zeilen;
+}
+
+QString ohneDieBilder(bool eins)
+{
+    return eins ? QStringLiteral("Das Panorama wird ohne dieses Bild erstellt.")
+                : QStringLiteral("Das Panorama wird ohne diese Bilder erstellt.");
+}
+
+} // namespace
+
+PanoFehler bilderNichtLesbar(const QStringList &pfade, const QStringList &gruende, bool andereBleiben)
+{
+    const QChar cr(13);
+    const bool eins = pfade.size() == 1;
+    const QStringList zeilen = zeilenMitGrund(pfade, gruende);
     PanoFehler f = bildNichtLesbar(zeilen.join(cr));
     if (!eins)
         f.text = QStringLiteral("Diese Bilder können nicht gelesen werden:") + cr + zeilen.join(cr);
     if (andereBleiben)
-        f.text += QString(2, cr)
-            + (eins ? QStringLiteral("Das Panorama wird ohne dieses Bild erstellt.")
-                    : QStringLiteral("Das Panorama wird ohne diese Bilder erstellt."));
+        f.text += QString(2, cr) + ohneDieBilder(eins);
+    return f;
+}
+
+PanoFehler bilderAusgelassen(const PanoImport &import, bool andereBleiben)
+{
+    if (import.nichtVerwendbar.isEmpty())
+        return import.nichtLesbar.isEmpty() ? PanoFehler{}
+                                            : bilderNichtLesbar(import.nichtLesbar, import.gruende, andereBleiben);
+    const QChar cr(13);
+    PanoFehler f{QString(), meldung::Kritisch, QStringLiteral("Fehler")};
+    if (!import.nichtLesbar.isEmpty())
+        f = bilderNichtLesbar(import.nichtLesbar, import.gruende, false);
+    if (f.gesetzt())
+        f.text += QString(2, cr);
+    const QStringList zeilen = zeilenMitGrund(import.nichtVerwendbar, import.verwendbarGruende);
+    f.text += (zeilen.size() == 1 ? QStringLiteral("Dieses Bild kann für das Panorama nicht verwendet werden:")
+                                  : QStringLiteral("Diese Bilder können für das Panorama nicht verwendet werden:"))
+              + cr + zeilen.join(cr);
+    if (andereBleiben)
+        f.text += QString(2, cr) + ohneDieBilder(import.nichtLesbar.size() + import.nichtVerwendbar.size() == 1);
     return f;
 }
 
 namespace {
 
-PanoFehler nichtGeschrieben(const QString &pfad)
+PanoFehler nichtGeschrieben(const QString &pfad, const QString &grund = QString())
 {
-    return {QStringLiteral("Die Arbeitsdatei kann nicht geschrieben werden:") + QChar(13) + pfad,
+    return {QStringLiteral("Die Arbeitsdatei kann nicht geschrieben werden:") + QChar(13) + pfad
+                + (grund.isEmpty() ? QString() : QChar(13) + grund),
             meldung::Kritisch, QStringLiteral("Fehler")};
 }
 
@@ -59,13 +96,16 @@ bool jpegName(const QString &pfad)
 
 // Writes a work file: a JPEG of quality 95. The work folder is the window's own and lives only
 // as long as the window, so the file goes straight to the disk's cache, without waiting for
-// the disk.
-bool schreibeArbeitsdatei(const cDIBSection &bild, const QString &pfad)
+// the disk. False, with the system's reason in grund, when it cannot be written.
+bool schreibeArbeitsdatei(const cDIBSection &bild, const QString &pfad, QString &grund)
 {
     QFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        grund = systemFehlertext(f.errorString());
         return false;
+    }
     if (!encodeJpegTo(bild, 95, f) || !f.flush()) {
+        grund = f.error() != QFileDevice::NoError ? systemFehlertext(f.errorString()) : QString();
         f.close();
         f.remove();
         return false;
@@ -75,9 +115,24 @@ bool schreibeArbeitsdatei(const cDIBSection &bild, const QString &pfad)
 
 // Copies the file byte for byte over an older work file. Like the work files written above,
 // the copy goes to the disk's cache without waiting for the disk.
-bool kopiere(const QString &von, const QString &nach)
+bool kopiere(const QString &von, const QString &nach, QString &grund)
 {
-    return dateiop::kopiere(von, nach, true, nullptr, false);
+    return dateiop::kopiere(von, nach, true, &grund, false);
+}
+
+// Why a picture of w x h pixels cannot be worked on: its work file, or its preview of 200 rows
+// (vb pixels wide), would be wider or higher than a JPEG file can be. Empty when it can.
+QString nichtVerwendbarGrund(int w, int h, int vb)
+{
+    const QString arbeitsdatei = jpegGroessenFehler(w, h);
+    if (!arbeitsdatei.isEmpty())
+        return arbeitsdatei;
+    if (vb > kGroessteJpegSeite)
+        return QStringLiteral("Die Vorschau des Bildes wäre mit %1 × 200 Pixeln zu breit für eine JPEG-Datei "
+                              "(höchstens %2 Pixel je Seite).")
+            .arg(vb)
+            .arg(kGroessteJpegSeite);
+    return {};
 }
 
 } // namespace
@@ -103,8 +158,9 @@ namespace {
 // What the import makes of one picture: its two work files, its size and preview width.
 struct ImportTeil {
     int w = 0, h = 0, vb = 0;
-    bool unlesbar = false; // no loader reads the picture
-    QString grund;         // and why
+    bool unlesbar = false;      // no loader reads the picture
+    bool nichtVerwendbar = false; // read, but its work files cannot be made
+    QString grund;              // and why
     PanoFehler fehler;
     QString protokoll; // for the test log: why the JPEG reader declined the picture
 };
@@ -112,19 +168,19 @@ struct ImportTeil {
 ImportTeil importiere(const QString &P, const QString &V, const QString &K)
 {
     ImportTeil t;
+    const auto ausgelassen = [&t](const QString &grund) {
+        t.nichtVerwendbar = true;
+        t.grund = grund;
+        return t;
+    };
     cDIBSection bild;
     QString grund;
     // A JPEG is only wanted for its preview: it is decoded reduced (by the codec's DCT scaling)
     // to the least size that still covers the preview.
     QSize quelle;
     const auto vorschauGroesse = [](QSize s) { return QSize(2 * vorschauBreite(s.width(), s.height()), 400); };
-    if (jpegName(P) && decodeJpegFileScaled(P, bild, vorschauGroesse, &quelle, &grund)) {
-        // A JPEG is copied as it is.
-        if (!kopiere(P, K)) {
-            t.fehler = nichtGeschrieben(K);
-            return t;
-        }
-    } else {
+    const bool jpeg = jpegName(P) && decodeJpegFileScaled(P, bild, vorschauGroesse, &quelle, &grund);
+    if (!jpeg) {
         if (jpegName(P))
             t.protokoll = P + QLatin1Char(' ') + grund;
         QString ladefehler;
@@ -136,25 +192,29 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K)
                 t.grund = refusal::damaged(QString());
             return t;
         }
-        if (!schreibeArbeitsdatei(bild, K)) {
-            t.fehler = nichtGeschrieben(K);
-            return t;
-        }
     }
     const bool reduziert = quelle.isValid() && !quelle.isEmpty() && bild.Width() != quelle.width();
     t.w = reduziert ? quelle.width() : bild.Width();
     t.h = reduziert ? quelle.height() : bild.Height();
-    // The preview: the whole picture stretched to 200 rows, nearest neighbour.
     t.vb = vorschauBreite(t.w, t.h);
-    cDIBSection vorschau;
-    if (!vorschau.createForOverwrite(t.vb, 200)) {
-        t.fehler = nichtGeschrieben(V);
+    // A picture whose work file or preview no JPEG file can hold is left out before anything is
+    // written for it.
+    if (const QString warum = nichtVerwendbarGrund(t.w, t.h, t.vb); !warum.isEmpty())
+        return ausgelassen(warum);
+    // A JPEG is copied as it is; any other picture is written as one.
+    QString schreibfehler;
+    if (jpeg ? !kopiere(P, K, schreibfehler) : !schreibeArbeitsdatei(bild, K, schreibfehler)) {
+        t.fehler = nichtGeschrieben(K, schreibfehler);
         return t;
     }
+    // The preview: the whole picture stretched to 200 rows, nearest neighbour.
+    cDIBSection vorschau;
+    if (!vorschau.createForOverwrite(t.vb, 200))
+        return ausgelassen(refusal::notEnoughMemory(QStringLiteral("No memory for the preview")));
     bild.StretchPicture(vorschau, 0, 0, t.vb, 200, 0, 0, bild.Width(), bild.Height());
     bild.ClearUp();
-    if (!schreibeArbeitsdatei(vorschau, V))
-        t.fehler = nichtGeschrieben(V);
+    if (!schreibeArbeitsdatei(vorschau, V, schreibfehler))
+        t.fehler = nichtGeschrieben(V, schreibfehler);
     return t;
 }
 
@@ -220,10 +280,10 @@ PanoImport ImportBilder(PanoArbeitsdateien &dateien, const QStringList &ListBild
             e.fehler = t.fehler;
             return e;
         }
-        if (t.unlesbar) {
-            if (!e.nichtLesbar.contains(P)) {
-                e.nichtLesbar << P;
-                e.gruende << t.grund;
+        if (t.unlesbar || t.nichtVerwendbar) {
+            if (!e.ausgelassen(P)) {
+                (t.unlesbar ? e.nichtLesbar : e.nichtVerwendbar) << P;
+                (t.unlesbar ? e.gruende : e.verwendbarGruende) << t.grund;
             }
             continue;
         }

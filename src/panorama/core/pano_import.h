@@ -16,6 +16,10 @@ struct PanoImport {
     // import goes on without them. gruende holds the loader's reason for each, in the same order.
     QStringList nichtLesbar;
     QStringList gruende;
+    // The pictures that are read but cannot be worked on (their work file or preview would be
+    // wider than a JPEG file can be), left out likewise, each with its reason.
+    QStringList nichtVerwendbar;
+    QStringList verwendbarGruende;
     // The cell width of the thumbnail strip: the last picture's preview width.
     int ZellBreite = 0;
     // All pictures have one size (the size check).
@@ -24,6 +28,9 @@ struct PanoImport {
     bool abgebrochen = false;
     // A work file that could not be written; the import stopped there.
     PanoFehler fehler;
+
+    // Whether the picture was left out (unreadable or not usable).
+    bool ausgelassen(const QString &pfad) const { return nichtLesbar.contains(pfad) || nichtVerwendbar.contains(pfad); }
 };
 
 // The preview width of a picture of w x h pixels: w * 200 / h, halves to even, at least 1.
@@ -36,6 +43,11 @@ bool gleicheGroesse(const PanoRecords &records);
 // with its reason where gruende (in the order of pfade) gives one; andereBleiben adds that the
 // panorama is made of the others.
 PanoFehler bilderNichtLesbar(const QStringList &pfade, const QStringList &gruende, bool andereBleiben);
+
+// The one message for every picture the import left out: those no loader reads as above, then
+// those it cannot work on ("Dieses Bild kann für das Panorama nicht verwendet werden:"), each
+// with its reason; andereBleiben as above. Not set when none was left out.
+PanoFehler bilderAusgelassen(const PanoImport &import, bool andereBleiben);
 
 // Imports the pictures of ListBilder in their order. Reports "Import Bilder", then per picture
 // "Lade:", "Skalieren:" and "Speichern:" with the end of the path, progress from 50 upward,

@@ -1051,6 +1051,40 @@ private Q_SLOTS:
         QVERIFY(!nurKaputt->importiert());
     }
 
+    void zuBreitesBild()
+    {
+        // A legal bitmap wider than a work file can be, beside a file that is no picture: both are
+        // named in one message with their reasons, and the window opens with the others.
+        const QString breit = m_ordner + QStringLiteral("breit.bmp");
+        QImage bild(65501, 2, QImage::Format_RGB32);
+        bild.fill(Qt::darkGreen);
+        QVERIFY(bild.save(breit, "BMP"));
+        const QString worte = m_ordner + QStringLiteral("worte.jpg");
+        {
+            QFile z(worte);
+            QVERIFY(z.open(QIODevice::WriteOnly));
+            z.write("nur Worte");
+        }
+        auto f = oeffne({m_bilder[0], breit, worte, m_bilder[1]});
+        QVERIFY(f);
+        QCOMPARE(int(m_meldungen.meldungen.size()), 1);
+        const QStringList zeilen = m_meldungen.meldungen[0].text.split(QChar(13));
+        QCOMPARE(zeilen.size(), 7);
+        QCOMPARE(zeilen[0], QStringLiteral("Das Bild kann nicht gelesen werden:"));
+        QVERIFY2(zeilen[1].startsWith(worte + QStringLiteral(": ") + refusal::notAPicture(QString())), qPrintable(zeilen[1]));
+        QCOMPARE(zeilen.mid(2), (QStringList{QString(), QStringLiteral("Dieses Bild kann für das Panorama nicht verwendet werden:"),
+                                            breit + QStringLiteral(": Das Bild ist mit 65501 × 2 Pixeln zu groß für eine "
+                                                                   "JPEG-Datei (höchstens 65500 Pixel je Seite)."),
+                                            QString(), QStringLiteral("Das Panorama wird ohne diese Bilder erstellt.")}));
+        auto *liste = benannt<QListWidget>(f.get(), "ListBilder");
+        QCOMPARE(liste->count(), 2);
+        QCOMPARE(liste->item(0)->text(), m_bilder[0]);
+        QCOMPARE(liste->item(1)->text(), m_bilder[1]);
+        QVERIFY(f->importiert());
+        QCOMPARE(f->records().size(), 2);
+        QVERIFY(benannt<GrafikButton>(f.get(), "cmdUeberl")->isEnabled());
+    }
+
     void schliessenWaehrendStart()
     {
         auto f = oeffne(m_bilder);

@@ -16,11 +16,17 @@
 #include "picture/refusal_reasons.h"
 #include "platform/hook.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -374,6 +380,15 @@ QString ladegrundNachKopf(const QString &Datei)
         QString grund;
         return info.ReadImageInfo(Datei, &grund) ? QString() : grund;
     }
+    // Opened as the loader opens it, so that a file that cannot be is refused in the same words.
+    const int fd = ::open(QFile::encodeName(Datei).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int fehler = errno;
+        return refusal::Refusal{refusal::kindOfOpenError(fehler),
+                                QStringLiteral("Cannot open the file: ") + QString::fromLocal8Bit(std::strerror(fehler))}
+            .text();
+    }
+    ::close(fd);
     const DecoderChoice wahl = chooseDecoder(probePictureFile(Datei), Datei);
     return wahl.decoder == PictureDecoder::None ? wahl.refusal : QString();
 }

@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -699,7 +700,8 @@ TEST_F(Documents, UnreadablePicturesOfEveryPageAreNamedBesideTheMissingOnes)
         EXPECT_EQ(r.kind, u.art) << qPrintable(u.zeile);
     }
     // The system's own reason for the file its user may not read.
-    EXPECT_TRUE(zeilen[4].contains(QStringLiteral("(Details: Cannot open the file: ") + qt_error_string(EACCES)))
+    EXPECT_TRUE(zeilen[4].endsWith(QStringLiteral("(Details: Cannot open the file: ") + QString::fromLocal8Bit(std::strerror(EACCES))
+                                   + QLatin1Char(')')))
         << qPrintable(zeilen[4]);
     EXPECT_EQ(meldungen[0].style, meldung::Ausruf);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler beim laden aufgetreten!"));

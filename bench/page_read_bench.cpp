@@ -14,6 +14,7 @@
 #include "bench_clock.h"
 #include "bench_goal.h"
 #include "bench_group.h"
+#include "plain_reads.h"
 
 #include "album/album_files.h"
 #include "base/globals.h"
@@ -29,29 +30,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// The bytes of the file read as a reader that knows their number reads them: open, the size
-// from fstat, one read of that many bytes into a buffer of that size, close.
-bool liesSoGross(const QByteArray &pfad, QByteArray &bytes)
-{
-    const int fd = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok) {
-        bytes.resize(qsizetype(st.st_size));
-        ok = ::read(fd, bytes.data(), size_t(st.st_size)) == st.st_size;
-    }
-    ::close(fd);
-    return ok;
-}
 
 // This thread's processor time for one of n reads, in microseconds.
 template <class Lies>
@@ -96,7 +77,7 @@ int main(int argc, char **argv)
     QByteArray bytes;
     for (int r = 0; r <= kRunden; ++r) { // round 0 fills the caches and is not counted
         const double p = mikrosekundenJe(n, [&] { return recordfile::readAll(seite, bytes); });
-        const double b = mikrosekundenJe(n, [&] { return liesSoGross(pfad, bytes); });
+        const double b = mikrosekundenJe(n, [&] { return plainreads::liesSoGross(pfad, bytes); });
         const double s = mikrosekundenJe(n, [&] {
             SeiteTyp gelesen;
             bool alt = false;

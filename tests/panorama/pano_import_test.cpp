@@ -288,7 +288,7 @@ TEST_F(PanoImportTest, APictureTooWideForItsWorkFilesIsLeftOutWithItsReason)
          "Das Bild ist mit 65501 × 2 Pixeln zu groß für eine JPEG-Datei (höchstens 65500 Pixel je Seite)."},
         {"a bitmap whose preview would be too wide", savedPicture(quelle + QStringLiteral("flach.bmp"), uniformImage(40000, 20, qRgb(9, 9, 9))),
          "Die Vorschau des Bildes wäre mit 400000 × 200 Pixeln zu breit für eine JPEG-Datei (höchstens 65500 Pixel je Seite)."},
-        {"a JPEG whose preview would be too wide", jpeg(QStringLiteral("flach.jpg"), 60000, 10),
+        {"a JPEG whose preview would be too wide", savedPicture(quelle + QStringLiteral("flach.jpg"), uniformImage(60000, 10, qRgb(9, 9, 9)), "JPEG"),
          "Die Vorschau des Bildes wäre mit 1200000 × 200 Pixeln zu breit für eine JPEG-Datei (höchstens 65500 Pixel je Seite)."},
     };
     for (const auto &f : faelle) {

@@ -13,6 +13,7 @@
 
 #include "bench_clock.h"
 #include "bench_goal.h"
+#include "bench_group.h"
 #include "photo_folder.h"
 #include "plain_reads.h"
 
@@ -22,7 +23,6 @@
 #include "album/album_new.h"
 #include "base/globals.h"
 #include "base/message.h"
-#include "picture/decoding_helper.h"
 #include "platform/app_paths.h"
 
 #include <QDir>
@@ -42,8 +42,9 @@ constexpr int kBilderJeSeite = 4;
 
 int main(int argc, char **argv)
 {
-    // Decodes go to helper processes, as in the program (none is expected here).
-    decodinghelper::startDecodingHelpersOrServe();
+    // Decodes go to helper processes, as in the program (none is expected here), counted as the
+    // benchmark's own should one be made.
+    benchgroup::startDecodingHelpersCounted();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -13,6 +13,7 @@
 #include "picture/refusal_reasons.h"
 #include "picture/tga_reader.h"
 #include "platform/helper_process.h"
+#include "platform/hook.h"
 #include "platform/posix_io.h"
 #include "platform/system_memory.h"
 
@@ -1057,6 +1058,18 @@ bool turnInHelper(const QByteArray &request, const QByteArray &bytes, PicturePro
 
 // ---- public -----------------------------------------------------------------------------------
 
+namespace {
+
+// For tests: a decode of a file refused as a helper's failure refuses it.
+Hook<bool(const QString &, refusal::Refusal &)> decodeFaultHook{"DecodeFault", testSeam};
+
+} // namespace
+
+void setDecodeFaultSeam(std::function<bool(const QString &path, refusal::Refusal &refused)> fault)
+{
+    decodeFaultHook.set(std::move(fault));
+}
+
 void startDecodingHelpersOrServe()
 {
     const int socket = helperprocess::startedAsHelper(kMode, [] {
@@ -1117,6 +1130,10 @@ DecodingHereForTests::~DecodingHereForTests()
 
 bool decodeFile(const QString &path, const DecodeJob &job, DecodeOutcome &outcome)
 {
+    if (refusal::Refusal fault; decodeFaultHook(path, fault)) {
+        outcome.reason = fault.text();
+        return false;
+    }
     OwnedFd file = openPicture(path, outcome.reason);
     if (!file.valid())
         return false;

@@ -30,8 +30,14 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class cDIBSection;
 class PictureProgress;
+
+namespace refusal {
+struct Refusal;
+}
 
 namespace decodinghelper {
 
@@ -110,6 +116,12 @@ void endHelpers();
 // the program started, and running now.
 int helpersStarted();
 int helpersRunning();
+
+// For tests: `fault` is asked before each decode of a file (decodeFile) and, where it answers
+// true, the decode is refused with the refusal it gives, whatever the file holds, as a helper that
+// ended, ran out of time or memory or could not be started refuses it; an empty function takes
+// it away.
+void setDecodeFaultSeam(std::function<bool(const QString &path, refusal::Refusal &refused)> fault);
 
 // For tests of the helpers themselves: a job that does what it is told in a helper, under the
 // limits given (0: the helper's own), instead of decoding. Answer and OpenFile give what the

@@ -42,6 +42,26 @@ QString sentence(Kind kind)
     return i >= 0 && i < kKinds ? sentences()[std::size_t(i)] : sentences()[0];
 }
 
+bool ofTheMoment(Kind kind)
+{
+    switch (kind) {
+    case Kind::Damaged:
+    case Kind::CutShort:
+    case Kind::TooLargeForItsBytes:
+    case Kind::CompressionNotRead:
+    case Kind::TooLarge:
+    case Kind::NotAPicture: return false;
+    case Kind::NotEnoughMemory:
+    case Kind::Missing:
+    case Kind::NotAFile:
+    case Kind::CannotOpen:
+    case Kind::DecoderEnded:
+    case Kind::TookTooLong:
+    case Kind::DecoderNotStarted: return true;
+    }
+    return false;
+}
+
 QString Refusal::text() const
 {
     if (detail.isEmpty())
@@ -125,6 +145,12 @@ QString detailOf(const QString &reason)
             return reason.mid(open.size(), reason.size() - open.size() - 1);
     }
     return {};
+}
+
+bool ofTheMoment(const QString &reason)
+{
+    Refusal r;
+    return read(reason, r) && ofTheMoment(r.kind);
 }
 
 } // namespace refusal

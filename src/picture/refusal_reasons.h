@@ -49,6 +49,14 @@ enum class Kind : quint8 {
 // The sentence that names a kind.
 QString sentence(Kind kind);
 
+// Whether a refusal of the kind tells of the moment rather than of the file's bytes: the decoder
+// ended, took too long or could not be started, memory ran short, or the file is not there or
+// cannot be opened now. Such a refusal is no verdict on the file: nothing keeps it as one, and the
+// file is read again when it is shown again. The kinds that judge the bytes (damaged, cut short,
+// too large for its bytes, a compression not read, too large, not a picture) are its verdict
+// until the file changes.
+bool ofTheMoment(Kind kind);
+
 // A refusal: its kind and what was found.
 struct Refusal {
     Kind kind = Kind::Damaged;
@@ -93,6 +101,9 @@ bool isWorded(const QString &reason);
 bool read(const QString &reason, Refusal &out);
 // The detail a worded reason carries after its sentence (what was found); empty when it has none.
 QString detailOf(const QString &reason);
+// Whether a worded reason is of a kind of the moment (ofTheMoment); false for any other text,
+// which is taken as the file's verdict, as it always was.
+bool ofTheMoment(const QString &reason);
 
 } // namespace refusal
 

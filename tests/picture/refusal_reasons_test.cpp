@@ -6,6 +6,7 @@
 #include "loader_checks.h"
 #include "picture_bytes.h"
 
+#include "common/decode_faults.h"
 #include "common/picture_fixtures.h"
 #include "common/read_only_folder.h"
 #include "common/test_files.h"
@@ -28,6 +29,7 @@
 #include <cerrno>
 #include <functional>
 #include <initializer_list>
+#include <set>
 #include <string>
 
 namespace {
@@ -122,6 +124,30 @@ TEST(RefusalReasons, AnOpensErrorGivesItsKind)
     EXPECT_EQ(refusal::kindOfOpenError(EISDIR), refusal::Kind::NotAFile);
     EXPECT_EQ(refusal::kindOfOpenError(ENXIO), refusal::Kind::NotAFile);
     EXPECT_EQ(refusal::kindOfOpenError(EIO), refusal::Kind::CannotOpen);
+}
+
+// A refusal of the moment (the decoder, the memory, the file's access or its place now) is no
+// verdict on the file; one of its bytes is. The table of the tests holds every kind a decode of a
+// file that is there can give; the two kinds of a path that holds no file are of the moment too.
+// Text that names no kind is taken as the file's verdict, as it always was.
+TEST(RefusalReasons, ARefusalOfTheMomentIsNoVerdictOnTheFile)
+{
+    std::set<refusal::Kind> gesehen;
+    auto pruefe = [&](refusal::Kind kind, bool vomAugenblick) {
+        const refusal::Refusal r{kind, QStringLiteral("[Test] x")};
+        SCOPED_TRACE(r.text().toStdString());
+        EXPECT_EQ(refusal::ofTheMoment(kind), vomAugenblick);
+        EXPECT_EQ(refusal::ofTheMoment(r.text()), vomAugenblick);
+        EXPECT_EQ(refusal::ofTheMoment(refusal::sentence(kind)), vomAugenblick);
+        gesehen.insert(kind);
+    };
+    for (const dekodierfehler::Art &a : dekodierfehler::arten())
+        pruefe(a.art, a.vomAugenblick);
+    pruefe(refusal::Kind::Missing, true);
+    pruefe(refusal::Kind::NotAFile, true);
+    EXPECT_EQ(gesehen.size(), std::size_t(refusal::Kind::DecoderNotStarted) + 1) << "a kind no table tells";
+    EXPECT_FALSE(refusal::ofTheMoment(QString()));
+    EXPECT_FALSE(refusal::ofTheMoment(QStringLiteral("Not enough memory for the picture")));
 }
 
 // ---- one small hostile file of each kind, on every path --------------------------------------

@@ -10,6 +10,7 @@
 #include "browser/core/thumb_grid.h"
 #include "browser/browser_tool_service.h"
 #include "browser/thumb_grid_widget.h"
+#include "platform/file_state.h"
 
 #include <QHash>
 #include <QString>
@@ -349,25 +350,22 @@ private:
     bool m_vorlagenGroesseGilt = false;
     QSize m_groesseVorlagen, m_groesseBilder;
     // The file the information box describes, with the picture size it showed (invalid for a file
-    // that is no picture) and the state of the file that size was taken of (inode, length, change
-    // time). A file written since (a turn, a batch run) takes its size anew; while its thumbnail is
+    // that is no picture) and the state of the file that size was taken of (file_state.h). A file written since (a turn, a batch run) takes its size anew; while its thumbnail is
     // not made anew yet the size is open, and the thumbnail's arrival gives it.
     struct DateiInfo {
         QString pfad;
         QSize groesse;
-        std::array<qint64, 4> stand{};
+        Dateistand stand{};
         bool groesseOffen = false;
         // Why a file that is no picture gives none (the loader's reason), asked of the file in
         // the state grundStand; "" while not asked.
         QString grund;
-        std::array<qint64, 4> grundStand{};
+        Dateistand grundStand{};
     } m_info;
     // The picture size the file information gives of a file of the folder shown: a media file's
     // from its header, a picture's from its thumbnail's trailer (0 x 0 without one, invalid for a
     // file that is no picture). *aktuell tells whether the thumbnail shows the file as it is now.
     QSize infoGroesse(const QString &name, bool *aktuell) const;
-    // The state of a file that tells one version of it from the next (all 0 when it is gone).
-    static std::array<qint64, 4> dateistand(const QString &pfad);
     int m_browserMuster = 0; // the file type the browser showed before the template chooser
     bool m_fokusNachZeigen = false;
     bool m_vorherProgrammfenster = false;

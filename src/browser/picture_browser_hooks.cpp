@@ -32,8 +32,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <sys/stat.h>
-
 thumbgitter::Masse FrmBildviewer::gitter() const
 {
     thumbgitter::Masse m;
@@ -149,13 +147,16 @@ void FrmBildviewer::ZeigeBilder()
 
 void FrmBildviewer::thumbnailFertig(const QString &Datei, const QImage &bild)
 {
-    // The described file's new thumbnail gives the size its information waited for.
-    if (m_info.groesseOffen && QFileInfo(m_info.pfad).fileName() == Datei) {
+    // The described file's new thumbnail gives the size its information waited for, or that a
+    // refusal of the moment it told of no longer stands.
+    if ((m_info.groesseOffen || refusal::ofTheMoment(m_info.grund)) && QFileInfo(m_info.pfad).fileName() == Datei) {
         bool aktuell = false;
         const QSize groesse = infoGroesse(Datei, &aktuell);
         if (aktuell) {
             m_info.groesse = groesse;
             m_info.groesseOffen = false;
+            m_info.grund.clear();
+            m_info.grundStand = {};
             zeigeDateiInfo();
         }
     }
@@ -382,15 +383,6 @@ void FrmBildviewer::dateienUmbenannt(const QList<QPair<QString, QString>> &namen
     }
 }
 
-std::array<qint64, 4> FrmBildviewer::dateistand(const QString &pfad)
-{
-    // A rewrite in place changes the change time; a new file renamed onto the name, the inode.
-    struct stat st {};
-    if (::stat(QFile::encodeName(pfad).constData(), &st) != 0)
-        return {};
-    return {qint64(st.st_ino), qint64(st.st_size), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
-}
-
 QSize FrmBildviewer::infoGroesse(const QString &name, bool *aktuell) const
 {
     *aktuell = true;
@@ -399,6 +391,9 @@ QSize FrmBildviewer::infoGroesse(const QString &name, bool *aktuell) const
     if (istMedienDatei(name))
         return thumbgitter::medienBildgroesse(m_erzeuger->quellPfad(name));
     *aktuell = m_erzeuger->istAktuell(name);
+    // Refused for a reason of the moment: no size to tell while it stands.
+    if (!m_erzeuger->grundDesAugenblicks(name).isEmpty())
+        return QSize();
     int w = 0, h = 0;
     // Without a cache file yet the size is 0 x 0.
     if (!leseThumbTrailer(m_erzeuger->cacheDatei(name), w, h))
@@ -432,14 +427,20 @@ void FrmBildviewer::zeigeDateiInfo()
     // each state (a JPEG decoded reduced, which reads all of its coded data).
     QString grund;
     if (!m_info.groesse.isValid() && !m_info.groesseOffen && !istMedienDatei(m_info.pfad)) {
-        if (m_info.grundStand != m_info.stand) {
+        // A build refused for a reason of the moment has said why already.
+        const QString augenblick = m_erzeuger->grundDesAugenblicks(info.fileName());
+        if (!augenblick.isEmpty()) {
+            m_info.grund = augenblick;
+            m_info.grundStand = m_info.stand;
+        } else if (m_info.grundStand != m_info.stand) {
             cDIBSection bild;
             m_info.grund.clear();
             if (!ladeBildVerkleinert(m_info.pfad, bild, [](QSize) { return QSize(1, 1); }, nullptr, &m_info.grund))
                 m_info.grund = m_info.grund.isEmpty() ? refusal::damaged(QString()) : m_info.grund;
             else
                 m_info.grund.clear();
-            m_info.grundStand = m_info.stand;
+            // A reason of the moment is asked again next time.
+            m_info.grundStand = refusal::ofTheMoment(m_info.grund) ? decltype(m_info.stand){} : m_info.stand;
         }
         grund = m_info.grund;
     }

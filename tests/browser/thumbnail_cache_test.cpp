@@ -1,6 +1,8 @@
+// Covers: src/picture/decoding_helper.cpp
 #include "browser/core/thumbnail_cache.h"
 
 #include "common/base_fixture.h"
+#include "common/decode_faults.h"
 #include "common/picture_fixtures.h"
 #include "common/test_files.h"
 #include "../picture/large_from_small.h"
@@ -14,8 +16,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 #include <cstdlib>
 
 #include <sys/stat.h>
@@ -443,4 +443,79 @@ TEST_F(ThumbnailCache, ClearingDeletesOnlyTheFolderShown)
     // Never outside the cache root.
     EXPECT_EQ(loescheThumbnails(quellen, wurzel), 0);
     EXPECT_TRUE(QFileInfo::exists(q1));
+}
+
+namespace {
+
+class ThumbnailRefusal : public ThumbnailCache, public ::testing::WithParamInterface<dekodierfehler::Art> {};
+
+} // namespace
+
+// A photo whose thumbnail is built anew (it was touched) while its decodes are refused: for a
+// reason of the moment nothing is written (the old cache file stays as it was, stale), for one of
+// its bytes the stand-in with the verdict block, current until the file changes.
+TEST_P(ThumbnailRefusal, OnlyAVerdictOnTheBytesIsWritten)
+{
+    const dekodierfehler::Art art = GetParam();
+    const QString quelle = jpeg(QStringLiteral("foto.jpg"), noisy(120, 90));
+    const QString z = ziel(QStringLiteral("foto.jpg"));
+    ASSERT_TRUE(erzeugeThumbNail(quelle, z, QSize(80, 60), wurzel).geschrieben);
+    const QByteArray gut = testfiles::readFile(z);
+    setzeAenderung(quelle, 1'600'000'000);
+    ASSERT_FALSE(IstThumbAktuell(z, quelle, QSize(80, 60)));
+
+    dekodierfehler::Ausfall ausfall(art.art);
+    const ThumbnailErgebnis e = erzeugeThumbNail(quelle, z, QSize(80, 60), wurzel);
+    EXPECT_EQ(e.thumbnail.art, ThumbnailBild::Fehler);
+    EXPECT_TRUE(e.thumbnail.ladefehler.startsWith(refusal::sentence(art.art))) << qPrintable(e.thumbnail.ladefehler);
+    EXPECT_EQ(e.thumbnail.vomAugenblick, art.vomAugenblick);
+    EXPECT_EQ(e.geschrieben, !art.vomAugenblick);
+    ASSERT_TRUE(e.thumbnail.bild.isCreated());
+    EXPECT_EQ(e.thumbnail.bild.Picture(),
+              zeichneThumbnail(fehlerBild().copy(), fehlerBild().Width(), fehlerBild().Height(), 80, 60).Picture());
+    if (art.vomAugenblick) {
+        EXPECT_EQ(testfiles::readFile(z), gut);
+        EXPECT_FALSE(IstThumbAktuell(z, quelle, QSize(80, 60)));
+        return;
+    }
+    const QByteArray bytes = testfiles::readFile(z);
+    EXPECT_EQ(bytes.right(22), QByteArray("\rURTEIL") + thumbTrailer(0, 0));
+    int w = -1, h = -1;
+    bool urteil = false;
+    ASSERT_TRUE(leseThumbTrailer(z, w, h, &urteil));
+    EXPECT_EQ(QSize(w, h), QSize(0, 0));
+    EXPECT_TRUE(urteil);
+    EXPECT_TRUE(IstThumbAktuell(z, quelle, QSize(80, 60)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arten, ThumbnailRefusal, ::testing::ValuesIn(dekodierfehler::arten()),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// A stand-in written before refusals were told apart (0 x 0, no verdict block) may stand for a
+// decoder that failed on a good photo: it is not current, so the photo is read once more. A
+// picture's thumbnail of that time stays current.
+TEST_F(ThumbnailCache, AStandInWithoutTheVerdictIsReadAgain)
+{
+    const QString quelle = jpeg(QStringLiteral("foto.jpg"), noisy(120, 90));
+    const QString z = ziel(QStringLiteral("foto.jpg"));
+    ThumbnailBild alt = baueThumbnail(quelle, 80, 60);
+    ASSERT_EQ(alt.art, ThumbnailBild::Bild);
+    ASSERT_TRUE(schreibeThumbnail(alt, z, wurzel));
+    EXPECT_TRUE(IstThumbAktuell(z, quelle, QSize(80, 60)));
+    // As it was written then: the error picture, 0 x 0, nothing between the JPEG and the trailer.
+    alt.bild = zeichneThumbnail(fehlerBild().copy(), fehlerBild().Width(), fehlerBild().Height(), 80, 60);
+    alt.quelleBreite = alt.quelleHoehe = 0;
+    ASSERT_TRUE(schreibeThumbnail(alt, z, wurzel));
+    EXPECT_EQ(testfiles::readFile(z).right(17).left(2), QByteArray("\xFF\xD9", 2));
+    int w = -1, h = -1;
+    bool urteil = true;
+    ASSERT_TRUE(leseThumbTrailer(z, w, h, &urteil));
+    EXPECT_FALSE(urteil);
+    EXPECT_FALSE(IstThumbAktuell(z, quelle, QSize(80, 60)));
+    cDIBSection d;
+    EXPECT_FALSE(ladeAktuellesThumbnail(z, quelle, QSize(80, 60), d));
+    ASSERT_TRUE(erzeugeThumbNail(quelle, z, QSize(80, 60), wurzel).geschrieben);
+    ASSERT_TRUE(leseThumbTrailer(z, w, h));
+    EXPECT_EQ(QSize(w, h), QSize(120, 90));
+    EXPECT_TRUE(IstThumbAktuell(z, quelle, QSize(80, 60)));
 }

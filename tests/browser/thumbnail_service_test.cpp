@@ -1,7 +1,10 @@
+// Covers: src/browser/core/thumbnail_cache.cpp, src/picture/decoding_helper.cpp
 #include "browser/core/thumbnail_service.h"
 
 #include "common/base_fixture.h"
+#include "common/decode_faults.h"
 #include "common/picture_fixtures.h"
+#include "common/read_only_folder.h"
 #include "common/test_files.h"
 #include "picture/jpeg_codec.h"
 
@@ -18,7 +21,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
 #include <atomic>
 #include <memory>
 
@@ -41,12 +43,15 @@ protected:
         ordner = testfiles::folder(QStringLiteral("bilder"));
     }
 
+    // The size of the i-th JPEG fuelle makes.
+    static QSize groesseVon(int i) { return QSize(60 + 7 * i, 40 + 5 * (i % 9)); }
+
     // count JPEGs of different sizes and contents.
     void fuelle(int count)
     {
         for (int i = 0; i < count; ++i) {
             const QString name = QStringLiteral("bild%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
-            const int w = 60 + 7 * i, h = 40 + 5 * (i % 9);
+            const int w = groesseVon(i).width(), h = groesseVon(i).height();
             ASSERT_TRUE(SaveJpeg(pictureOf(w, h, [i](int x, int y) {
                                      return Bgr{uchar(x * 3 + i), uchar(y * 5), uchar((x ^ y) + 4 * i)};
                                  }),
@@ -490,4 +495,185 @@ TEST_F(ThumbnailErzeugerTest, FilesWrittenInPlaceAreBuiltAgain)
         for (const QString &name : namen)
             EXPECT_TRUE(erzeuger.istAktuell(name)) << qPrintable(name);
     }
+}
+
+namespace {
+
+// Waits (handling events) for the service's next signal `signal`, at most 60 s; false when it
+// did not come.
+template <class Signal>
+bool warteAufSignal(ThumbnailErzeuger &erzeuger, Signal signal)
+{
+    QEventLoop warten;
+    bool gekommen = false;
+    const QMetaObject::Connection c = QObject::connect(&erzeuger, signal, &warten, [&] {
+        gekommen = true;
+        warten.quit();
+    });
+    QTimer::singleShot(60000, &warten, &QEventLoop::quit);
+    warten.exec();
+    QObject::disconnect(c);
+    return gekommen;
+}
+
+// The source size the cache file of the file tells; invalid without a cache file.
+QSize trailerGroesse(const ThumbnailErzeuger &erzeuger, const QString &datei)
+{
+    int w = 0, h = 0;
+    return leseThumbTrailer(erzeuger.cacheDatei(datei), w, h) ? QSize(w, h) : QSize();
+}
+
+class ThumbnailRefusalService : public ThumbnailErzeugerTest,
+                                public ::testing::WithParamInterface<dekodierfehler::Art> {};
+
+} // namespace
+
+// Twelve good photos whose decoders all failed while the folder was first shown: they showed the
+// error picture and said why, but nothing of that went into the cache. Shown again after a
+// restart, every one is read and shows its picture.
+TEST_F(ThumbnailErzeugerTest, TwelvePhotosWhoseDecodersFailedShowTheirPicturesAfterARestart)
+{
+    fuelle(12);
+    {
+        dekodierfehler::Ausfall ausfall(refusal::Kind::DecoderEnded);
+        ThumbnailErzeuger erzeuger;
+        erzeuger.setzeOrdner(ordner, 1);
+        Fertige fertig(erzeuger);
+        erzeuger.starteHintergrund(dateien);
+        ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+        EXPECT_EQ(fertig.dateien.size(), 12);
+        for (const QString &d : dateien) {
+            EXPECT_TRUE(erzeuger.grundDesAugenblicks(d).startsWith(refusal::sentence(refusal::Kind::DecoderEnded)))
+                << qPrintable(d);
+            EXPECT_FALSE(trailerGroesse(erzeuger, d).isValid()) << qPrintable(d);
+        }
+        EXPECT_TRUE(cacheInhalt(erzeuger).isEmpty());
+    }
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeOrdner(ordner, 1);
+    Fertige fertig(erzeuger);
+    erzeuger.starteHintergrund(dateien);
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+    EXPECT_EQ(fertig.dateien.size(), 12);
+    for (int i = 0; i < dateien.size(); ++i) {
+        const QString &d = dateien.at(i);
+        EXPECT_EQ(trailerGroesse(erzeuger, d), groesseVon(i)) << qPrintable(d);
+        EXPECT_TRUE(erzeuger.grundDesAugenblicks(d).isEmpty());
+        cDIBSection bild;
+        EXPECT_TRUE(erzeuger.ladeAktuelles(d, bild));
+    }
+}
+
+// The cache of a program that took a decoder's failure for the file's: twelve good photos stand
+// there as the error picture (0 x 0, no verdict). The folder opened again reads them all anew.
+TEST_F(ThumbnailErzeugerTest, StandInsOfAnEarlierVersionAreReadAgain)
+{
+    fuelle(12);
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeOrdner(ordner, 1);
+    for (const QString &d : dateien) {
+        ThumbnailBild alt = baueThumbnail(erzeuger.quellPfad(d), 80, 60);
+        alt.bild = zeichneThumbnail(fehlerBild().copy(), fehlerBild().Width(), fehlerBild().Height(), 80, 60);
+        alt.quelleBreite = alt.quelleHoehe = 0;
+        ASSERT_TRUE(schreibeThumbnail(alt, erzeuger.cacheDatei(d)));
+    }
+    Fertige fertig(erzeuger);
+    erzeuger.starteHintergrund(dateien);
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+    fertig.dateien.sort();
+    EXPECT_EQ(fertig.dateien, dateien);
+    for (int i = 0; i < dateien.size(); ++i)
+        EXPECT_EQ(trailerGroesse(erzeuger, dateien.at(i)), groesseVon(i));
+}
+
+// A photo refused while its folder is shown: its stand-in and reason stand while the folder stays
+// shown and the file as it was (a redraw, a walk started by another file's change, a cell's
+// look read nothing). Opened again, a folder reads a photo refused for a reason of the moment
+// once more and shows its picture; a photo refused for its bytes is not read again until it
+// changes.
+TEST_P(ThumbnailRefusalService, AReasonOfTheMomentIsReadAgainWhenTheFolderIsOpenedAgain)
+{
+    const dekodierfehler::Art art = GetParam();
+    fuelle(2);
+    const QString d = dateien.at(0);
+    dekodierfehler::Ausfall ausfall(art.art);
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeOrdner(ordner, 1);
+    Fertige fertig(erzeuger);
+    erzeuger.starteHintergrund({d});
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+    ASSERT_EQ(fertig.dateien, QStringList{d});
+    const QString pfad = erzeuger.quellPfad(d);
+    const int gelesen = ausfall.gelesen(pfad);
+    ASSERT_GT(gelesen, 0);
+    EXPECT_EQ(erzeuger.grundDesAugenblicks(d).isEmpty(), !art.vomAugenblick);
+    if (art.vomAugenblick)
+        EXPECT_TRUE(erzeuger.grundDesAugenblicks(d).startsWith(refusal::sentence(art.art)));
+
+    ausfall.setze(std::nullopt);
+    cDIBSection bild;
+    ASSERT_TRUE(erzeuger.istAktuell(d));
+    ASSERT_TRUE(erzeuger.ladeAktuelles(d, bild));
+    if (art.vomAugenblick)
+        EXPECT_EQ(bild.Picture(), fertig.bilder.at(0).convertToFormat(bild.Picture().format()));
+    erzeuger.starteHintergrund(dateien);
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+    EXPECT_EQ(ausfall.gelesen(pfad), gelesen);
+
+    // The folder opened again.
+    fertig.dateien.clear();
+    erzeuger.setzeOrdner(ordner, 1);
+    erzeuger.starteHintergrund(dateien);
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+    EXPECT_EQ(ausfall.gelesen(pfad) > gelesen, art.vomAugenblick);
+    EXPECT_EQ(trailerGroesse(erzeuger, d), art.vomAugenblick ? groesseVon(0) : QSize(0, 0));
+    EXPECT_TRUE(erzeuger.grundDesAugenblicks(d).isEmpty());
+    if (art.vomAugenblick)
+        return;
+    // Until the file changes.
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(1'600'000'000), QFileDevice::FileModificationTime));
+    f.close();
+    erzeuger.setzeOrdner(ordner, 1);
+    erzeuger.starteHintergrund(dateien);
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+    EXPECT_EQ(trailerGroesse(erzeuger, d), groesseVon(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arten, ThumbnailRefusalService, ::testing::ValuesIn(dekodierfehler::arten()),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// A photo its user may no longer read, and may again: the folder's watch sees each change of its
+// permissions, the walk reads it, and its thumbnail follows (the error picture with its reason,
+// then its picture), while the cache keeps no verdict of the moment.
+TEST_F(ThumbnailErzeugerTest, APermissionTakenAndGivenBackIsSeenByTheFolderWatch)
+{
+    fuelle(3);
+    const QString d = dateien.at(1);
+    nurlesen::RechteBinden binden;
+    ThumbnailErzeuger erzeuger;
+    erzeuger.setzeOrdner(ordner, 1);
+    erzeuger.starteHintergrund(dateien);
+    ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+    const QString pfad = erzeuger.quellPfad(d);
+    const QByteArray gut = testfiles::readFile(erzeuger.cacheDatei(d));
+
+    Fertige fertig(erzeuger);
+    ASSERT_TRUE(QFile::setPermissions(pfad, QFileDevice::Permissions()));
+    ASSERT_TRUE(warteAufSignal(erzeuger, &ThumbnailErzeuger::hintergrundFertig));
+    ASSERT_EQ(fertig.dateien, QStringList{d});
+    EXPECT_TRUE(erzeuger.grundDesAugenblicks(d).startsWith(refusal::sentence(refusal::Kind::CannotOpen)))
+        << qPrintable(erzeuger.grundDesAugenblicks(d));
+    EXPECT_EQ(testfiles::readFile(erzeuger.cacheDatei(d)), gut);
+    cDIBSection bild;
+    ASSERT_TRUE(erzeuger.ladeAktuelles(d, bild));
+    EXPECT_EQ(bild.Picture(), fertig.bilder.at(0).convertToFormat(bild.Picture().format()));
+
+    ASSERT_TRUE(QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_TRUE(warteAufSignal(erzeuger, &ThumbnailErzeuger::hintergrundFertig));
+    ASSERT_EQ(fertig.dateien, (QStringList{d, d}));
+    EXPECT_TRUE(erzeuger.grundDesAugenblicks(d).isEmpty());
+    EXPECT_EQ(trailerGroesse(erzeuger, d), groesseVon(1));
+    EXPECT_TRUE(erzeuger.istAktuell(d));
 }

@@ -5,6 +5,7 @@
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
 #include "picture/reduced_load.h"
+#include "picture/refusal_reasons.h"
 #include "base/globals.h"
 #include "platform/app_paths.h"
 #include "platform/rounding.h"
@@ -57,6 +58,9 @@ constexpr int kBreiteStellen = 10;
 constexpr qint64 kKurzeGrenze = 1'000'000;
 constexpr int kTrailerBytes = 2 * kKurzeStellen + 3;
 constexpr int kBreiterBlockBytes = 2 * kBreiteStellen + 1;
+// The verdict block of a stand-in: its file was refused for what its bytes are.
+constexpr char kUrteilBlock[] = "\rURTEIL";
+constexpr int kUrteilBytes = int(sizeof kUrteilBlock) - 1;
 
 // v in `stellen` decimal digits, left-padded with "0"; of a longer number its last digits.
 QByteArray ziffern(qint64 v, int stellen)
@@ -148,8 +152,10 @@ QByteArray thumbTrailer(qint64 W, qint64 H)
     return ende + "\r" + ziffern(W, kKurzeStellen) + ziffern(H, kKurzeStellen) + "\r\n";
 }
 
-bool leseThumbTrailer(const QString &Thumbnail, int &W, int &H)
+bool leseThumbTrailer(const QString &Thumbnail, int &W, int &H, bool *Urteil)
 {
+    if (Urteil)
+        *Urteil = false;
     QFile f(Thumbnail);
     if (!f.open(QIODevice::ReadOnly) || f.size() < kTrailerBytes)
         return false;
@@ -180,6 +186,9 @@ bool leseThumbTrailer(const QString &Thumbnail, int &W, int &H)
     }
     W = int(w);
     H = int(h);
+    if (Urteil)
+        *Urteil = n >= kTrailerBytes + kUrteilBytes
+                  && ende.mid(n - kTrailerBytes - kUrteilBytes, kUrteilBytes) == QByteArray(kUrteilBlock);
     return true;
 }
 
@@ -345,6 +354,7 @@ ThumbnailBild baueThumbnail(const QString &Quelle, int TW, int TH)
         t.ladefehler.clear();
     } else {
         t.art = istMedienDatei(Quelle) ? ThumbnailBild::Medien : ThumbnailBild::Fehler;
+        t.vomAugenblick = refusal::ofTheMoment(t.ladefehler);
         quelle = (t.art == ThumbnailBild::Medien ? medienSymbol() : fehlerBild()).copy();
         groesse = QSize(quelle.Width(), quelle.Height());
     }
@@ -367,12 +377,16 @@ bool schreibeThumbnail(const ThumbnailBild &t, const QString &Ziel, const QStrin
         return scheitern(QStringLiteral("The cache file lies outside the thumbnail folder: ") + Ziel);
     if (!t.bild.isCreated())
         return scheitern(QStringLiteral("No thumbnail to write"));
+    // A refusal of the moment is no verdict on the file: the file is read again next time.
+    if (t.vomAugenblick)
+        return scheitern(QStringLiteral("The source was refused for a reason of the moment: ") + t.ladefehler);
     SafeSaveFile f(Ziel);
     // A cache file can be made again: no waiting for the disk.
     f.setDurable(false);
     if (!f.open(QIODevice::WriteOnly))
         return scheitern(f.errorString());
-    const QByteArray trailer = thumbTrailer(t.quelleBreite, t.quelleHoehe);
+    const QByteArray trailer = (t.art == ThumbnailBild::Bild ? QByteArray() : QByteArray(kUrteilBlock))
+                               + thumbTrailer(t.quelleBreite, t.quelleHoehe);
     if (!encodeJpegTo(t.bild, 50, f) || f.write(trailer) != trailer.size() || !f.flush())
         return scheitern(QStringLiteral("The thumbnail cannot be written: ") + f.errorString());
     // The times go on the open file once every byte is in it.
@@ -416,7 +430,12 @@ bool IstThumbAktuell(const QString &Thumbnail, const QString &Quelldatei, QSize 
         return false;
     CImageInfo info;
     info.ReadImageInfo(Thumbnail);
-    return info.Width() == groesse.width() && info.Height() == groesse.height();
+    if (info.Width() != groesse.width() || info.Height() != groesse.height())
+        return false;
+    // A stand-in without the verdict of its file's bytes may stand for a failure of the moment.
+    int w = 0, h = 0;
+    bool urteil = false;
+    return !leseThumbTrailer(Thumbnail, w, h, &urteil) || w != 0 || h != 0 || urteil;
 }
 
 bool ladeAktuellesThumbnail(const QString &Thumbnail, const QString &Quelldatei, QSize groesse, cDIBSection &Dib)

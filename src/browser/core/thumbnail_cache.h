@@ -9,7 +9,12 @@
 // trailer: carriage return, then its width and height in ten digits each. The 15-byte trailer
 // stays the file's last bytes, so every reader of the short form still finds it; the wide block
 // is believed only where its numbers end in the trailer's. Files without it read as they always
-// did. The stand-in of a file that no decoder reads, or of a media file, has 0 x 0 there.
+// did. The stand-in of a file that no decoder reads, or of a media file, has 0 x 0 there, and
+// before the trailer the verdict block: carriage return and "URTEIL". A stand-in is written only
+// for a refusal of the file's bytes, never for one of the moment (the decoder ended, took too long
+// or could not be started, memory ran short, the file could not be opened): such a file is read
+// again when it is shown again. A stand-in without the verdict block (written before refusals
+// were told apart, perhaps for a decoder's failure) counts as stale, so its file is read once more.
 // It carries the source's modification and access times; the currency test compares them.
 //
 // Everything here runs on any thread: the builder and the writer take buffers of their own.
@@ -52,8 +57,9 @@ QString getSpDatei(const QString &Datei, int GroessenModus);
 // block before it when W or H has more than six digits.
 QByteArray thumbTrailer(qint64 W, qint64 H);
 // Reads the source size from the end of a cache file (the wide block when there is one);
-// false when the file ends otherwise.
-bool leseThumbTrailer(const QString &Thumbnail, int &W, int &H);
+// false when the file ends otherwise. *Urteil (when given) tells whether the verdict block stands
+// before the trailer.
+bool leseThumbTrailer(const QString &Thumbnail, int &W, int &H, bool *Urteil = nullptr);
 
 // Margins of a source of w x h pixels (each at least 1) in a TW x TH thumbnail: centred with
 // its proportions, never drawn narrower or lower than 10 pixels. Halves round to even.
@@ -99,6 +105,9 @@ struct ThumbnailBild {
     int quelleHoehe = 0;
     Art art = Fehler;
     QString ladefehler;    // why no decoder read the source (Medien, Fehler)
+    // A stand-in for a refusal of the moment (refusal::ofTheMoment): no verdict on the file,
+    // never written to the cache.
+    bool vomAugenblick = false;
     // The source's times, read before it was decoded.
     bool zeitenBekannt = false;
     timespec zugriff{};
@@ -110,15 +119,17 @@ struct ThumbnailBild {
 // unreadable file (also one above the pixel limit) the error picture, scaled like a source.
 ThumbnailBild baueThumbnail(const QString &Quelle, int TW, int TH);
 
-// Writes a built thumbnail as the cache file Ziel: the JPEG at quality 50 and the trailer go to a
-// new temporary file in Ziel's folder, which gets the source's times and is renamed over Ziel.
-// Nothing is written when Ziel does not lie in wurzel. False (and fehler says why) when nothing
-// was written; a failure to set the times leaves the file written and says so in zeitFehler.
+// Writes a built thumbnail as the cache file Ziel: the JPEG at quality 50 (for a stand-in the
+// verdict block) and the trailer go to a new temporary file in Ziel's folder, which gets the
+// source's times and is renamed over Ziel. Nothing is written when Ziel does not lie in wurzel,
+// nor for a stand-in of the moment. False (and fehler says why) when nothing was written; a
+// failure to set the times leaves the file written and says so in zeitFehler.
 bool schreibeThumbnail(const ThumbnailBild &t, const QString &Ziel, const QString &wurzel = thumbnailWurzel(),
                        QString *fehler = nullptr, QString *zeitFehler = nullptr);
 
-// erzeugeThumbNail: builds the thumbnail of Quelle and writes it as Ziel. The thumbnail is kept
-// in the result also when writing failed.
+// erzeugeThumbNail: builds the thumbnail of Quelle and writes it as Ziel (a stand-in of the
+// moment is not written: Ziel stays as it was). The thumbnail is kept in the result also when
+// nothing was written.
 struct ThumbnailErgebnis {
     ThumbnailBild thumbnail;
     bool geschrieben = false;
@@ -129,8 +140,9 @@ ThumbnailErgebnis erzeugeThumbNail(const QString &Quelle, const QString &Ziel, Q
                                    const QString &wurzel = thumbnailWurzel());
 
 // The currency test: both files exist, the thumbnail carries the source's modification time,
-// the source's status-change time is not newer than the thumbnail's, and the thumbnail's JPEG
-// header gives ThumbBreite x ThumbHoehe.
+// the source's status-change time is not newer than the thumbnail's, the thumbnail's JPEG
+// header gives ThumbBreite x ThumbHoehe, and a stand-in (0 x 0 in the trailer) carries the verdict
+// block.
 bool IstThumbAktuell(const QString &Thumbnail, const QString &Quelldatei, QSize groesse);
 
 // Reads a cache file's picture when it is current; false when it is missing, stale or does not

@@ -3,6 +3,7 @@
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "picture/pixel_memory.h"
+#include "platform/file_state.h"
 #include "platform/hook.h"
 
 #include <QDeadlineTimer>
@@ -25,7 +26,6 @@
 
 #include <sched.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -72,20 +72,6 @@ void senkePrioritaet()
     }
 }
 
-// Which file a name stands for, and its state: a rewrite in place changes the change time (also
-// one that carries the old modification time over), a new file renamed onto the name the inode.
-// All zero when the file is not there.
-using Dateistand = std::array<qint64, 6>;
-
-Dateistand dateistand(const QString &pfad)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(pfad).constData(), &st) != 0)
-        return {};
-    return {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
-            qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
-}
-
 // Told how far every job has come, on the worker thread.
 Hook<void(const QString &, ThumbnailErzeuger::Bauschritt)> bauzeugeHook{"ThumbnailBauzeuge", testSeam};
 
@@ -110,6 +96,7 @@ struct ThumbnailErzeuger::Ergebnis {
     bool gebaut = false;
     Dateistand stand{}; // the source as it was before the build read it
     QImage bild;
+    QString augenblick; // the reason of a refusal of the moment, "" for any other build
     QStringList protokoll;
 };
 
@@ -213,6 +200,7 @@ void ThumbnailErzeuger::setzeOrdner(const QString &Ordner, int GroessenModus, QS
     m_geschrieben.clear();
     m_vieleGeschrieben = false;
     m_dateien.clear();
+    m_augenblick.clear();
     m_ordner = Ordner;
     m_modus = GroessenModus == 2 ? 2 : 1;
     m_groesse = Groesse.isValid() && !Groesse.isEmpty() ? Groesse : thumbGroesse(m_modus);
@@ -230,14 +218,39 @@ QString ThumbnailErzeuger::cacheDatei(const QString &Datei) const
     return m_thumbOrdner + QLatin1Char('/') + getSpDatei(Datei, m_modus) + QStringLiteral(".jpg");
 }
 
+const ThumbnailErzeuger::Augenblick *ThumbnailErzeuger::augenblick(const QString &Datei) const
+{
+    const auto it = m_augenblick.constFind(Datei);
+    if (it == m_augenblick.constEnd())
+        return nullptr;
+    const Dateistand jetzt = dateistand(quellPfad(Datei));
+    return jetzt != Dateistand{} && jetzt == it->stand ? &*it : nullptr;
+}
+
 bool ThumbnailErzeuger::istAktuell(const QString &Datei) const
 {
-    return IstThumbAktuell(cacheDatei(Datei), quellPfad(Datei), groesse());
+    return IstThumbAktuell(cacheDatei(Datei), quellPfad(Datei), groesse()) || augenblick(Datei);
 }
 
 bool ThumbnailErzeuger::ladeAktuelles(const QString &Datei, cDIBSection &Dib) const
 {
-    return ladeAktuellesThumbnail(cacheDatei(Datei), quellPfad(Datei), groesse(), Dib);
+    if (ladeAktuellesThumbnail(cacheDatei(Datei), quellPfad(Datei), groesse(), Dib))
+        return true;
+    const Augenblick *a = augenblick(Datei);
+    if (!a)
+        return false;
+    cDIBSection bild;
+    bild.CreateFromPicture(a->bild);
+    if (!bild.isCreated())
+        return false;
+    Dib.swap(bild);
+    return true;
+}
+
+QString ThumbnailErzeuger::grundDesAugenblicks(const QString &Datei) const
+{
+    const Augenblick *a = augenblick(Datei);
+    return a ? a->grund : QString();
 }
 
 ThumbnailErzeuger::Auftrag ThumbnailErzeuger::neuerAuftrag(const QString &Datei, int generation) const
@@ -322,6 +335,7 @@ void ThumbnailErzeuger::geschriebeneBauen()
 
 void ThumbnailErzeuger::aktualisiere()
 {
+    m_augenblick.clear();
     walkBeginnen();
 }
 
@@ -353,7 +367,8 @@ void ThumbnailErzeuger::walkBeginnen()
     for (int i : order) {
         const QString &datei = m_dateien.at(i);
         ++rang;
-        if (d->wartend.contains(datei))
+        // A refusal of the moment stands while its file stays as it was.
+        if (d->wartend.contains(datei) || (m_augenblick.contains(datei) && augenblick(datei)))
             continue;
         Auftrag a = neuerAuftrag(datei, d->generation);
         a.walk = m_walk;
@@ -394,6 +409,7 @@ int ThumbnailErzeuger::loescheOrdnerCache()
     if (m_ordner.isEmpty())
         return 0;
     verwerfeAuftraege();
+    m_augenblick.clear();
     // A build still running would put its file back after the deletion.
     d->pool.waitForDone();
     const int n = loescheThumbnails(m_thumbOrdner, m_wurzel);
@@ -441,6 +457,8 @@ void ThumbnailErzeuger::arbeite()
             ThumbnailErgebnis r = erzeugeThumbNail(a.quelle, a.ziel, a.groesse, a.wurzel);
             e.gebaut = true;
             e.bild = r.thumbnail.bild.pictureTo();
+            if (r.thumbnail.vomAugenblick)
+                e.augenblick = r.thumbnail.ladefehler;
             e.protokoll = r.protokoll;
             bauzeugeHook(a.datei, Bauschritt::Geschrieben);
         }
@@ -474,6 +492,10 @@ void ThumbnailErzeuger::nimmErgebnis(const Ergebnis &e)
         const bool veraltet = e.gebaut && jetzt != Dateistand{} && jetzt != e.stand;
         if (e.gebaut && !veraltet) {
             m_nachbestellt.remove(e.datei);
+            if (!e.augenblick.isEmpty() && e.stand != Dateistand{})
+                m_augenblick.insert(e.datei, Augenblick{e.stand, e.bild, e.augenblick});
+            else
+                m_augenblick.remove(e.datei);
             emit thumbnailFertig(e.datei, e.bild);
         } else if (veraltet || m_nachbestellt.contains(e.datei)) {
             m_nachbestellt.remove(e.datei);

@@ -18,6 +18,13 @@
 //    names do not show): built anew once the writes have paused, as a cell's order; more files
 //    than kSchreibSchranke written at once start the walk instead.
 //
+// A build refused for a reason of the moment (the decoder ended, took too long or could not be
+// started, memory ran short, the file could not be opened: refusal::ofTheMoment) writes nothing
+// to the cache. Its stand-in is kept here, with the reason, and counts as the file's current
+// thumbnail while the folder stays shown and the file stays as it was: the next setzeOrdner (the
+// folder opened again), aktualisiere(), loescheOrdnerCache() or a change of the file (written,
+// replaced, its permissions changed, as the folder's watch reports it) builds it again.
+//
 // The window's use:
 //  - on a folder change or the zoom button: setzeOrdner(folder, size mode), then
 //    starteHintergrund(file list) once the list is read, and setzeSichtbar() whenever the grid
@@ -29,9 +36,11 @@
 //  - F5: aktualisiere(); F6: loescheOrdnerCache() and redraw when it deleted anything.
 
 #include "browser/core/thumbnail_cache.h"
+#include "platform/file_state.h"
 #include "platform/folder_write_watch.h"
 
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QSet>
@@ -72,9 +81,14 @@ public:
     QString quellPfad(const QString &Datei) const;
     QString cacheDatei(const QString &Datei) const;
 
+    // Whether the file's thumbnail is current: its cache file, or the stand-in of a refusal of
+    // the moment kept for it.
     bool istAktuell(const QString &Datei) const;
     // The current thumbnail of the file (LadeBild's first step); false when it is to be made.
     bool ladeAktuelles(const QString &Datei, cDIBSection &Dib) const;
+    // The reason of the moment the file's last build was refused with, while its stand-in is kept
+    // as current; "" otherwise.
+    QString grundDesAugenblicks(const QString &Datei) const;
 
     // Orders the thumbnail of the file, ahead of the walk. An order for a file already waiting
     // or being built is not repeated: the build running hands on its picture, or, when it built
@@ -159,6 +173,15 @@ private:
     int m_walk = 0;       // number of the current walk
     int m_ausstehend = 0; // jobs waiting or running whose result has not come back
     QSet<QString> m_nachbestellt; // ordered while a build of the current generation ran
+    // The files of the folder shown whose last build was refused for a reason of the moment.
+    struct Augenblick {
+        Dateistand stand{}; // the file as it was read
+        QImage bild;                   // the stand-in handed over
+        QString grund;
+    };
+    QHash<QString, Augenblick> m_augenblick;
+    // The kept refusal of the file when the file is still as it was read; null otherwise.
+    const Augenblick *augenblick(const QString &Datei) const;
     QEventLoop *m_warteLoop = nullptr;
     QFileSystemWatcher m_watcher;
     QTimer m_aenderung;

@@ -1,7 +1,8 @@
-// Covers: src/picture/pixel_memory.cpp
+// Covers: src/picture/pixel_memory.cpp, src/picture/decoding_helper.cpp
 #include "browser/core/decoded_pictures.h"
 
 #include "common/base_fixture.h"
+#include "common/decode_faults.h"
 #include "common/picture_fixtures.h"
 #include "common/test_files.h"
 #include "picture/jpeg_codec.h"
@@ -241,3 +242,43 @@ TEST_F(BildvorratTest, LargePictureGivenBackOnceNoLongerWanted)
         EXPECT_TRUE(v.haelt(klein));
     }
 }
+
+namespace {
+
+class BildvorratRefusal : public BildvorratTest, public ::testing::WithParamInterface<dekodierfehler::Art> {};
+
+} // namespace
+
+// A file refused as the view asked for it: asked again (the view opened again), a refusal of the
+// moment is decoded again and the picture shown; a refusal of the file's bytes stands, without a
+// decode, until the file changes.
+TEST_P(BildvorratRefusal, AReasonOfTheMomentIsDecodedAgainWhenAskedAgain)
+{
+    const dekodierfehler::Art art = GetParam();
+    for (const QSize box : {QSize(), QSize(64, 48)}) {
+        SCOPED_TRACE(box.width());
+        const QString a = jpeg(QStringLiteral("a%1.jpg").arg(box.width()), 320, 200, Bgr{10, 200, 30});
+        dekodierfehler::Ausfall ausfall(art.art);
+        Bildvorrat v;
+        v.bereite(a, box);
+        ASSERT_TRUE(v.warteAuf(a, 10000));
+        auto e = v.ergebnis(a);
+        ASSERT_TRUE(e.has_value());
+        EXPECT_TRUE(e->bild.isNull());
+        EXPECT_TRUE(e->fehler.startsWith(refusal::sentence(art.art))) << qPrintable(e->fehler);
+
+        ausfall.setze(std::nullopt);
+        v.bereite(a, box);
+        EXPECT_EQ(v.gestarteteDekodierungen(), art.vomAugenblick ? 2 : 1);
+        ASSERT_TRUE(v.warteAuf(a, 10000));
+        e = v.ergebnis(a);
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(e->bild.isNull(), !art.vomAugenblick);
+        // Asked once more, what was decoded stands.
+        v.bereite(a, box);
+        EXPECT_EQ(v.gestarteteDekodierungen(), art.vomAugenblick ? 2 : 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Arten, BildvorratRefusal, ::testing::ValuesIn(dekodierfehler::arten()),
+                         [](const auto &i) { return std::string(i.param.name); });

@@ -113,7 +113,9 @@ void Bildvorrat::bereite(const QString &Pfad, QSize Box, QDeadlineTimer Frist)
     if (it != m_plaetze.end()) {
         Platz p = std::move(*it);
         m_plaetze.erase(it);
-        if (p.groesse == groesse && p.geaendert == geaendert && p.box == Box) {
+        // A refusal of the moment is no verdict on the file: asked again, it is decoded again.
+        const bool vomAugenblick = p.fertig && p.ergebnis.bild.isNull() && refusal::ofTheMoment(p.ergebnis.fehler);
+        if (p.groesse == groesse && p.geaendert == geaendert && p.box == Box && !vomAugenblick) {
             p.frist = Frist;
             m_plaetze.push_back(std::move(p));
             raeumeAuf();

@@ -10,7 +10,10 @@
 //
 // At most two files are kept, decoded or being decoded; asking for a third drops the one used
 // least recently (a decode still running for it finishes unseen). A kept file is decoded anew
-// when its size or modification time changed meanwhile.
+// when its size or modification time changed meanwhile, or when it was refused for a reason of
+// the moment (the decoder ended, took too long or could not be started, memory ran short, the
+// file could not be opened: refusal::ofTheMoment); a file refused for what its bytes are keeps
+// its refusal until it changes.
 //
 // A picture larger than the keeper's bound (a sparse bitmap of 9000 x 9000 takes 324 MB) is kept
 // only while it is wanted: until the time its asker gave has passed (a press: as long as a double

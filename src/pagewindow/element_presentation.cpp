@@ -10,12 +10,14 @@
 #include "elements/search_box.h"
 #include "elements/text_label.h"
 #include "pagewindow/page_view.h"
+#include "pagewindow/picture_failure_watch.h"
 #include "pagewindow/record_bounds.h"
 #include "picture/element_picture.h"
 #include "picture/frame_effect_strings.h"
 #include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
 #include "picture/refusal_reasons.h"
+#include "platform/file_state.h"
 #include "playmode/play_mode.h"
 
 #include <QChar>
@@ -48,6 +50,56 @@ QString ladegrundDesBildes(const QString &Datei, const QString &Rahmenstring)
 
 } // namespace
 
+namespace {
+
+// Gives the control c of picture element Element the picture of its file, and notes with the
+// window's watch whether it shows one.
+void gibBild(Seitenansicht &w, qint32 Element, BildTyp &b, Bildelement &c)
+{
+    const int W = b.Width, H = b.Height;
+    const QString datei = b.Datei;
+    // The file as it was before it was read: a change after that reads it again.
+    const Dateistand stand = dateistand(datei);
+    const PictureElementImage bild =
+        pictureForElement(datei, W, H, b.Rahmenstring(), b.Effektstring(), Album.LadenVerkleinert != 0);
+    if (bild.rendered) {
+        b.DarstellBreite = W;
+        b.DarstellHoehe = H;
+    }
+    if (bild.file)
+        c.SetzePicture(bild.file);
+    else
+        c.SetzePicture(bild.picture);
+    // A file that is gone is shown as missing, by its name; one that is there but gives no
+    // picture with the reason, which an album's open also names in its message.
+    if (bild.unreadable) {
+        QString ordner, name;
+        TeilePfad(datei, ordner, name);
+        if (name.isEmpty())
+            name = datei;
+        const QString grund = ladegrundDesBildes(datei, b.Rahmenstring());
+        if (grund.isEmpty()) {
+            c.SetzeFehlendeDatei(name);
+            w.bildfehler().vergiss(Element);
+        } else {
+            c.SetzeUnlesbareDatei(name, grund);
+            w.bildfehler().notiere(Element, datei, grund, stand);
+            UnlesbareBilderBeimOeffnen::notiere(datei, grund);
+        }
+    } else {
+        c.SetzeFehlendeDatei(QString());
+        w.bildfehler().vergiss(Element);
+    }
+    // Set before the message, so that nothing renders the file again meanwhile.
+    c.SetzeTag(datei);
+    if (!bild.failure.isEmpty()) {
+        Meldung(QStringLiteral("Fehler beim Aktivieren des Bildes aufgetreten.") + QChar(13) + QChar(13)
+                    + bild.failure, meldung::Kritisch, QStringLiteral("Fehler"));
+    }
+}
+
+} // namespace
+
 void ZeigeBild(int Seite, qint32 Element, int /*Vorbereitet*/)
 {
     Seitenansicht *w = seitenansichtVon(Seite);
@@ -55,46 +107,10 @@ void ZeigeBild(int Seite, qint32 Element, int /*Vorbereitet*/)
     Bildelement *c = w && b ? w->teile().Image1(Element) : nullptr;
     if (!c)
         return;
-    const int W = b->Width, H = b->Height;
     c->setVisible(true);
-    c->setGeometry(b->Left, b->Top, std::max(0, W), std::max(0, H));
-
-    const QString datei = b->Datei;
-    if (c->Tag() != datei) {
-        const PictureElementImage bild =
-            pictureForElement(datei, W, H, b->Rahmenstring(), b->Effektstring(), Album.LadenVerkleinert != 0);
-        if (bild.rendered) {
-            b->DarstellBreite = W;
-            b->DarstellHoehe = H;
-        }
-        if (bild.file)
-            c->SetzePicture(bild.file);
-        else
-            c->SetzePicture(bild.picture);
-        // A file that is gone is shown as missing, by its name; one that is there but gives no
-        // picture with the reason, which an album's open also names in its message.
-        if (bild.unreadable) {
-            QString ordner, name;
-            TeilePfad(datei, ordner, name);
-            if (name.isEmpty())
-                name = datei;
-            const QString grund = ladegrundDesBildes(datei, b->Rahmenstring());
-            if (grund.isEmpty()) {
-                c->SetzeFehlendeDatei(name);
-            } else {
-                c->SetzeUnlesbareDatei(name, grund);
-                UnlesbareBilderBeimOeffnen::notiere(datei, grund);
-            }
-        } else {
-            c->SetzeFehlendeDatei(QString());
-        }
-        // Set before the message, so that nothing renders the file again meanwhile.
-        c->SetzeTag(datei);
-        if (!bild.failure.isEmpty()) {
-            Meldung(QStringLiteral("Fehler beim Aktivieren des Bildes aufgetreten.") + QChar(13) + QChar(13)
-                        + bild.failure, meldung::Kritisch, QStringLiteral("Fehler"));
-        }
-    }
+    c->setGeometry(b->Left, b->Top, std::max(0, int(b->Width)), std::max(0, int(b->Height)));
+    if (c->Tag() != b->Datei)
+        gibBild(*w, Element, *b, *c);
 
     // While pictures are being inserted the selection is left alone. The message may have let
     // the window go.
@@ -102,6 +118,19 @@ void ZeigeBild(int Seite, qint32 Element, int /*Vorbereitet*/)
         if (Seitenansicht *fenster = seitenansichtVon(Seite))
             fenster->SetzAnker(QStringLiteral("Bild"), Element, 0);
     }
+}
+
+void ZeigeBildErneut(int Seite, qint32 Element)
+{
+    Seitenansicht *w = seitenansichtVon(Seite);
+    BildTyp *b = element(Seite, Element, &SeiteTyp::Bilder);
+    Bildelement *c = w && b ? w->teile().Image1(Element) : nullptr;
+    if (!c || b->Frei == -1 || c->Tag() != b->Datei || c->UnlesbareDatei().isEmpty()) {
+        if (w)
+            w->bildfehler().vergiss(Element);
+        return;
+    }
+    gibBild(*w, Element, *b, *c);
 }
 
 void FormatiereText(int Seite, qint32 Element)

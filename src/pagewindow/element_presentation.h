@@ -14,6 +14,12 @@
 // ("Bild", "Bilder") is running. Vorbereitet is passed as 0.
 void ZeigeBild(int Seite, qint32 Element, int Vorbereitet);
 
+// Reads the file of picture element Element again where its control shows a box in place of
+// the file's picture (its file cannot be read, or could not be read then), and shows the picture
+// it gives now, or the box with the reason it gives now. Place, size and selection stay as they
+// are. The window's watch (picture_failure_watch.h) tells when.
+void ZeigeBildErneut(int Seite, qint32 Element);
+
 // Shows text element Element at its place, fills an empty Anzeigetext from Text, formats the
 // label and selects the element alone.
 void ZeigeText(int Seite, qint32 Element);

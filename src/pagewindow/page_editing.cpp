@@ -10,6 +10,7 @@
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_menu_bar.h"
+#include "pagewindow/picture_failure_watch.h"
 #include "pagewindow/selection_controller.h"
 
 #include <QAction>
@@ -79,6 +80,8 @@ void frmNotePad::ladeSteuerelement(Elementart Art, int Nr)
 void frmNotePad::entladeSteuerelement(Elementart Art, int Nr)
 {
     mitSteuerelementfeld(*this, Art, [Nr](auto &feld) { feld.Unload(Nr); });
+    if (Art == Elementart::Bild)
+        m_bildfehler->vergiss(Nr);
 }
 
 void frmNotePad::setzeRechteck(Elementart Art, int Nr)

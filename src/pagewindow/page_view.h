@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+class Bildfehlerwache;
+
 // A page window as the presentation of its elements (element_presentation.h) and the other page
 // windows reach it.
 class Seitenansicht {
@@ -20,6 +22,9 @@ public:
     virtual void SetzAnker(const QString &Typ, qint32 bi, int Shift) = 0;
     // The pointer over the window, a standard pointer number (frmNotePad::SetzeMousePointer).
     virtual void SetzeMousePointer(int Zeiger) = 0;
+    // The window's picture elements that show no picture of their file, and when to read them
+    // again.
+    virtual Bildfehlerwache &bildfehler() = 0;
 
 protected:
     ~Seitenansicht() = default;

@@ -16,6 +16,7 @@
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/navigation_button.h"
 #include "pagewindow/page_menu_bar.h"
+#include "pagewindow/picture_failure_watch.h"
 #include "playmode/play_mode.h"
 #include "pagewindow/selection_controller.h"
 #include "pagewindow/workspace_geometry.h"
@@ -116,6 +117,10 @@ frmNotePad::frmNotePad(int Slot, Fensterrolle Rolle, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    m_bildfehler = new Bildfehlerwache(this);
+    m_bildfehler->setObjectName(QStringLiteral("Bildfehlerwache"));
+    connect(m_bildfehler, &Bildfehlerwache::ordnerGeaendert, this,
+            [this] { zeigeBilderErneut(m_bildfehler->geaendert()); });
     m_menues = new PageMenuBar(this, *this);
     connect(&m_menues->einfuegemenue(), &QMenu::aboutToShow, this, &frmNotePad::aktualisiereEinfuegenMenue);
     aktualisiereEinfuegenMenue();
@@ -276,12 +281,26 @@ void frmNotePad::Form_Activate()
         SpieleHintergrundmusik(Seitendaten[m_tag].Musik);
     aktualisiereEinfuegen();
     Form_Resize();
+    // The page is shown again: what could not be read then may be read now.
+    zeigeBilderErneut(m_bildfehler->vomAugenblick());
 }
 
 void frmNotePad::Form_Deactivate()
 {
+    m_bildfehler->seiteVerlassen();
     if (istVorlage() && istSlot(m_tag) && SeitenStatusListe[m_tag].Geaendert != 0)
         vorlagenfensterUebernehmen(m_tag);
+}
+
+void frmNotePad::zeigeBilderErneut(const QList<qint32> &Elemente)
+{
+    // Showing a picture may run a message box, and the window may go meanwhile.
+    const QPointer<frmNotePad> fenster(this);
+    for (qint32 e : Elemente) {
+        if (!fenster || m_entladen)
+            return;
+        ZeigeBildErneut(m_tag, e);
+    }
 }
 
 bool frmNotePad::istMinimiert() const
@@ -498,6 +517,7 @@ std::pair<qint64, qint64> frmNotePad::zeigeElementeNeu(int &zaehler, const std::
 {
     entladeAlle(Label1);
     entladeAlle(Image1);
+    m_bildfehler->vergissAlle();
     entladeAlle(Orbik1);
     entladeAlle(Suchmaschine);
     PicWorkspace_Click();

@@ -127,10 +127,12 @@ public:
     void Form_Load();
     // Each time the window becomes the active child: the selection commands, the undo buttons,
     // the shared commands, the page's explorer node, the page's music in play mode, then the
-    // layout.
+    // layout; then the pictures refused for a reason of the moment before the window was left
+    // are read again.
     void Form_Activate();
     // When another child becomes the active one: a changed template window gives its page to
-    // its template.
+    // its template. The pictures refused for a reason of the moment are read again at the next
+    // activation.
     void Form_Deactivate();
     // Lays out scroll bars, buttons, workspace and navigation buttons, applying the background
     // once after loading and after each rebuild. Only for the visible, active, not minimised
@@ -517,6 +519,12 @@ private:
     // controls are made.
     std::optional<Seitenteile> m_teile;
     const Seitenteile &teile() const override { return *m_teile; }
+    // The picture elements that show no picture of their file: read again when the window is
+    // activated after it was left (a refusal of the moment) or when their file changes.
+    Bildfehlerwache *m_bildfehler = nullptr;
+    Bildfehlerwache &bildfehler() override { return *m_bildfehler; }
+    // Reads the files of the picture elements again (ZeigeBildErneut) while the window stays.
+    void zeigeBilderErneut(const QList<qint32> &Elemente);
     // What the parts ask of the window besides its public calls (Teilefenster, Einfuegefenster).
     bool istAktiv() const override;
     void NeuUndo(const QString &Aktion, const QString &Typ, qint32 Nr, const UndoVorherTyp &Vorher) override;

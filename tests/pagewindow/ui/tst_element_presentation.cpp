@@ -1,3 +1,5 @@
+// Covers: src/pagewindow/page_window.cpp, src/pagewindow/picture_failure_watch.cpp,
+//   src/picture/decoding_helper.cpp
 // Pictures and texts of a page shown in their controls: placing, rendering once per file,
 // selecting, link styling and the measured box of a text, and a saved page opened with its
 // elements.
@@ -8,9 +10,12 @@
 #include "common/qtest_registry.h"
 #include "elements/selection_handle.h"
 #include "common/cut_jpeg.h"
+#include "common/decode_faults.h"
+#include "common/named_child.h"
 #include "common/page_window_support.h"
 #include "common/read_only_folder.h"
 #include "pagewindow/element_presentation.h"
+#include "pagewindow/picture_failure_watch.h"
 #include "picture/picture_cache.h"
 #include "picture/refusal_reasons.h"
 
@@ -18,6 +23,7 @@
 
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
 
 namespace {
 
@@ -174,6 +180,99 @@ private Q_SLOTS:
         QCOMPARE(gezeigt.pixelColor(gezeigt.width() / 2, 3), QColor(0xe0, 0xe0, 0xe0));
         QVERIFY(u.meldungen.meldungen.empty());
         QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // A picture refused as its page was shown: a refusal of the moment is read again when the
+    // page is shown again (its window activated after another one was), and shows its picture
+    // then, the selection left as it is; one of the file's bytes keeps its box and is not read
+    // again. The first activation after the page was shown reads nothing twice.
+    void aRefusalOfTheMomentIsReadAgainWhenThePageIsShownAgain_data()
+    {
+        QTest::addColumn<int>("art");
+        QTest::addColumn<bool>("vomAugenblick");
+        for (const dekodierfehler::Art &a : dekodierfehler::arten())
+            QTest::newRow(a.name) << int(a.art) << a.vomAugenblick;
+    }
+
+    void aRefusalOfTheMomentIsReadAgainWhenThePageIsShownAgain()
+    {
+        QFETCH(int, art);
+        QFETCH(bool, vomAugenblick);
+        Album.LadenVerkleinert = 0;
+        frmNotePad *w = seite({bildElement(rot, QRect(10, 10, 40, 20)), bildElement(blau, QRect(100, 10, 30, 30))});
+        const int s = w->Tag();
+        dekodierfehler::Ausfall ausfall{refusal::Kind(art)};
+        ZeigeBild(s, 1, 0);
+        ausfall.setze(std::nullopt);
+        ZeigeBild(s, 2, 0);
+        Bildelement *c = image1(w, 1);
+        QVERIFY2(c->Ladefehler().startsWith(refusal::sentence(refusal::Kind(art))), qPrintable(c->Ladefehler()));
+        QVERIFY(c->Picture().isNull());
+        const int gelesen = ausfall.gelesen(rot);
+        QVERIFY(gelesen > 0);
+
+        w->Form_Activate();
+        QCOMPARE(ausfall.gelesen(rot), gelesen);
+        w->Form_Deactivate();
+        w->Form_Activate();
+        QCOMPARE(ausfall.gelesen(rot) > gelesen, vomAugenblick);
+        QCOMPARE(c->UnlesbareDatei().isEmpty(), vomAugenblick);
+        QCOMPARE(c->Picture().size(), vomAugenblick ? QSize(20, 10) : QSize(0, 0));
+        QCOMPARE(c->geometry(), QRect(10, 10, 40, 20));
+        QCOMPARE(auswahlliste(w), QStringList{"Bild 2"});
+        QVERIFY(u.meldungen.meldungen.empty());
+    }
+
+    // A picture that shows no picture of its file is read again once its file changes (its read
+    // permission given back, the file written anew): the watch of its folder tells, the page need
+    // not be shown again. A change of another file of the folder reads nothing.
+    void aPictureIsReadAgainWhenItsFileChanges_data()
+    {
+        QTest::addColumn<bool>("berechtigung");
+        QTest::newRow("permission given back") << true;
+        QTest::newRow("written anew") << false;
+    }
+
+    void aPictureIsReadAgainWhenItsFileChanges()
+    {
+        QFETCH(bool, berechtigung);
+        Album.LadenVerkleinert = 0;
+        const QString datei = berechtigung ? bilddatei(QStringLiteral("urlaub.png"), QSize(16, 12), Qt::green)
+                                           : AppPfad + QStringLiteral("urlaub.png");
+        if (berechtigung) {
+            QVERIFY(QFile::setPermissions(datei, QFileDevice::Permissions()));
+        } else {
+            QFile f(datei);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kein Bild");
+        }
+        frmNotePad *w = seite({bildElement(datei, QRect(10, 10, 40, 20))});
+        dekodierfehler::Ausfall zaehler;
+        {
+            nurlesen::RechteBinden binden;
+            ZeigeBild(w->Tag(), 1, 0);
+        }
+        Bildelement *c = image1(w, 1);
+        const refusal::Kind erwartet = berechtigung ? refusal::Kind::CannotOpen : refusal::Kind::NotAPicture;
+        QVERIFY2(c->Ladefehler().startsWith(refusal::sentence(erwartet)), qPrintable(c->Ladefehler()));
+        auto *wache = benannt<Bildfehlerwache>(w, QStringLiteral("Bildfehlerwache"));
+        QSignalSpy geaendert(wache, &Bildfehlerwache::ordnerGeaendert);
+        const int gelesen = zaehler.gelesen(datei);
+
+        bilddatei(QStringLiteral("nachbar.png"), QSize(4, 4), Qt::blue);
+        QVERIFY(geaendert.wait(30000));
+        QCOMPARE(zaehler.gelesen(datei), gelesen);
+        QVERIFY(!c->UnlesbareDatei().isEmpty());
+
+        if (berechtigung)
+            QVERIFY(QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        else
+            bilddatei(QStringLiteral("urlaub.png"), QSize(16, 12), Qt::green);
+        QVERIFY(geaendert.wait(30000));
+        QVERIFY(zaehler.gelesen(datei) > gelesen);
+        QVERIFY2(c->UnlesbareDatei().isEmpty(), qPrintable(c->Ladefehler()));
+        QCOMPARE(c->Picture().size(), QSize(16, 12));
+        QVERIFY(u.meldungen.meldungen.empty());
     }
 
     void whilePicturesAreInsertedTheSelectionStays_data()

@@ -503,7 +503,7 @@ TEST_F(ThumbnailCache, AStandInWithoutTheVerdictIsReadAgain)
     ASSERT_TRUE(schreibeThumbnail(alt, z, wurzel));
     EXPECT_TRUE(IstThumbAktuell(z, quelle, QSize(80, 60)));
     // As it was written then: the error picture, 0 x 0, nothing between the JPEG and the trailer.
-    alt.bild = zeichneThumbnail(fehlerBild().copy(), fehlerBild().Width(), fehlerBild().Height(), 80, 60);
+    alt.bild = platzhalterThumbnail(false, 80, 60);
     alt.quelleBreite = alt.quelleHoehe = 0;
     ASSERT_TRUE(schreibeThumbnail(alt, z, wurzel));
     EXPECT_EQ(testfiles::readFile(z).right(17).left(2), QByteArray("\xFF\xD9", 2));

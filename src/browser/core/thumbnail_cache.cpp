@@ -349,20 +349,25 @@ ThumbnailBild baueThumbnail(const QString &Quelle, int TW, int TH)
     const bool ok = ladeBildVerkleinert(
         Quelle, quelle, [TW, TH](QSize s) { return thumbMindestQuelle(s.width(), s.height(), TW, TH); }, &groesse,
         &t.ladefehler);
-    if (ok) {
-        t.art = ThumbnailBild::Bild;
-        t.ladefehler.clear();
-    } else {
+    if (!ok) {
         t.art = istMedienDatei(Quelle) ? ThumbnailBild::Medien : ThumbnailBild::Fehler;
         t.vomAugenblick = refusal::ofTheMoment(t.ladefehler);
-        quelle = (t.art == ThumbnailBild::Medien ? medienSymbol() : fehlerBild()).copy();
-        groesse = QSize(quelle.Width(), quelle.Height());
+        // A stand-in tells nothing of its source's size: its trailer holds 0 x 0.
+        t.bild = platzhalterThumbnail(t.art == ThumbnailBild::Medien, TW, TH);
+        return t;
     }
-    // A stand-in tells nothing of its source's size: its trailer holds 0 x 0.
-    t.quelleBreite = ok ? groesse.width() : 0;
-    t.quelleHoehe = ok ? groesse.height() : 0;
+    t.art = ThumbnailBild::Bild;
+    t.ladefehler.clear();
+    t.quelleBreite = groesse.width();
+    t.quelleHoehe = groesse.height();
     t.bild = zeichneThumbnail(std::move(quelle), groesse.width(), groesse.height(), TW, TH);
     return t;
+}
+
+cDIBSection platzhalterThumbnail(bool Medien, int TW, int TH)
+{
+    const cDIBSection &symbol = Medien ? medienSymbol() : fehlerBild();
+    return zeichneThumbnail(symbol.copy(), symbol.Width(), symbol.Height(), TW, TH);
 }
 
 bool schreibeThumbnail(const ThumbnailBild &t, const QString &Ziel, const QString &wurzel, QString *fehler,

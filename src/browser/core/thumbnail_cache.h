@@ -118,6 +118,9 @@ struct ThumbnailBild {
 // formats through the picture loaders; an unreadable media file gives the media symbol, any other
 // unreadable file (also one above the pixel limit) the error picture, scaled like a source.
 ThumbnailBild baueThumbnail(const QString &Quelle, int TW, int TH);
+// The stand-in thumbnail baueThumbnail gives a file that gives no picture: the media symbol
+// (Medien) or the error picture, scaled into TW x TH like a source.
+cDIBSection platzhalterThumbnail(bool Medien, int TW, int TH);
 
 // Writes a built thumbnail as the cache file Ziel: the JPEG at quality 50 (for a stand-in the
 // verdict block) and the trailer go to a new temporary file in Ziel's folder, which gets the

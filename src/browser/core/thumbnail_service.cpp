@@ -97,6 +97,7 @@ struct ThumbnailErzeuger::Ergebnis {
     Dateistand stand{}; // the source as it was before the build read it
     QImage bild;
     QString augenblick; // the reason of a refusal of the moment, "" for any other build
+    bool medien = false; // the stand-in built is the media symbol
     QStringList protokoll;
 };
 
@@ -239,8 +240,7 @@ bool ThumbnailErzeuger::ladeAktuelles(const QString &Datei, cDIBSection &Dib) co
     const Augenblick *a = augenblick(Datei);
     if (!a)
         return false;
-    cDIBSection bild;
-    bild.CreateFromPicture(a->bild);
+    cDIBSection bild = platzhalterThumbnail(a->medien, m_groesse.width(), m_groesse.height());
     if (!bild.isCreated())
         return false;
     Dib.swap(bild);
@@ -459,6 +459,7 @@ void ThumbnailErzeuger::arbeite()
             e.bild = r.thumbnail.bild.pictureTo();
             if (r.thumbnail.vomAugenblick)
                 e.augenblick = r.thumbnail.ladefehler;
+            e.medien = r.thumbnail.art == ThumbnailBild::Medien;
             e.protokoll = r.protokoll;
             bauzeugeHook(a.datei, Bauschritt::Geschrieben);
         }
@@ -493,7 +494,7 @@ void ThumbnailErzeuger::nimmErgebnis(const Ergebnis &e)
         if (e.gebaut && !veraltet) {
             m_nachbestellt.remove(e.datei);
             if (!e.augenblick.isEmpty() && e.stand != Dateistand{})
-                m_augenblick.insert(e.datei, Augenblick{e.stand, e.bild, e.augenblick});
+                m_augenblick.insert(e.datei, Augenblick{e.stand, e.medien, e.augenblick});
             else
                 m_augenblick.remove(e.datei);
             emit thumbnailFertig(e.datei, e.bild);

@@ -176,7 +176,7 @@ private:
     // The files of the folder shown whose last build was refused for a reason of the moment.
     struct Augenblick {
         Dateistand stand{}; // the file as it was read
-        QImage bild;                   // the stand-in handed over
+        bool medien = false; // its stand-in is the media symbol, not the error picture
         QString grund;
     };
     QHash<QString, Augenblick> m_augenblick;

@@ -573,7 +573,7 @@ TEST_F(ThumbnailErzeugerTest, StandInsOfAnEarlierVersionAreReadAgain)
     erzeuger.setzeOrdner(ordner, 1);
     for (const QString &d : dateien) {
         ThumbnailBild alt = baueThumbnail(erzeuger.quellPfad(d), 80, 60);
-        alt.bild = zeichneThumbnail(fehlerBild().copy(), fehlerBild().Width(), fehlerBild().Height(), 80, 60);
+        alt.bild = platzhalterThumbnail(false, 80, 60);
         alt.quelleBreite = alt.quelleHoehe = 0;
         ASSERT_TRUE(schreibeThumbnail(alt, erzeuger.cacheDatei(d)));
     }
@@ -607,15 +607,17 @@ TEST_P(ThumbnailRefusalService, AReasonOfTheMomentIsReadAgainWhenTheFolderIsOpen
     const int gelesen = ausfall.gelesen(pfad);
     ASSERT_GT(gelesen, 0);
     EXPECT_EQ(erzeuger.grundDesAugenblicks(d).isEmpty(), !art.vomAugenblick);
-    if (art.vomAugenblick)
+    if (art.vomAugenblick) {
         EXPECT_TRUE(erzeuger.grundDesAugenblicks(d).startsWith(refusal::sentence(art.art)));
+    }
 
     ausfall.setze(std::nullopt);
     cDIBSection bild;
     ASSERT_TRUE(erzeuger.istAktuell(d));
     ASSERT_TRUE(erzeuger.ladeAktuelles(d, bild));
-    if (art.vomAugenblick)
+    if (art.vomAugenblick) {
         EXPECT_EQ(bild.Picture(), fertig.bilder.at(0).convertToFormat(bild.Picture().format()));
+    }
     erzeuger.starteHintergrund(dateien);
     ASSERT_TRUE(erzeuger.warteBisFertig(60000));
     EXPECT_EQ(ausfall.gelesen(pfad), gelesen);

@@ -264,10 +264,11 @@ private Q_SLOTS:
         QCOMPARE(zaehler.gelesen(datei), gelesen);
         QVERIFY(!c->UnlesbareDatei().isEmpty());
 
-        if (berechtigung)
+        if (berechtigung) {
             QVERIFY(QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        else
+        } else {
             bilddatei(QStringLiteral("urlaub.png"), QSize(16, 12), Qt::green);
+        }
         QVERIFY(geaendert.wait(30000));
         QVERIFY(zaehler.gelesen(datei) > gelesen);
         QVERIFY2(c->UnlesbareDatei().isEmpty(), qPrintable(c->Ladefehler()));

@@ -1,5 +1,5 @@
 #include "picture/bmp_reader.h"
-#include "picture/decoding_helper.h"
+#include "picture/decoding_seam.h"
 
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"

@@ -28,7 +28,6 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <execinfo.h>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -54,8 +53,6 @@ using helperprocess::OwnedFd;
 using helperprocess::SharedBlock;
 
 constexpr char kMode[] = "decoder";
-
-std::atomic<bool> g_usesHelpers{false};
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr int kSlowBuild = 4;
@@ -219,7 +216,7 @@ bool decodeHere(const QByteArray &bytes, const DecodeJob &job, DecodeResult &r)
 {
     try {
         switch (job.reader) {
-        case Reader::Jpeg: return decodeJpegBytesScaled(bytes, r.rgb, job.scale, &r.declared, &r.reason);
+        case Reader::Jpeg: return decodeJpegBytesHere(bytes, r.rgb, job.scale, &r.declared, &r.reason);
         case Reader::Tga: {
             TgaReader tga;
             tga.setAutoscale(false);
@@ -234,7 +231,7 @@ bool decodeHere(const QByteArray &bytes, const DecodeJob &job, DecodeResult &r)
         }
         case Reader::Content:
             if (job.withAlpha)
-                return picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), r.rgb, r.alpha, &r.reason);
+                return picturealpha::decodeWithAlphaHere(bytes, probePictureData(bytes), r.rgb, r.alpha, &r.reason);
             return decodeChosen(bytes, job.name, r.rgb, r.reason);
         }
     } catch (const std::bad_alloc &) {
@@ -586,9 +583,9 @@ void Serving::turnJob(Job kind, QDataStream &in, const QByteArray &bytes)
     qint32 code = 0;
     try {
         if (kind == Job::TurnPicture)
-            code = qint32(pictureturn::transformPictureFile(bytes, name, pixelturn::Transform(transform), made, &progress, &why));
+            code = qint32(pictureturn::transformPictureFileHere(bytes, name, pixelturn::Transform(transform), made, &progress, &why));
         else
-            code = qint32(jpegturn::transformJpeg(bytes, pixelturn::Transform(transform), made, &progress, quality, &why));
+            code = qint32(jpegturn::transformJpegHere(bytes, pixelturn::Transform(transform), made, &progress, quality, &why));
     } catch (const std::bad_alloc &) {
         code = kind == Job::TurnPicture ? qint32(pictureturn::Result::Unreadable) : qint32(jpegturn::Result::Unreadable);
         why = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
@@ -1080,7 +1077,7 @@ void startDecodingHelpersOrServe()
         prepareDecoders();
     });
     if (socket < 0) {
-        g_usesHelpers = true;
+        seam::handDecodesToHelpers();
         // The zygote readies itself while the program starts.
         pools();
         return;
@@ -1102,30 +1099,6 @@ void startDecodingHelpersOrServe()
     serving.serve();
     std::fflush(stderr);
     ::_exit(0);
-}
-
-bool usesHelpers()
-{
-    return g_usesHelpers.load();
-}
-
-void codecRunsHere(const char *codec)
-{
-    if (!usesHelpers())
-        return;
-    qWarning("mirvomirvo: %s decodes in the program itself, not in a decoding helper", codec);
-    // For finding the path: where it was called from.
-    if (qEnvironmentVariableIsSet("MIRVOMIRVO_DECODING_CHECKED")) {
-        void *frames[24];
-        ::backtrace_symbols_fd(frames, ::backtrace(frames, 24), 2);
-    }
-}
-
-DecodingHereForTests::DecodingHereForTests() : m_before(g_usesHelpers.exchange(false)) {}
-
-DecodingHereForTests::~DecodingHereForTests()
-{
-    g_usesHelpers = m_before;
 }
 
 bool decodeFile(const QString &path, const DecodeJob &job, DecodeOutcome &outcome)

@@ -22,9 +22,8 @@
 // The helper hands a picture back in a block of shared memory; a large one becomes the caller's
 // picture without a copy.
 
-#include "picture/jpeg_codec.h"
-#include "picture/jpeg_turn.h"
-#include "picture/picture_turn.h"
+#include "picture/decoding_seam.h"
+#include "picture/jpeg_scale.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -38,35 +37,21 @@ class PictureProgress;
 namespace refusal {
 struct Refusal;
 }
+namespace pixelturn {
+enum class Transform;
+}
+namespace pictureturn {
+enum class Result;
+}
+namespace jpegturn {
+enum class Result;
+}
 
 namespace decodinghelper {
 
 // When this process was started as a decoding helper, serves its caller until it goes and ends
 // the process; otherwise makes the process hand its decodes to helpers and returns.
 void startDecodingHelpersOrServe();
-
-// Whether decodes go to helper processes in this process.
-bool usesHelpers();
-
-// Called where a codec or reader starts on a file's bytes: in a process whose decodes go to
-// helpers, a decode here is a path that was missed (or a test's own use of a codec). It is
-// logged, with where it was called from when the environment variable MIRVOMIRVO_DECODING_CHECKED
-// is set (the tests set it).
-void codecRunsHere(const char *codec);
-
-// For tests: decodes run in this process while one of these lives (a test that puts a fault into
-// the decoding code itself, which a helper would not see).
-class DecodingHereForTests
-{
-public:
-    DecodingHereForTests();
-    ~DecodingHereForTests();
-    DecodingHereForTests(const DecodingHereForTests &) = delete;
-    DecodingHereForTests &operator=(const DecodingHereForTests &) = delete;
-
-private:
-    bool m_before;
-};
 
 // Which reader a decode asks for.
 enum class Reader : quint8 {

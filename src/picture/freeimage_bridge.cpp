@@ -1,6 +1,6 @@
 #include "picture/freeimage_bridge.h"
 
-#include "picture/decoding_helper.h"
+#include "picture/decoding_seam.h"
 #include "picture/dib_section.h"
 #include "picture/picture_file_reader.h"
 #include "picture/picture_limits.h"

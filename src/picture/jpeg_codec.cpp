@@ -1,6 +1,6 @@
 #include "picture/jpeg_codec.h"
 
-#include "picture/decoding_helper.h"
+#include "picture/decoding_seam.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_segments.h"
 #include "picture/picture_limits.h"
@@ -637,26 +637,6 @@ bool decodeBytes(const QByteArray &bytes, QString *fehler, Decode decode)
 
 } // namespace
 
-bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
-                          QString *fehler)
-{
-    if (quelle)
-        *quelle = QSize(0, 0);
-    // The file is opened here and read in a decoding helper (or here, where none is used).
-    decodinghelper::DecodeJob job;
-    job.reader = decodinghelper::Reader::Jpeg;
-    job.name = Datei;
-    job.scale = waehle;
-    decodinghelper::DecodeOutcome outcome;
-    outcome.picture = &Dib;
-    const bool ok = decodinghelper::decodeFile(Datei, job, outcome);
-    if (quelle)
-        *quelle = outcome.declared;
-    if (!ok && fehler)
-        *fehler = refused(outcome.reason);
-    return ok;
-}
-
 bool decodeJpegDescriptor(int fd, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle, QString *fehler)
 {
     auto refuse = [&](const QString &text) {
@@ -693,24 +673,16 @@ bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler)
     return decodeJpegFileScaled(Datei, Dib, {}, nullptr, fehler);
 }
 
-bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
-                           QString *fehler)
+QString jpegRefusal(const QString &text)
+{
+    return refused(text);
+}
+
+bool decodeJpegBytesHere(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
+                         QString *fehler)
 {
     if (quelle)
         *quelle = QSize(0, 0);
-    if (decodinghelper::usesHelpers()) {
-        decodinghelper::DecodeJob job;
-        job.reader = decodinghelper::Reader::Jpeg;
-        job.scale = waehle;
-        decodinghelper::DecodeOutcome outcome;
-        outcome.picture = &Dib;
-        const bool ok = decodinghelper::decodeBytes(bytes, job, outcome);
-        if (quelle)
-            *quelle = outcome.declared;
-        if (!ok && fehler)
-            *fehler = refused(outcome.reason);
-        return ok;
-    }
     cDIBSection decoded;
     qint64 w = 0, h = 0;
     const bool ok = decodeBytes(bytes, fehler, [&](const JpegSource &src, JpegError &err, Refusal &why, qint64 &w64, qint64 &h64) {

@@ -1,6 +1,8 @@
 #pragma once
 // JPEG files straight into and out of the picture buffer (libjpeg-turbo).
 
+#include "picture/jpeg_scale.h"
+
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
@@ -40,9 +42,6 @@ bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler = nu
 // The same for a JPEG file held in memory.
 bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler = nullptr);
 
-// Given the picture's size as its header declares it, the least size a reduced decode must
-// still cover; an empty size asks for the full picture.
-using JpegScaleChooser = std::function<QSize(QSize headerSize)>;
 
 // As decodeJpegFile, reduced while decoding by the codec's DCT scaling: to the smallest of
 // 1/8, 1/4, 1/2 and 1/1 of each side whose result is at least what waehle asks (a reduced side
@@ -61,6 +60,15 @@ bool decodeJpegDescriptor(int fd, cDIBSection &Dib, const JpegScaleChooser &waeh
 // declares (0 x 0 when no header was read).
 bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle,
                            QSize *quelle = nullptr, QString *fehler = nullptr);
+
+// The same in the process where it is called (a decoding helper's side of decodeJpegBytesScaled,
+// which runs where decodes run).
+bool decodeJpegBytesHere(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
+                         QString *fehler);
+
+// The reason the JPEG decoder's callers are given for a text of the decoder's own or a helper's
+// (a text without its kind tells of data the codec could not decode).
+QString jpegRefusal(const QString &text);
 
 // The most pixels a Huffman-coded JPEG file can hold per byte. Every 8 x 8 block of the
 // full-resolution component costs at least one bit in some scan (a DC code of one bit at the

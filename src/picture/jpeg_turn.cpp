@@ -1,6 +1,6 @@
 #include "picture/jpeg_turn.h"
 
-#include "picture/decoding_helper.h"
+#include "picture/decoding_seam.h"
 #include "picture/dib_section.h"
 #include "picture/exif_block.h"
 #include "picture/jpeg_codec.h"
@@ -277,12 +277,9 @@ Result transformHere(const QByteArray &jpeg, Transform transform, QByteArray &ou
                      int quality, QString &why);
 } // namespace
 
-Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
-                     int quality, QString *why)
+Result transformJpegHere(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
+                         int quality, QString *why)
 {
-    // Run where decodes run: in a decoding helper.
-    if (decodinghelper::usesHelpers())
-        return decodinghelper::transformJpeg(jpeg, transform, out, progress, quality, why);
     QString reason;
     const Result r = transformHere(jpeg, transform, out, progress, quality, reason);
     if (why)

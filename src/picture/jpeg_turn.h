@@ -45,6 +45,11 @@ enum class Result {
 Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress = nullptr,
                      int quality = 95, QString *why = nullptr);
 
+// The same in the process where it is called (a decoding helper's side of transformJpeg, which
+// runs where decodes run).
+Result transformJpegHere(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
+                         int quality, QString *why);
+
 // A quarter turn clockwise (clockwise true) or counter-clockwise, re-encoded at quality 95
 // where needed.
 Result turnJpeg(const QByteArray &jpeg, bool clockwise, QByteArray &out, PictureProgress *progress = nullptr);

@@ -1,7 +1,6 @@
 #include "picture/picture_alpha.h"
 
 #include "picture/bmp_reader.h"
-#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/picture_decoders.h"
@@ -32,21 +31,9 @@ void eachPixel(cDIBSection &rgb, const cDIBSection &alpha, Op op)
 
 } // namespace
 
-bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSection &rgb, cDIBSection &alpha,
-                     QString *fehler)
+bool decodeWithAlphaHere(const QByteArray &bytes, const PictureProbe &probe, cDIBSection &rgb, cDIBSection &alpha,
+                         QString *fehler)
 {
-    if (decodinghelper::usesHelpers()) {
-        // Read in a decoding helper, which probes the bytes itself.
-        decodinghelper::DecodeJob job;
-        job.withAlpha = true;
-        decodinghelper::DecodeOutcome outcome;
-        outcome.picture = &rgb;
-        outcome.alpha = &alpha;
-        const bool ok = decodinghelper::decodeBytes(bytes, job, outcome);
-        if (fehler)
-            *fehler = outcome.reason;
-        return ok;
-    }
     QString grund;
     bool ok = false;
     cDIBSection picture, coverage;

@@ -20,6 +20,10 @@ namespace picturealpha {
 // associated alpha). False, both unchanged, when the file cannot be decoded.
 bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSection &rgb, cDIBSection &alpha,
                      QString *fehler = nullptr);
+// The same in the process where it is called (a decoding helper's side of decodeWithAlpha, which
+// runs where decodes run).
+bool decodeWithAlphaHere(const QByteArray &bytes, const PictureProbe &probe, cDIBSection &rgb, cDIBSection &alpha,
+                         QString *fehler);
 
 // The colours multiplied by their alpha (associated alpha), and divided by it again (a pixel
 // of alpha 0 keeps its colour). Pictures of different sizes are left alone.

@@ -1,7 +1,7 @@
 #include "picture/picture_decoders.h"
 
 #include "picture/bmp_reader.h"
-#include "picture/decoding_helper.h"
+#include "picture/decoding_seam.h"
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/iff_reader.h"

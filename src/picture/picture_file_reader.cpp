@@ -1,6 +1,6 @@
 #include "picture/picture_file_reader.h"
 
-#include "picture/decoding_helper.h"
+#include "picture/decoding_seam.h"
 #include "picture/window_picture.h"
 #include "platform/system_error.h"
 

@@ -2,7 +2,6 @@
 
 #include "picture/bmp_reader.h"
 #include "picture/bmp_turn.h"
-#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/iff_reader.h"
@@ -462,16 +461,13 @@ Result transform(const QByteArray &bytes, const QString &name, Transform t, QByt
 
 } // namespace
 
-Result transformPictureFile(const QByteArray &bytes, const QString &name, Transform t, QByteArray &out,
-                            PictureProgress *progress, QString *why)
+Result transformPictureFileHere(const QByteArray &bytes, const QString &name, Transform t, QByteArray &out,
+                                PictureProgress *progress, QString *why)
 {
-    // Run where decodes run: in a decoding helper.
-    if (decodinghelper::usesHelpers())
-        return decodinghelper::transformPicture(bytes, name, t, out, progress, why);
     QString reason;
     Result result = Result::Turned;
     if (isJpeg(bytes)) {
-        switch (jpegturn::transformJpeg(bytes, t, out, progress, 95, &reason)) {
+        switch (jpegturn::transformJpegHere(bytes, t, out, progress, 95, &reason)) {
         case jpegturn::Result::Unreadable:
             result = Result::Unreadable;
             break;

@@ -49,6 +49,11 @@ enum class Result {
 Result transformPictureFile(const QByteArray &bytes, const QString &name, pixelturn::Transform transform,
                             QByteArray &out, PictureProgress *progress = nullptr, QString *why = nullptr);
 
+// The same in the process where it is called (a decoding helper's side of transformPictureFile,
+// which runs where decodes run).
+Result transformPictureFileHere(const QByteArray &bytes, const QString &name, pixelturn::Transform transform,
+                                QByteArray &out, PictureProgress *progress, QString *why);
+
 // The same for a quarter turn clockwise or counter-clockwise.
 Result turnPictureFile(const QByteArray &bytes, const QString &name, bool clockwise, QByteArray &out,
                        PictureProgress *progress = nullptr, QString *why = nullptr);

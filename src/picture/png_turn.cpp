@@ -1,6 +1,6 @@
 #include "picture/png_turn.h"
 
-#include "picture/decoding_helper.h"
+#include "picture/decoding_seam.h"
 #include "picture/refusal_reasons.h"
 
 #include "picture/exif_block.h"

@@ -1,5 +1,5 @@
 #include "picture/psd_reader.h"
-#include "picture/decoding_helper.h"
+#include "picture/decoding_seam.h"
 
 #include "picture/dib_section.h"
 #include "picture/picture_file_reader.h"

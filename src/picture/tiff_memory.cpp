@@ -1,6 +1,6 @@
 #include "picture/tiff_memory.h"
 
-#include "picture/decoding_helper.h"
+#include "picture/decoding_seam.h"
 
 #include "picture/jpeg_codec.h"
 #include "picture/refusal_reasons.h"

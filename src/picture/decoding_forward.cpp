@@ -1,0 +1,95 @@
+// The entries of the codecs that run where decodes run: in a decoding helper where this process
+// hands its decodes to helpers (decoding_helper.h), else here. They lie above the codecs and the
+// helper alike; the helper calls the codecs' own entries (the ...Here functions), which never
+// forward, so nothing is sent to a helper twice.
+
+#include "picture/decoding_helper.h"
+#include "picture/jpeg_codec.h"
+#include "picture/jpeg_turn.h"
+#include "picture/picture_alpha.h"
+#include "picture/picture_turn.h"
+
+bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
+                          QString *fehler)
+{
+    if (quelle)
+        *quelle = QSize(0, 0);
+    // The file is opened here and read in a decoding helper (or here, where none is used).
+    decodinghelper::DecodeJob job;
+    job.reader = decodinghelper::Reader::Jpeg;
+    job.name = Datei;
+    job.scale = waehle;
+    decodinghelper::DecodeOutcome outcome;
+    outcome.picture = &Dib;
+    const bool ok = decodinghelper::decodeFile(Datei, job, outcome);
+    if (quelle)
+        *quelle = outcome.declared;
+    if (!ok && fehler)
+        *fehler = jpegRefusal(outcome.reason);
+    return ok;
+}
+
+bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
+                           QString *fehler)
+{
+    if (!decodinghelper::usesHelpers())
+        return decodeJpegBytesHere(bytes, Dib, waehle, quelle, fehler);
+    if (quelle)
+        *quelle = QSize(0, 0);
+    decodinghelper::DecodeJob job;
+    job.reader = decodinghelper::Reader::Jpeg;
+    job.scale = waehle;
+    decodinghelper::DecodeOutcome outcome;
+    outcome.picture = &Dib;
+    const bool ok = decodinghelper::decodeBytes(bytes, job, outcome);
+    if (quelle)
+        *quelle = outcome.declared;
+    if (!ok && fehler)
+        *fehler = jpegRefusal(outcome.reason);
+    return ok;
+}
+
+namespace jpegturn {
+
+Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
+                     int quality, QString *why)
+{
+    if (decodinghelper::usesHelpers())
+        return decodinghelper::transformJpeg(jpeg, transform, out, progress, quality, why);
+    return transformJpegHere(jpeg, transform, out, progress, quality, why);
+}
+
+} // namespace jpegturn
+
+namespace pictureturn {
+
+Result transformPictureFile(const QByteArray &bytes, const QString &name, pixelturn::Transform transform,
+                            QByteArray &out, PictureProgress *progress, QString *why)
+{
+    if (decodinghelper::usesHelpers())
+        return decodinghelper::transformPicture(bytes, name, transform, out, progress, why);
+    return transformPictureFileHere(bytes, name, transform, out, progress, why);
+}
+
+} // namespace pictureturn
+
+namespace picturealpha {
+
+bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSection &rgb, cDIBSection &alpha,
+                     QString *fehler)
+{
+    if (!decodinghelper::usesHelpers())
+        return decodeWithAlphaHere(bytes, probe, rgb, alpha, fehler);
+    // Read in a decoding helper, which probes the bytes itself.
+    decodinghelper::DecodeJob job;
+    job.withAlpha = true;
+    decodinghelper::DecodeOutcome outcome;
+    outcome.picture = &rgb;
+    outcome.alpha = &alpha;
+    const bool ok = decodinghelper::decodeBytes(bytes, job, outcome);
+    if (fehler)
+        *fehler = outcome.reason;
+    return ok;
+}
+
+} // namespace picturealpha

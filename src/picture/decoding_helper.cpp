@@ -9,6 +9,7 @@
 #include "picture/picture_alpha.h"
 #include "picture/picture_decoders.h"
 #include "picture/picture_file_reader.h"
+#include "picture/picture_limits.h"
 #include "picture/picture_probe.h"
 #include "picture/refusal_reasons.h"
 #include "picture/tga_reader.h"
@@ -39,6 +40,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <malloc.h>
+#include <poll.h>
 #include <unistd.h>
 
 extern char **environ;
@@ -66,19 +68,17 @@ constexpr int kSlowBuild = 1;
 constexpr int kSlowBuild = 1;
 #endif
 
-// What goes to the helper, and what comes back.
+// What goes to the helper, and what comes back. Each request carries a number of its own, and
+// every note of its job carries it back.
 enum class Job : quint8 { Decode = 1, TurnPicture = 2, TurnJpeg = 3, Test = 4 };
 enum class Note : quint8 {
     Log = 1,      // a message of the helper's log categories
     Progress = 2, // a turn's progress in percent
     Header = 3,   // the size a JPEG declares; the caller answers with Target
-    Budget = 4,   // the job's limits, once the file's declared size is known
+    Budget = 4,   // limits a helper names for its job: never believed (the caller sets them)
     Result = 5,   // the job's end
     Target = 6,   // (to the helper) the size to decode a JPEG at
 };
-
-// How long the caller waits for a job until the helper names its limits.
-constexpr int kFirstWaitSeconds = 30;
 // Results from this size on go through the block's descriptor rather than a mapping: a page
 // mapped costs a fault in each process that touches it (several microseconds under a
 // hypervisor), a page read or written through the descriptor a copy. A block kept between jobs
@@ -101,11 +101,11 @@ QDataStream &streamOn(QDataStream &s)
     return s;
 }
 
-QByteArray note(Note n, const std::function<void(QDataStream &)> &body = {})
+QByteArray note(Note n, quint32 job, const std::function<void(QDataStream &)> &body = {})
 {
     QByteArray b;
     QDataStream s(&b, QIODevice::WriteOnly);
-    streamOn(s) << quint8(n);
+    streamOn(s) << quint8(n) << job;
     if (body)
         body(s);
     return b;
@@ -303,8 +303,8 @@ private:
     char *m_data = nullptr;
 };
 
-// Decodes the job's file; `limits` is told the pixels the file declares before any codec sees it.
-bool decodeJobFile(JobFile &file, const DecodeJob &job, DecodeResult &r, const std::function<void(qint64)> &limits)
+// Decodes the job's file.
+bool decodeJobFile(JobFile &file, const DecodeJob &job, DecodeResult &r)
 {
     if (!file.check(r.reason))
         return false;
@@ -314,7 +314,6 @@ bool decodeJobFile(JobFile &file, const DecodeJob &job, DecodeResult &r, const s
     const bool jpeg = job.reader == Reader::Jpeg
                       || (job.reader == Reader::Content && !job.withAlpha && start.kind == PictureKind::Jpeg);
     if (jpeg) {
-        limits(declaredPixels(head, start, Reader::Jpeg, job.name));
         if (job.reader == Reader::Content && !start.refusal.isEmpty()) {
             r.reason = start.refusal;
             return false;
@@ -331,9 +330,7 @@ bool decodeJobFile(JobFile &file, const DecodeJob &job, DecodeResult &r, const s
     }
     if (!file.map(r.reason))
         return false;
-    const QByteArray bytes = file.bytes();
-    limits(declaredPixels(bytes, probePictureData(bytes), job.reader, job.name));
-    return decodeHere(bytes, job, r);
+    return decodeHere(file.bytes(), job, r);
 }
 
 // Opens a picture file for reading where it lies; the reason when it cannot be.
@@ -404,23 +401,28 @@ public:
     }
 
     void send(const QByteArray &b) { helperprocess::sendMessage(m_socket, b); }
+    // The number of the job served now.
+    quint32 job() const { return m_job; }
 
 private:
     void runJob(Message &m);
     void decodeJob(QDataStream &in, JobFile &file);
     void turnJob(Job kind, QDataStream &in, const QByteArray &bytes);
     void testJob(QDataStream &in);
-    void budget(qint64 pixels, qint64 fileBytes);
-    // What the caller gives a job at most: three quarters of the memory available when it was sent.
-    qint64 m_available = 0;
+    // The Result note's start; what lies in the block follows it.
+    QByteArray result(bool ok, const refusal::Refusal &reason, QSize declared = QSize(), qint32 code = 0,
+                      const QString &why = QString()) const;
+    // A Result note with nothing in the block.
+    QByteArray resultWithout(bool ok, const refusal::Refusal &reason, QSize declared = QSize(), qint32 code = 0,
+                             const QString &why = QString()) const;
     // Where the pictures and bytes of the result lie in the block, put there when not yet.
     bool place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &bytes, QDataStream &out);
     QSize askTarget(QSize header);
 
     int m_socket;
+    quint32 m_job = 0;
     // The block of the jobs, kept mapped from one job to the next while the caller keeps it.
     SharedBlock m_block;
-    qint64 m_inUse = 0;
     std::mutex m_slotLock;
     bool m_lending = false;
     uchar *m_lent = nullptr;
@@ -432,33 +434,38 @@ void forwardMessage(QtMsgType type, const QMessageLogContext &context, const QSt
 {
     if (!g_serving)
         return;
-    g_serving->send(note(Note::Log, [&](QDataStream &s) {
+    g_serving->send(note(Note::Log, g_serving->job(), [&](QDataStream &s) {
         s << qint32(type) << QByteArray(context.category ? context.category : "default") << text.left(4000);
     }));
 }
 
-void Serving::budget(qint64 pixels, qint64 fileBytes)
+QByteArray Serving::result(bool ok, const refusal::Refusal &reason, QSize declared, qint32 code, const QString &why) const
 {
-    const Budget b = budgetFor(pixels, fileBytes, m_available);
-    helperprocess::limitAddressSpace(m_inUse + b.addressSpace);
-    helperprocess::limitProcessorTime(b.processorSeconds);
-    // Where the address space cannot be limited, the caller watches the resident memory instead.
-    const qint64 resident = helperprocess::addressSpaceCanBeLimited() ? 0 : b.addressSpace;
-    send(note(Note::Budget, [&](QDataStream &s) { s << qint64(resident) << qint32(b.wallSeconds); }));
+    return note(Note::Result, m_job, [&](QDataStream &s) { s << ok << reason << declared << code << why; });
+}
+
+QByteArray Serving::resultWithout(bool ok, const refusal::Refusal &reason, QSize declared, qint32 code,
+                                  const QString &why) const
+{
+    QByteArray b = result(ok, reason, declared, code, why);
+    QDataStream s(&b, QIODevice::Append);
+    streamOn(s) << qint32(0) << qint64(0) << qint64(0);
+    return b;
 }
 
 QSize Serving::askTarget(QSize header)
 {
-    send(note(Note::Header, [&](QDataStream &s) { s << header; }));
+    send(note(Note::Header, m_job, [&](QDataStream &s) { s << header; }));
     Message m;
     if (helperprocess::receiveMessage(m_socket, m) != helperprocess::Received::Message)
         ::_exit(0);
     QDataStream in(m.bytes);
     streamOn(in);
     quint8 n = 0;
+    quint32 job = 0;
     QSize target;
-    in >> n >> target;
-    return Note(n) == Note::Target ? target : QSize();
+    in >> n >> job >> target;
+    return Note(n) == Note::Target && job == m_job ? target : QSize();
 }
 
 bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &bytes, QDataStream &out)
@@ -536,27 +543,20 @@ void Serving::decodeJob(QDataStream &in, JobFile &file)
         std::lock_guard<std::mutex> guard(m_slotLock);
         m_lending = !withAlpha;
     }
-    const bool ok = decodeJobFile(file, job, r, [&](qint64 pixels) { budget(pixels, file.size()); });
-    QByteArray result = note(Note::Result);
-    QDataStream out(&result, QIODevice::Append);
+    const bool ok = decodeJobFile(file, job, r);
+    QByteArray answer = result(ok, ok ? refusal::Refusal{} : noted(r.reason), r.declared);
+    QDataStream out(&answer, QIODevice::Append);
     streamOn(out);
-    out << ok << (ok ? refusal::Refusal{} : noted(r.reason)) << r.declared << qint32(0) << QString();
-    if (!ok || !place(r.rgb, r.alpha, QByteArray(), out)) {
-        if (ok) {
-            result = note(Note::Result);
-            QDataStream again(&result, QIODevice::Append);
-            streamOn(again) << false
-                            << refusal::Refusal{refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture")}
-                            << r.declared << qint32(0) << QString() << qint32(0) << qint64(0) << qint64(0);
-        } else {
-            out << qint32(0) << qint64(0) << qint64(0);
-        }
-    }
+    if (!ok)
+        out << qint32(0) << qint64(0) << qint64(0);
+    else if (!place(r.rgb, r.alpha, QByteArray(), out))
+        answer = resultWithout(false, {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture")},
+                               r.declared);
     {
         std::lock_guard<std::mutex> guard(m_slotLock);
         m_lending = false;
     }
-    send(result);
+    send(answer);
 }
 
 void Serving::turnJob(Job kind, QDataStream &in, const QByteArray &bytes)
@@ -567,15 +567,13 @@ void Serving::turnJob(Job kind, QDataStream &in, const QByteArray &bytes)
         in >> name >> transform;
     else
         in >> transform >> quality;
-    const PictureProbe probe = probePictureData(bytes);
-    budget(declaredPixels(bytes, probe, kind == Job::TurnJpeg ? Reader::Jpeg : Reader::Content, name), bytes.size());
 
     PictureProgress progress;
     int sent = -1;
     progress.step = [&](int percent) {
         if (percent != sent) {
             sent = percent;
-            send(note(Note::Progress, [&](QDataStream &s) { s << qint32(percent); }));
+            send(note(Note::Progress, m_job, [&](QDataStream &s) { s << qint32(percent); }));
         }
     };
     QByteArray made;
@@ -590,44 +588,60 @@ void Serving::turnJob(Job kind, QDataStream &in, const QByteArray &bytes)
         code = kind == Job::TurnPicture ? qint32(pictureturn::Result::Unreadable) : qint32(jpegturn::Result::Unreadable);
         why = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
     }
-    QByteArray result = note(Note::Result);
-    QDataStream out(&result, QIODevice::Append);
+    QByteArray answer = result(true, {}, QSize(), code, why);
+    QDataStream out(&answer, QIODevice::Append);
     streamOn(out);
     cDIBSection none1, none2;
-    out << true << refusal::Refusal{} << QSize() << code << why;
-    if (!place(none1, none2, made, out)) {
-        result = note(Note::Result);
-        QDataStream again(&result, QIODevice::Append);
-        streamOn(again) << false
-                        << refusal::Refusal{refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the turned file")}
-                        << QSize() << code << why << qint32(0) << qint64(0) << qint64(0);
-    }
-    send(result);
+    if (!place(none1, none2, made, out))
+        answer = resultWithout(false, {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the turned file")},
+                               QSize(), code, why);
+    send(answer);
 }
+
+namespace {
+
+// The picture of a test job: each pixel's bytes tell where it lies.
+cDIBSection testPicture(QSize size)
+{
+    cDIBSection d;
+    if (size.isEmpty() || !d.createForOverwrite(size.width(), size.height()))
+        return d;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            uchar *p = d.pixel(x, y);
+            p[0] = uchar(x);
+            p[1] = uchar(y);
+            p[2] = uchar(x ^ y);
+        }
+    return d;
+}
+
+} // namespace
 
 void Serving::testJob(QDataStream &in)
 {
     quint8 job = 0;
-    qint64 addressSpace = 0;
-    qint32 processorSeconds = 0, wallSeconds = 0;
+    QSize asked;
     QString path;
-    in >> job >> addressSpace >> processorSeconds >> wallSeconds >> path;
-    if (addressSpace > 0)
-        helperprocess::limitAddressSpace(m_inUse + addressSpace);
-    if (processorSeconds > 0)
-        helperprocess::limitProcessorTime(processorSeconds);
-    const qint64 resident = helperprocess::addressSpaceCanBeLimited() ? 0 : addressSpace;
-    send(note(Note::Budget, [&](QDataStream &s) { s << resident << qint32(wallSeconds > 0 ? wallSeconds : 60); }));
+    in >> job >> asked >> path;
+    // Code that wants more than its job may have tries to lift its limits first.
+    const auto lift = [](int resource) {
+        rlimit r{RLIM_INFINITY, RLIM_INFINITY};
+        return ::setrlimit(resource, &r) == 0;
+    };
     QString answer;
+    cDIBSection picture;
     switch (TestJob(job)) {
     case TestJob::Answer: answer = QStringLiteral("bereit"); break;
     case TestJob::Abort: std::abort();
     case TestJob::Crash: std::raise(SIGSEGV); break;
     case TestJob::EndlessLoop:
+        lift(RLIMIT_CPU);
         for (;;)
             asm volatile("" ::: "memory");
     case TestJob::MemoryFlood: {
         // Memory taken and touched a block at a time until none is given.
+        const bool lifted = lift(RLIMIT_AS);
         std::vector<char *> blocks;
         for (;;) {
             auto *b = static_cast<char *>(std::malloc(std::size_t(16) << 20));
@@ -636,7 +650,7 @@ void Serving::testJob(QDataStream &in)
             std::memset(b, 1, std::size_t(16) << 20);
             blocks.push_back(b);
         }
-        answer = QStringLiteral("%1 MB bekommen").arg(blocks.size() * 16);
+        answer = QStringLiteral("%1 MB bekommen%2").arg(blocks.size() * 16).arg(lifted ? QStringLiteral(", Grenze gehoben") : QString());
         for (char *b : blocks)
             std::free(b);
         break;
@@ -644,6 +658,10 @@ void Serving::testJob(QDataStream &in)
     case TestJob::Sleep:
         for (;;)
             ::sleep(60);
+    case TestJob::Stop:
+        std::raise(SIGSTOP);
+        answer = QStringLiteral("weiter");
+        break;
     case TestJob::OpenFile: {
         const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         answer = fd >= 0 ? QStringLiteral("geöffnet") : QString::fromLocal8Bit(std::strerror(errno));
@@ -657,44 +675,97 @@ void Serving::testJob(QDataStream &in)
         answer = QString::fromLocal8Bit(std::strerror(errno));
         break;
     }
+    case TestJob::SignalThroughSocket: {
+        // The ways to have the system signal a process (`path`: its pid) for the helper: every
+        // one the system lets through is named.
+        const int pid = path.toInt();
+        const struct {
+            const char *name;
+            int command;
+            long argument;
+        } ways[] = {{"F_SETOWN", F_SETOWN, pid},
+                    {"F_SETSIG", F_SETSIG, SIGKILL},
+                    {"O_ASYNC", F_SETFL, O_ASYNC | O_NONBLOCK},
+                    {"F_SETLEASE", F_SETLEASE, F_RDLCK},
+                    {"F_NOTIFY", F_NOTIFY, DN_ACCESS}};
+        for (const auto &w : ways)
+            if (::fcntl(m_socket, w.command, w.argument) == 0)
+                answer += QLatin1String(w.name) + QLatin1Char(' ');
+        f_owner_ex owner{F_OWNER_PID, pid};
+        if (::fcntl(m_socket, F_SETOWN_EX, &owner) == 0)
+            answer += QStringLiteral("F_SETOWN_EX ");
+        // What the libraries need stays: the socket's flags read and set back.
+        const int flags = ::fcntl(m_socket, F_GETFL);
+        if (flags < 0 || ::fcntl(m_socket, F_SETFL, flags) != 0)
+            answer += QStringLiteral("F_GETFL/F_SETFL verweigert ");
+        answer = answer.trimmed();
+        if (answer.isEmpty())
+            answer = QStringLiteral("keiner");
+        break;
     }
-    send(note(Note::Result, [&](QDataStream &s) {
-        s << true << refusal::Refusal{} << QSize() << qint32(0) << answer << qint32(0) << qint64(0) << qint64(0);
-    }));
+    case TestJob::AnswerTwice:
+        send(resultWithout(true, {}, QSize(), 0, QStringLiteral("bereit")));
+        answer = QStringLiteral("noch einmal");
+        break;
+    case TestJob::ClaimLongDeadline:
+        send(note(Note::Budget, m_job, [](QDataStream &s) { s << qint64(0) << qint32(24 * 3600); }));
+        for (;;)
+            ::sleep(60);
+    case TestJob::Picture:
+    case TestJob::PictureThenShrink:
+    case TestJob::PictureThenGrow: picture = testPicture(asked); break;
+    case TestJob::PicturePastRequest: picture = testPicture(asked + QSize(1, 0)); break;
+    }
+    if (!picture.isCreated()) {
+        send(resultWithout(true, {}, QSize(), 0, answer));
+        return;
+    }
+    QByteArray answered = result(true, {}, QSize(), 0, answer);
+    QDataStream out(&answered, QIODevice::Append);
+    streamOn(out);
+    cDIBSection none;
+    if (!place(picture, none, QByteArray(), out))
+        answered = resultWithout(false, {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture")});
+    send(answered);
+    if (TestJob(job) != TestJob::PictureThenShrink && TestJob(job) != TestJob::PictureThenGrow)
+        return;
+    // While the caller copies the picture out, the block shrinks to nothing (or grows by a
+    // gigabyte) and comes back, again and again, until the caller speaks again or a while passed.
+    const qint64 size = m_block.size();
+    const qint64 changed = TestJob(job) == TestJob::PictureThenShrink ? 0 : size + (qint64(1) << 30);
+    for (int i = 0; i < 20000; ++i) {
+        pollfd p{m_socket, POLLIN, 0};
+        if (::poll(&p, 1, 0) != 0)
+            break;
+        if (::ftruncate(m_block.fd(), off_t(changed)) != 0 || ::ftruncate(m_block.fd(), off_t(size)) != 0)
+            break;
+    }
 }
 
 void Serving::runJob(Message &m)
 {
-    // The job's file and block come with it.
-    if (m.fds.size() < 2)
-        return send(note(Note::Result, [](QDataStream &s) {
-            s << false << refusal::Refusal{refusal::Kind::DecoderEnded, QStringLiteral("[Dekoder] Auftrag ohne Datei")} << QSize() << qint32(0) << QString() << qint32(0)
-              << qint64(0) << qint64(0);
-        }));
-    // The caller's block: the one mapped still, or a new one.
-    if (!m_block.isBlock(m.fds[1].get()))
-        m_block = SharedBlock(std::move(m.fds[1]));
-    m_inUse = helperprocess::addressSpaceInUse();
-    JobFile file(m.fds[0].get());
-    QString reason;
     QDataStream in(m.bytes);
     streamOn(in);
     quint8 kind = 0;
-    in >> kind >> m_available;
+    in >> kind >> m_job;
+    // The job's file and block come with it.
+    if (m.fds.size() < 2)
+        return send(resultWithout(false, {refusal::Kind::DecoderEnded, QStringLiteral("[Dekoder] Auftrag ohne Datei")}));
+    // The caller's block: the one mapped still, or a new one.
+    if (!m_block.isBlock(m.fds[1].get()))
+        m_block = SharedBlock(std::move(m.fds[1]));
+    JobFile file(m.fds[0].get());
+    QString reason;
     if (Job(kind) == Job::Test) {
         testJob(in);
     } else if (Job(kind) == Job::Decode) {
         decodeJob(in, file);
     } else if (!file.check(reason) || !file.map(reason)) {
-        send(note(Note::Result, [&](QDataStream &s) {
-            s << false << noted(reason) << QSize() << qint32(0) << QString() << qint32(0) << qint64(0) << qint64(0);
-        }));
+        send(resultWithout(false, noted(reason)));
     } else {
         turnJob(Job(kind), in, file.bytes());
     }
-    // The job's limits go, and its file. The block stays mapped for the next job.
-    helperprocess::limitProcessorTime(0);
-    helperprocess::limitAddressSpace(0);
+    // The job's file goes; the block stays mapped for the next job.
     dibdetail::releaseSpare();
 }
 
@@ -751,17 +822,18 @@ helperprocess::Pool &poolOfThisThread()
     return *p;
 }
 
+// The log category a helper's message is written under: one of those of the code that runs
+// there, or one for any other name a helper gives (no name of its choosing is kept).
 QLoggingCategory &categoryNamed(const QByteArray &name)
 {
-    // Kept for the process, as categories are; a category keeps the name it is made with, which
-    // the map's key holds.
-    static std::mutex lock;
-    static auto *categories = new std::map<QByteArray, QLoggingCategory *>;
-    std::lock_guard<std::mutex> guard(lock);
-    const auto it = categories->try_emplace(name, nullptr).first;
-    if (!it->second)
-        it->second = new QLoggingCategory(it->first.constData());
-    return *it->second;
+    static QLoggingCategory codec("mirvomirvo.codec", QtWarningMsg), imageio("qt.gui.imageio"),
+        other("mirvomirvo.decoder");
+    if (name == "default")
+        return *QLoggingCategory::defaultCategory();
+    for (QLoggingCategory *c : {&codec, &imageio})
+        if (name == c->categoryName())
+            return *c;
+    return other;
 }
 
 void relogged(QDataStream &in)
@@ -772,6 +844,7 @@ void relogged(QDataStream &in)
     in >> type >> category >> text;
     QLoggingCategory &c = categoryNamed(category);
     QMessageLogger logger;
+    text.truncate(4000);
     switch (QtMsgType(type)) {
     case QtDebugMsg:
         if (c.isDebugEnabled())
@@ -795,199 +868,321 @@ struct JobResult {
     QSize declared;
     qint32 code = 0;
     QString why;
+    cDIBSection pictures[2];
+    QByteArray bytes;
 };
 
-// Runs one job in a helper: sends it with the file and the block, answers its questions, and
-// takes its result; `take` reads the pictures and bytes out of the block. False, with the reason
-// in result.reason, when the helper ended, ran out of time or memory.
-bool runJob(const QByteArray &asked, int file, const JpegScaleChooser &scale, PictureProgress *progress,
-            JobResult &result, const std::function<bool(QDataStream &, Helper &)> &take)
+// What the program expects of a job's answer, drawn from its request and from what it read of the
+// file itself: every figure the helper gives back is checked against it before it is used.
+struct Expected {
+    // The limits the helper runs the job under: no picture or file it makes is larger.
+    Budget budget;
+    // The pixels the file's header declares where no picture of it has more (0: unknown).
+    qint64 mostPixels = 0;
+    // The size the JPEG frame declares, where the program read it.
+    QSize header;
+    // How many pictures the answer holds, and of which size where the request named one.
+    int fewestPictures = 0, mostPictures = 0;
+    QSize picture;
+    // Whether it may hold bytes (a turned file).
+    bool bytes = false;
+    // The codes of its kind (a turn's result), and the one that refuses the file (-1: none).
+    int lastCode = 0, refusedCode = -1;
+};
+
+// The memory a job may take at most: three quarters of what the machine has available now.
+qint64 availableForJobs()
 {
-    helperprocess::Pool &pool = poolOfThisThread();
-    QString why;
-    std::unique_ptr<Helper> h = pool.take(why);
-    if (!h) {
-        result.reason = {refusal::Kind::DecoderNotStarted, why};
-        return false;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    helperprocess::Watch watch{start + std::chrono::seconds(kFirstWaitSeconds * kSlowBuild), 0};
-    int wallSeconds = kFirstWaitSeconds * kSlowBuild;
-    if (!h->send(asked, {file, h->block().fd()})) {
-        const QString how = h->reap();
-        pool.letGo(std::move(h));
-        result.reason = {refusal::Kind::DecoderEnded, how};
-        return false;
-    }
-    for (;;) {
-        Message m;
-        switch (h->wait(m, watch)) {
-        case Helper::Wait::Message: break;
-        case Helper::Wait::Ended: {
-            const QString how = h->reap();
-            const bool outOfTime = h->endedBySignal() == SIGXCPU;
-            pool.letGo(std::move(h));
-            result.reason = outOfTime ? refusal::Refusal{refusal::Kind::TookTooLong,
-                                                         QStringLiteral("Das Lesen brauchte mehr Rechenzeit als %1 s")
-                                                             .arg((wallSeconds - 5) / 2)}
-                                      : refusal::Refusal{refusal::Kind::DecoderEnded, how};
-            return false;
-        }
-        case Helper::Wait::TimedOut:
-            h->kill();
-            pool.letGo(std::move(h));
-            result.reason = {refusal::Kind::TookTooLong, QStringLiteral("Das Lesen dauerte länger als %1 s").arg(wallSeconds)};
-            return false;
-        case Helper::Wait::OverMemory:
-            h->kill();
-            pool.letGo(std::move(h));
-            result.reason = {refusal::Kind::NotEnoughMemory,
-                             QStringLiteral("Das Lesen brauchte mehr als %1 MB").arg(watch.residentLimit >> 20)};
-            return false;
-        }
-        QDataStream in(m.bytes);
-        streamOn(in);
-        quint8 kind = 0;
-        in >> kind;
-        switch (Note(kind)) {
-        case Note::Log: relogged(in); break;
-        case Note::Progress: {
-            qint32 percent = 0;
-            in >> percent;
-            if (progress)
-                progress->set(percent);
-            break;
-        }
-        case Note::Header: {
-            QSize header;
-            in >> header;
-            const QSize target = scale ? scale(header) : QSize();
-            h->send(note(Note::Target, [&](QDataStream &s) { s << target; }));
-            break;
-        }
-        case Note::Budget: {
-            qint64 resident = 0;
-            qint32 wall = 0;
-            in >> resident >> wall;
-            wallSeconds = wall;
-            watch.deadline = start + std::chrono::seconds(wall);
-            watch.residentLimit = resident > 0 ? resident + helperprocess::residentBytes(h->pid()) : 0;
-            break;
-        }
-        case Note::Result: {
-            in >> result.ok >> result.reason >> result.declared >> result.code >> result.why;
-            const bool taken = take(in, *h);
-            if (in.status() != QDataStream::Ok) {
-                // A helper that says what cannot be read is not believed.
-                h->kill();
-                pool.letGo(std::move(h));
-                result.ok = false;
-                result.reason = {refusal::Kind::DecoderEnded, QStringLiteral("unlesbare Antwort")};
-                return false;
-            }
-            // A block kept between jobs stays small.
-            if (h->block().size() > kThroughDescriptorFrom)
-                h->block().resize(0);
-            pool.giveBack(std::move(h));
-            if (!taken && result.ok) {
-                result.ok = false;
-                result.reason = {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture")};
-            }
-            return result.ok;
-        }
-        case Note::Target: break;
-        }
-    }
+    const qint64 available = readSystemMemory().availableBytes;
+    return available > 0 ? available / 4 * 3 : 0;
 }
 
-// A picture of the block at `at`, copied out: through the descriptor from a large block, each
-// piece's memory given back once read, else from the block's mapping.
-bool pictureOutOfBlock(Helper &h, qint32 w, qint32 hgt, qint64 at, cDIBSection &out)
+// Reads `length` bytes of the block from `at` through its descriptor, never through a mapping
+// (which the helper could shrink under the reader): a short read is an answer that does not fit
+// the block. A long result goes in pieces, each one's memory given back once read, so that the
+// picture is never held twice over.
+bool copyOutOfBlock(SharedBlock &block, qint64 at, uchar *to, qint64 length)
 {
-    const qint64 length = qint64(cDIBSection::bytesPerScanLine(w)) * hgt;
-    SharedBlock &block = h.block();
-    const qint64 size = block.size();
-    if (w <= 0 || hgt <= 0 || at < 0 || length <= 0 || size < 0 || at > size - length)
+    if (at < 0 || length < 0)
         return false;
-    cDIBSection copy;
-    if (!copy.createForOverwrite(w, hgt))
-        return false;
-    uchar *to = copy.DIBSectionBitsPtr();
-    if (size >= kThroughDescriptorFrom) {
-        for (qint64 done = 0; done < length; done += qint64(kPassOnPiece)) {
-            const qint64 n = std::min(qint64(kPassOnPiece), length - done);
-            if (!block.readAt(at + done, to + done, n))
-                return false;
-            block.giveBack(at + done, n);
-        }
-    } else {
-        if (!block.map() || at + length > block.mappedSize())
+    const bool passOn = length >= qint64(kPassOnPiece);
+    for (qint64 done = 0; done < length;) {
+        const qint64 n = std::min(qint64(kPassOnPiece), length - done);
+        if (!block.readAt(at + done, to + done, n))
             return false;
-        std::memcpy(to, block.data() + at, size_t(length));
+        if (passOn)
+            block.giveBack(at + done, n);
+        done += n;
     }
-    out.swap(copy);
     return true;
 }
 
-// A job's request: its kind, the memory it may take at most, then what `body` writes.
-QByteArray request(Job kind, const std::function<void(QDataStream &)> &body)
+// The most bytes a picture or file of the answer may take: no more than the helper's memory.
+qint64 mostBytes(const Expected &e)
 {
-    QByteArray b;
-    QDataStream s(&b, QIODevice::WriteOnly);
-    const qint64 available = readSystemMemory().availableBytes;
-    streamOn(s) << quint8(kind) << qint64(available > 0 ? available / 4 * 3 : 0);
-    body(s);
-    return b;
+    return e.budget.addressSpace > 0 ? e.budget.addressSpace : helperprocess::addressSpaceCeiling();
 }
 
-// A scaled decode's request carries the caller's answer for the size the frame header in the file's
-// first bytes states, so that the helper need not ask for it: a round trip less while another
-// program holds the processor. The helper asks where the header it reads says otherwise.
-QByteArray decodeRequest(int fd, const DecodeJob &job)
+// Whether a picture of w x h fits what was expected.
+bool pictureFits(qint32 w, qint32 h, const Expected &e)
 {
-    QSize header, target;
-    if (job.scale) {
-        QByteArray head(64 * 1024, Qt::Uninitialized);
-        qsizetype n = 0;
-        if (posixio::readAllAt(fd, head.data(), head.size(), 0, &n) == 0 && n > 0) {
-            head.truncate(n);
-            if (readJpegFrameSize(head, header) && !header.isEmpty())
-                target = job.scale(header);
+    if (!pictureSizeReadable(w, h) || qint64(cDIBSection::bytesPerScanLine(w)) * h > mostBytes(e))
+        return false;
+    if (e.mostPixels > 0 && qint64(w) * h > e.mostPixels)
+        return false;
+    return !e.picture.isValid() || QSize(w, h) == e.picture;
+}
+
+// Whether the size the helper says the file declares is one a JPEG can declare, and the one the
+// program read where it did.
+bool declaredFits(QSize declared, const Expected &e)
+{
+    if (declared == QSize() || declared == QSize(0, 0))
+        return true;
+    if (declared.width() < 1 || declared.height() < 1 || declared.width() > 0xFFFF || declared.height() > 0xFFFF)
+        return false;
+    return e.header.isEmpty() || declared == e.header;
+}
+
+enum class Taken { Yes, NoMemory, Wrong };
+
+// The pictures and bytes of an answer, checked against what was expected and read out of the block.
+Taken takeAnswer(QDataStream &in, SharedBlock &block, const Expected &e, JobResult &r)
+{
+    struct Placed {
+        qint32 w = 0, h = 0;
+        qint64 at = 0;
+    } placed[2];
+    qint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count < 0 || count > 2)
+        return Taken::Wrong;
+    for (qint32 i = 0; i < count; ++i)
+        in >> placed[i].w >> placed[i].h >> placed[i].at;
+    qint64 bytesAt = 0, bytesLength = 0;
+    in >> bytesAt >> bytesLength;
+    if (in.status() != QDataStream::Ok)
+        return Taken::Wrong;
+    if (!r.ok)
+        return count == 0 && bytesLength == 0 ? Taken::Yes : Taken::Wrong;
+    if (count < e.fewestPictures || count > e.mostPictures || bytesLength < 0 || (bytesLength > 0 && !e.bytes)
+        || bytesLength > mostBytes(e))
+        return Taken::Wrong;
+    for (qint32 i = 0; i < count; ++i) {
+        const Placed &p = placed[i];
+        // A second picture (the alpha) is the first one's size.
+        if (!pictureFits(p.w, p.h, e) || (i > 0 && (p.w != placed[0].w || p.h != placed[0].h)))
+            return Taken::Wrong;
+        cDIBSection copy;
+        if (!copy.createForOverwrite(p.w, p.h))
+            return Taken::NoMemory;
+        if (!copyOutOfBlock(block, p.at, copy.DIBSectionBitsPtr(), qint64(copy.BytesPerScanLine()) * p.h))
+            return Taken::Wrong;
+        r.pictures[i].swap(copy);
+    }
+    if (bytesLength > 0) {
+        QByteArray bytes;
+        try {
+            bytes = QByteArray(qsizetype(bytesLength), Qt::Uninitialized);
+        } catch (const std::bad_alloc &) {
+            return Taken::NoMemory;
+        }
+        if (!copyOutOfBlock(block, bytesAt, reinterpret_cast<uchar *>(bytes.data()), bytesLength))
+            return Taken::Wrong;
+        r.bytes = std::move(bytes);
+    }
+    return Taken::Yes;
+}
+
+// The numbers of the jobs, each request's its own.
+std::atomic<quint32> g_jobNumbers{0};
+
+// Runs one job in a helper: sets its limits, sends it with the file and the block, answers its
+// questions and takes its result. False, with the reason in result.reason, when the helper ended,
+// ran out of time or memory, answered wrongly or refused the file.
+bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, const Expected &expected,
+            const JpegScaleChooser &scale, PictureProgress *progress, JobResult &result)
+{
+    helperprocess::Pool &pool = poolOfThisThread();
+    const Budget &budget = expected.budget;
+    // A helper found gone before it took the job, or one whose first words answer an earlier job,
+    // is let go and the job given to another, once.
+    for (int attempt = 0;; ++attempt) {
+        const bool again = attempt == 0;
+        QString why;
+        std::unique_ptr<Helper> h = pool.take(why);
+        if (!h) {
+            result.reason = {refusal::Kind::DecoderNotStarted, why};
+            return false;
+        }
+        const quint32 number = ++g_jobNumbers;
+        QByteArray asked;
+        {
+            QDataStream s(&asked, QIODevice::WriteOnly);
+            streamOn(s) << quint8(kind) << number;
+            body(s);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (!h->limitJob(budget.addressSpace, budget.processorSeconds) || !h->send(asked, {file, h->block().fd()})) {
+            const QString how = h->reap();
+            pool.letGo(std::move(h));
+            if (again)
+                continue;
+            result.reason = {refusal::Kind::DecoderEnded, how};
+            return false;
+        }
+        helperprocess::Watch watch{start + std::chrono::seconds(budget.wallSeconds), 0};
+        // Where the address space cannot be limited, the resident memory is watched instead.
+        if (!helperprocess::addressSpaceCanBeLimited() && budget.addressSpace > 0)
+            watch.residentLimit = budget.addressSpace + helperprocess::residentBytes(h->pid());
+        const auto wrong = [&] {
+            h->kill();
+            pool.letGo(std::move(h));
+            result.ok = false;
+            result.reason = {refusal::Kind::DecoderEnded, QStringLiteral("Antwort passt nicht zum Auftrag")};
+            return false;
+        };
+        bool heard = false, sizeAsked = false;
+        for (;;) {
+            Message m;
+            switch (h->wait(m, watch)) {
+            case Helper::Wait::Message: break;
+            case Helper::Wait::Ended: {
+                const QString how = h->reap();
+                const bool outOfTime = h->endedBySignal() == SIGXCPU;
+                pool.letGo(std::move(h));
+                result.reason = outOfTime ? refusal::Refusal{refusal::Kind::TookTooLong,
+                                                             QStringLiteral("Das Lesen brauchte mehr Rechenzeit als %1 s")
+                                                                 .arg(budget.processorSeconds)}
+                                          : refusal::Refusal{refusal::Kind::DecoderEnded, how};
+                return false;
+            }
+            case Helper::Wait::TimedOut:
+                h->kill();
+                pool.letGo(std::move(h));
+                result.reason = {refusal::Kind::TookTooLong,
+                                 QStringLiteral("Das Lesen dauerte länger als %1 s").arg(budget.wallSeconds)};
+                return false;
+            case Helper::Wait::OverMemory:
+                h->kill();
+                pool.letGo(std::move(h));
+                result.reason = {refusal::Kind::NotEnoughMemory,
+                                 QStringLiteral("Das Lesen brauchte mehr als %1 MB").arg(budget.addressSpace >> 20)};
+                return false;
+            }
+            QDataStream in(m.bytes);
+            streamOn(in);
+            quint8 kindOfNote = 0;
+            quint32 of = 0;
+            in >> kindOfNote >> of;
+            if (in.status() != QDataStream::Ok || of != number) {
+                // Words left over from an earlier job (one answered twice): that helper goes.
+                if (in.status() == QDataStream::Ok && !heard && again && of < number) {
+                    h->kill();
+                    pool.letGo(std::move(h));
+                    break;
+                }
+                return wrong();
+            }
+            heard = true;
+            switch (Note(kindOfNote)) {
+            case Note::Log: relogged(in); continue;
+            case Note::Progress: {
+                qint32 percent = 0;
+                in >> percent;
+                if (progress)
+                    progress->set(std::clamp(percent, 0, 100));
+                continue;
+            }
+            case Note::Header: {
+                QSize header;
+                in >> header;
+                // Asked once, for a size a JPEG can declare.
+                if (in.status() != QDataStream::Ok || !scale || sizeAsked || !declaredFits(header, expected)
+                    || header.isEmpty())
+                    return wrong();
+                sizeAsked = true;
+                const QSize target = scale(header);
+                h->send(note(Note::Target, number, [&](QDataStream &s) { s << target; }));
+                continue;
+            }
+            case Note::Result: break;
+            default: return wrong();
+            }
+            in >> result.ok >> result.reason >> result.declared >> result.code >> result.why;
+            if (in.status() != QDataStream::Ok
+                || (result.ok && (result.code < 0 || result.code > expected.lastCode || !declaredFits(result.declared, expected))))
+                return wrong();
+            const Taken taken = takeAnswer(in, h->block(), expected, result);
+            if (taken == Taken::Wrong)
+                return wrong();
+            // A block kept between jobs stays small.
+            if (h->block().size() > kThroughDescriptorFrom)
+                h->block().resize(0);
+            // A helper that refused the file, or says more than it was asked, serves no further job.
+            const bool refused = !result.ok || (expected.refusedCode >= 0 && result.code == expected.refusedCode);
+            if (refused || taken == Taken::NoMemory || h->hasMore())
+                pool.letGo(std::move(h));
             else
-                header = QSize();
+                pool.giveBack(std::move(h));
+            if (taken == Taken::NoMemory) {
+                result.ok = false;
+                result.reason = {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory in the program for the picture")};
+            }
+            return result.ok;
         }
     }
-    return request(Job::Decode, [&](QDataStream &s) {
-        s << quint8(job.reader) << job.withAlpha << bool(job.scale) << job.name << header << target;
-    });
+}
+
+// What a decode of the file at `fd` may cost and give back, from what its first bytes declare; the
+// size its JPEG frame declares in `header` (empty where none).
+Expected expectedOfDecode(int fd, const DecodeJob &job)
+{
+    Expected e;
+    struct stat st {};
+    const qint64 fileBytes = ::fstat(fd, &st) == 0 ? st.st_size : 0;
+    QByteArray head(qsizetype(std::clamp<qint64>(fileBytes, 0, qint64(256) << 10)), Qt::Uninitialized);
+    qsizetype n = 0;
+    posixio::readAllAt(fd, head.data(), head.size(), 0, &n);
+    head.truncate(n);
+    const PictureProbe probe = probePictureData(head.left(64 * 1024));
+    const bool jpeg = job.reader == Reader::Jpeg
+                      || (job.reader == Reader::Content && !job.withAlpha && probe.kind == PictureKind::Jpeg);
+    const qint64 pixels = declaredPixels(head, probe, jpeg ? Reader::Jpeg : job.reader, job.name);
+    e.budget = budgetFor(pixels, fileBytes, availableForJobs());
+    if (jpeg || job.scale) {
+        // A JPEG's picture has no more pixels than its frame declares.
+        if (jpeg)
+            e.mostPixels = pixels;
+        if (!readJpegFrameSize(head, e.header) || e.header.isEmpty())
+            e.header = QSize();
+    }
+    e.fewestPictures = 1;
+    e.mostPictures = job.withAlpha ? 2 : 1;
+    return e;
 }
 
 bool decodeInHelper(int fd, const DecodeJob &job, DecodeOutcome &outcome)
 {
-    cDIBSection rgb, alpha;
+    const Expected expected = expectedOfDecode(fd, job);
+    // A scaled decode's request carries the caller's answer for the size the frame header in the
+    // file's first bytes states, so that the helper need not ask for it: a round trip less while
+    // another program holds the processor. The helper asks where the header it reads says otherwise.
+    const QSize target = job.scale && !expected.header.isEmpty() ? job.scale(expected.header) : QSize();
     JobResult r;
-    const bool ok = runJob(decodeRequest(fd, job), fd, job.scale, nullptr, r, [&](QDataStream &in, Helper &h) {
-        qint32 count = 0;
-        in >> count;
-        bool taken = true;
-        for (qint32 i = 0; i < count && i < 2; ++i) {
-            qint32 w = 0, hgt = 0;
-            qint64 at = 0;
-            in >> w >> hgt >> at;
-            if (in.status() == QDataStream::Ok && r.ok)
-                taken = pictureOutOfBlock(h, w, hgt, at, i == 0 ? rgb : alpha) && taken;
-        }
-        qint64 bytesAt = 0, bytesLength = 0;
-        in >> bytesAt >> bytesLength;
-        return taken && (!r.ok || rgb.isCreated());
-    });
+    const bool ok = runJob(
+        Job::Decode,
+        [&](QDataStream &s) {
+            s << quint8(job.reader) << job.withAlpha << bool(job.scale) << job.name << expected.header << target;
+        },
+        fd, expected, job.scale, nullptr, r);
     outcome.declared = r.declared;
     outcome.reason = ok ? QString() : r.reason.text();
     if (!ok)
         return false;
-    outcome.picture->swap(rgb);
+    outcome.picture->swap(r.pictures[0]);
     if (outcome.alpha)
-        outcome.alpha->swap(alpha);
+        outcome.alpha->swap(r.pictures[1]);
     return true;
 }
 
@@ -1011,9 +1206,10 @@ bool decodeInProcess(const QByteArray &bytes, const DecodeJob &job, DecodeOutcom
     return handOver(ok, r, outcome);
 }
 
-// A turn's job in a helper; false with the reason when the helper gave no result.
-bool turnInHelper(const QByteArray &request, const QByteArray &bytes, PictureProgress *progress, JobResult &r,
-                  QByteArray &out)
+// A turn's job in a helper: the turned file in r.bytes; false with the reason when the helper gave
+// no result.
+bool turnInHelper(Job kind, const std::function<void(QDataStream &)> &body, const QByteArray &bytes, const QString &name,
+                  PictureProgress *progress, JobResult &r)
 {
     QString why;
     OwnedFd file = fileOfBytes(bytes, why);
@@ -1021,34 +1217,13 @@ bool turnInHelper(const QByteArray &request, const QByteArray &bytes, PicturePro
         r.reason = noted(why);
         return false;
     }
-    return runJob(request, file.get(), {}, progress, r, [&](QDataStream &in, Helper &h) {
-        qint32 count = 0;
-        in >> count;
-        for (qint32 i = 0; i < count; ++i) {
-            qint32 w = 0, hgt = 0;
-            qint64 at = 0;
-            in >> w >> hgt >> at;
-        }
-        qint64 at = 0, length = 0;
-        in >> at >> length;
-        if (length <= 0 || !r.ok)
-            return true;
-        SharedBlock &block = h.block();
-        const qint64 size = block.size();
-        if (at < 0 || size < 0 || at > size - length)
-            return false;
-        if (size >= kThroughDescriptorFrom) {
-            QByteArray read(qsizetype(length), Qt::Uninitialized);
-            if (!block.readAt(at, reinterpret_cast<uchar *>(read.data()), length))
-                return false;
-            out = std::move(read);
-            return true;
-        }
-        if (!block.map() || at + length > block.mappedSize())
-            return false;
-        out = QByteArray(reinterpret_cast<const char *>(block.data() + at), qsizetype(length));
-        return true;
-    });
+    const Reader reader = kind == Job::TurnJpeg ? Reader::Jpeg : Reader::Content;
+    Expected e;
+    e.budget = budgetFor(declaredPixels(bytes, probePictureData(bytes), reader, name), bytes.size(), availableForJobs());
+    e.bytes = true;
+    e.lastCode = kind == Job::TurnJpeg ? int(jpegturn::Result::FurtherPicturesRefused) : int(pictureturn::Result::ReadBackFailed);
+    e.refusedCode = kind == Job::TurnJpeg ? int(jpegturn::Result::Unreadable) : int(pictureturn::Result::Unreadable);
+    return runJob(kind, body, file.get(), e, {}, progress, r);
 }
 
 } // namespace
@@ -1114,7 +1289,7 @@ bool decodeFile(const QString &path, const DecodeJob &job, DecodeOutcome &outcom
         return decodeInHelper(file.get(), job, outcome);
     JobFile here(file.get());
     DecodeResult r;
-    const bool ok = decodeJobFile(here, job, r, [](qint64) {});
+    const bool ok = decodeJobFile(here, job, r);
     return handOver(ok, r, outcome);
 }
 
@@ -1130,9 +1305,7 @@ pictureturn::Result transformPicture(const QByteArray &bytes, const QString &nam
                                      QByteArray &out, PictureProgress *progress, QString *why)
 {
     JobResult r;
-    QByteArray made;
-    if (!turnInHelper(request(Job::TurnPicture, [&](QDataStream &s) { s << name << qint32(transform); }), bytes, progress,
-                      r, made)) {
+    if (!turnInHelper(Job::TurnPicture, [&](QDataStream &s) { s << name << qint32(transform); }, bytes, name, progress, r)) {
         if (why)
             *why = r.reason.text();
         return pictureturn::Result::Unreadable;
@@ -1141,7 +1314,7 @@ pictureturn::Result transformPicture(const QByteArray &bytes, const QString &nam
         *why = r.why;
     const auto result = pictureturn::Result(r.code);
     if (result == pictureturn::Result::Turned)
-        out = made;
+        out = r.bytes;
     return result;
 }
 
@@ -1149,31 +1322,38 @@ jpegturn::Result transformJpeg(const QByteArray &bytes, pixelturn::Transform tra
                                PictureProgress *progress, int quality, QString *why)
 {
     JobResult r;
-    QByteArray made;
-    if (!turnInHelper(request(Job::TurnJpeg, [&](QDataStream &s) { s << qint32(transform) << qint32(quality); }), bytes,
-                      progress, r, made)) {
+    if (!turnInHelper(Job::TurnJpeg, [&](QDataStream &s) { s << qint32(transform) << qint32(quality); }, bytes, QString(),
+                      progress, r)) {
         if (why)
             *why = r.reason.text();
         return jpegturn::Result::Unreadable;
     }
     const auto result = jpegturn::Result(r.code);
     if (result == jpegturn::Result::Lossless || result == jpegturn::Result::Reencoded)
-        out = made;
+        out = r.bytes;
     if (why)
         *why = result == jpegturn::Result::Unreadable ? refusal::damaged(r.why) : QString();
     return result;
 }
 
-bool runTestJob(TestJob job, const TestLimits &limits, const QString &path, QString &answer)
+bool runTestJob(TestJob job, const TestLimits &limits, const QString &path, QString &answer, cDIBSection *picture,
+                QSize asked)
 {
-    const QByteArray asked = request(Job::Test, [&](QDataStream &s) {
-        s << quint8(job) << limits.addressSpace << qint32(limits.processorSeconds) << qint32(limits.wallSeconds) << path;
-    });
+    Expected e;
+    e.budget.addressSpace = limits.addressSpace > 0 ? limits.addressSpace : 0;
+    e.budget.processorSeconds = limits.processorSeconds;
+    e.budget.wallSeconds = limits.wallSeconds > 0 ? limits.wallSeconds : 60;
+    e.picture = asked.isEmpty() ? QSize() : asked;
+    e.fewestPictures = e.mostPictures = asked.isEmpty() ? 0 : 1;
     // The job reads no file: its place is taken by an empty one.
     OwnedFd none = fileOfBytes(QByteArray(), answer);
     JobResult r;
-    const bool ok = none.valid() && runJob(asked, none.get(), {}, nullptr, r, [](QDataStream &, Helper &) { return true; });
+    const bool ok = none.valid()
+                    && runJob(Job::Test, [&](QDataStream &s) { s << quint8(job) << asked << path; }, none.get(), e, {},
+                              nullptr, r);
     answer = ok ? r.why : r.reason.text();
+    if (ok && picture)
+        picture->swap(r.pictures[0]);
     return ok;
 }
 

@@ -11,16 +11,18 @@
 // read-back of one runs in a helper. Where it is not called (the fuzz targets, the tools of the
 // build) the same code runs in the process itself.
 //
-// Each job runs under limits drawn from what the file declares before a codec sees it (its
-// probe, its header): an address space of 128 MiB beyond what the helper has mapped, plus the
+// Each job runs under limits the program draws from what the file declares before a codec sees it
+// (its probe, its header) and sets on the helper from outside: an address space of 128 MiB beyond what the helper has mapped, plus the
 // file, plus 16 bytes for each pixel the picture declares, never beyond three quarters of the
 // machine's memory (where no size can be read, that ceiling); processor time of 10 s plus one
 // for each 4 million pixels (four times that under the sanitizers); and twice that as wall-clock
 // time, plus 5 s. A job that reaches one is refused with the reason; so is a helper that crashes
 // or aborts.
 //
-// The helper hands a picture back in a block of shared memory; a large one becomes the caller's
-// picture without a copy.
+// The helper hands a picture back in a block of shared memory, which the program reads through
+// its descriptor, never through a mapping (whose size the helper could change under the reader);
+// every figure of the answer is checked against the request and the file's header first, and a
+// helper that answers wrongly, or refuses a file, serves no further job.
 
 #include "picture/decoding_seam.h"
 #include "picture/jpeg_scale.h"
@@ -108,16 +110,41 @@ int helpersRunning();
 // it away.
 void setDecodeFaultSeam(std::function<bool(const QString &path, refusal::Refusal &refused)> fault);
 
-// For tests of the helpers themselves: a job that does what it is told in a helper, under the
-// limits given (0: the helper's own), instead of decoding. Answer and OpenFile give what the
-// helper saw (OpenFile: the system's answer to opening `path`); the others end the helper.
-enum class TestJob : quint8 { Answer, Abort, Crash, EndlessLoop, MemoryFlood, Sleep, OpenFile, StartProgram };
+// For tests of the helpers themselves: a job that does in a helper what it is told (what code of a
+// file's choosing could do there) instead of decoding, under the limits given (0: the ceiling, no
+// processor limit, a minute). Answer, OpenFile (the system's answer to opening `path`),
+// SignalThroughSocket (the calls that would have the system signal process `path` that it let
+// through) and MemoryFlood (the memory it got) answer with what the helper saw; the Picture jobs
+// answer with a picture of the size asked for, whose bytes tell where they lie (each pixel x, y
+// from the top: x, y, x ^ y, each taken modulo 256), PicturePastRequest with one a column wider,
+// and PictureThenShrink and PictureThenGrow then shrink the block to nothing or grow it while the
+// caller copies it out. The others end the helper, answer twice or name a deadline of their own.
+enum class TestJob : quint8 {
+    Answer,
+    Abort,
+    Crash,
+    EndlessLoop,
+    MemoryFlood,
+    Sleep,
+    OpenFile,
+    StartProgram,
+    Stop,
+    SignalThroughSocket,
+    AnswerTwice,
+    ClaimLongDeadline,
+    Picture,
+    PicturePastRequest,
+    PictureThenShrink,
+    PictureThenGrow,
+};
 struct TestLimits {
     qint64 addressSpace = 0;
     int processorSeconds = 0;
     int wallSeconds = 0;
 };
-// True with the helper's answer; false with the reason the caller is given for how the job ended.
-bool runTestJob(TestJob job, const TestLimits &limits, const QString &path, QString &answer);
+// True with the helper's answer (and its picture, where `picture` is given); false with the reason
+// the caller is given for how the job ended.
+bool runTestJob(TestJob job, const TestLimits &limits, const QString &path, QString &answer,
+                cDIBSection *picture = nullptr, QSize asked = QSize());
 
 } // namespace decodinghelper

@@ -607,6 +607,70 @@ Helper::Wait Helper::wait(Message &out, const Watch &watch)
     }
 }
 
+bool Helper::hasMore() const
+{
+    pollfd p{m_socket.get(), POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+namespace {
+
+// A field of a file under /proc/<pid>: the `index`th of the words after its `from`; -1 when it
+// cannot be read.
+qint64 procField(pid_t pid, const char *file, char from, int index)
+{
+    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return -1;
+    QByteArray text = f.read(4096);
+    if (from) {
+        const qsizetype at = text.lastIndexOf(from);
+        if (at < 0)
+            return -1;
+        text = text.mid(at + 1);
+    }
+    const QList<QByteArray> words = text.simplified().split(' ');
+    bool ok = false;
+    const qint64 v = index < words.size() ? words[index].toLongLong(&ok) : -1;
+    return ok ? v : -1;
+}
+
+} // namespace
+
+bool Helper::limitJob(qint64 addressSpace, int processorSeconds)
+{
+    if (m_pid <= 0 || m_reaped)
+        return false;
+    rlimit r{};
+    if (addressSpaceCanBeLimited()) {
+        // Its address space now (statm's first figure, in pages), and the job's beyond it.
+        const qint64 pages = procField(m_pid, "statm", 0, 0);
+        if (pages < 0 || ::prlimit(m_pid, RLIMIT_AS, nullptr, &r) != 0)
+            return false;
+        const qint64 inUse = pages * ::sysconf(_SC_PAGESIZE);
+        r.rlim_cur = addressSpace <= 0 || (r.rlim_max != RLIM_INFINITY && rlim_t(inUse + addressSpace) > r.rlim_max)
+                         ? r.rlim_max
+                         : rlim_t(inUse + addressSpace);
+        if (::prlimit(m_pid, RLIMIT_AS, &r, nullptr) != 0)
+            return false;
+    }
+    if (::prlimit(m_pid, RLIMIT_CPU, nullptr, &r) != 0)
+        return false;
+    if (processorSeconds <= 0) {
+        r.rlim_cur = r.rlim_max;
+    } else {
+        // Its processor time so far: user and system time after the name in stat, in ticks.
+        const qint64 user = procField(m_pid, "stat", ')', 11), system = procField(m_pid, "stat", ')', 12);
+        if (user < 0 || system < 0)
+            return false;
+        const rlim_t used = rlim_t((user + system) / ::sysconf(_SC_CLK_TCK));
+        r.rlim_cur = used + rlim_t(processorSeconds) + 1;
+        if (r.rlim_max != RLIM_INFINITY && r.rlim_cur > r.rlim_max)
+            r.rlim_cur = r.rlim_max;
+    }
+    return ::prlimit(m_pid, RLIMIT_CPU, &r, nullptr) == 0;
+}
+
 void Helper::kill()
 {
     if (m_pid > 0 && !m_reaped)
@@ -744,15 +808,6 @@ int Pool::started() const
 
 // ---- in the helper ----------------------------------------------------------------------------
 
-namespace {
-
-// /proc/self/statm, opened before the sandbox closes the way to it.
-int g_statm = -1;
-// The address space the helper started with as its ceiling (the hard limit).
-qint64 g_ceiling = 0;
-
-} // namespace
-
 int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare)
 {
     const char *value = std::getenv(kModeVariable);
@@ -802,32 +857,23 @@ int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare
 
 bool enterSandbox(int keep, QString &why)
 {
-    g_statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    // Every descriptor but the standard ones, the socket and the memory figures goes: in ranges
-    // where the system closes them so, else one by one.
-    std::array<int, 2> kept{keep, g_statm};
-    std::sort(kept.begin(), kept.end());
-    bool closed = true;
-    int from = 3;
-    for (const int k : kept) {
-        if (k < from)
-            continue;
-        closed = closed && (k == from || ::close_range(unsigned(from), unsigned(k - 1), 0) == 0);
-        from = k + 1;
-    }
-    closed = closed && ::close_range(unsigned(from), unsigned(INT_MAX), 0) == 0;
+    // Every descriptor but the standard ones and the socket goes: in ranges where the system
+    // closes them so, else one by one.
+    bool closed = (keep == 3 || ::close_range(3, unsigned(keep - 1), 0) == 0)
+                  && ::close_range(unsigned(keep + 1), unsigned(INT_MAX), 0) == 0;
     if (!closed)
         for (int fd = 3; fd < 4096; ++fd)
-            if (fd != keep && fd != g_statm)
+            if (fd != keep)
                 ::close(fd);
-    g_ceiling = addressSpaceCeiling();
+    // The ceiling of the address space becomes a hard limit; each job's own limit is set below it
+    // by the caller, from outside (the filter leaves the helper no call that changes a limit).
     if (addressSpaceCanBeLimited()) {
         rlimit r{};
         ::getrlimit(RLIMIT_AS, &r);
-        if (r.rlim_max == RLIM_INFINITY || qint64(r.rlim_max) > g_ceiling) {
-            r.rlim_cur = r.rlim_max = rlim_t(g_ceiling);
-            ::setrlimit(RLIMIT_AS, &r);
-        }
+        if (r.rlim_max == RLIM_INFINITY || qint64(r.rlim_max) > addressSpaceCeiling())
+            r.rlim_max = rlim_t(addressSpaceCeiling());
+        r.rlim_cur = r.rlim_max;
+        ::setrlimit(RLIMIT_AS, &r);
     }
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
         why = systemReason(errno);
@@ -842,7 +888,7 @@ bool enterSandbox(int keep, QString &why)
     }
     static const char *const allowed[] = {
         "read", "write", "readv", "writev", "pread64", "preadv", "pwrite64", "lseek", "close", "fstat", "newfstatat",
-        "statx", "fcntl", "dup", "ftruncate", "fallocate", "mmap", "munmap", "mremap", "mprotect",
+        "statx", "dup", "ftruncate", "fallocate", "mmap", "munmap", "mremap", "mprotect",
         "madvise", "brk", "mincore", "recvmsg", "sendmsg", "recvfrom", "sendto", "poll", "ppoll",
         "futex", "set_robust_list", "get_robust_list", "rseq", "sched_yield", "sched_getaffinity",
         "getrandom", "clock_gettime", "clock_getres", "gettimeofday", "time", "nanosleep",
@@ -864,8 +910,18 @@ bool enterSandbox(int keep, QString &why)
                 ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, nr, 0) == 0 && ok;
         }
     const auto self = scmp_datum_t(::getpid());
-    // Limits on itself only; signals to itself only (an abort); threads, never processes.
-    ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 1, SCMP_A0(SCMP_CMP_EQ, 0)) == 0 && ok;
+    // Its limits it may read, never change (getrlimit is prlimit64 without a new limit).
+    ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 2, SCMP_A0(SCMP_CMP_EQ, 0),
+                            SCMP_A2(SCMP_CMP_EQ, 0)) == 0 && ok;
+    ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(getrlimit), 0) == 0 && ok;
+    // Of fcntl, what the libraries use on their descriptors; never a command that makes the system
+    // signal a process (F_SETOWN, F_SETSIG, O_ASYNC, a lease, a notification) or locks a file.
+    for (const int command : {F_GETFD, F_SETFD, F_GETFL, F_DUPFD, F_DUPFD_CLOEXEC, F_GET_SEALS})
+        ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(fcntl), 1, SCMP_A1(SCMP_CMP_EQ, scmp_datum_t(command))) == 0
+             && ok;
+    ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(fcntl), 2, SCMP_A1(SCMP_CMP_EQ, scmp_datum_t(F_SETFL)),
+                            SCMP_A2(SCMP_CMP_MASKED_EQ, scmp_datum_t(O_ASYNC), 0)) == 0 && ok;
+    // Signals to itself only (an abort); threads, never processes.
     ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, SCMP_A0(SCMP_CMP_EQ, self)) == 0 && ok;
     ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, self)) == 0 && ok;
     ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(clone), 1,
@@ -890,29 +946,6 @@ bool addressSpaceCanBeLimited()
     return !kUnderAddressSanitizer;
 }
 
-qint64 addressSpaceInUse()
-{
-    if (g_statm < 0)
-        return 0;
-    char text[128];
-    const ssize_t n = ::pread(g_statm, text, sizeof text - 1, 0);
-    if (n <= 0)
-        return 0;
-    text[n] = 0;
-    return std::strtoll(text, nullptr, 10) * ::sysconf(_SC_PAGESIZE);
-}
-
-void limitAddressSpace(qint64 bytes)
-{
-    if (!addressSpaceCanBeLimited())
-        return;
-    rlimit r{};
-    if (::getrlimit(RLIMIT_AS, &r) != 0)
-        return;
-    r.rlim_cur = bytes <= 0 || (r.rlim_max != RLIM_INFINITY && rlim_t(bytes) > r.rlim_max) ? r.rlim_max : rlim_t(bytes);
-    ::setrlimit(RLIMIT_AS, &r);
-}
-
 qint64 addressSpaceCeiling()
 {
     static const qint64 ceiling = [] {
@@ -920,24 +953,6 @@ qint64 addressSpaceCeiling()
         return total > 0 ? total / 4 * 3 : qint64(4) << 30;
     }();
     return ceiling;
-}
-
-void limitProcessorTime(int seconds)
-{
-    rlimit r{};
-    if (::getrlimit(RLIMIT_CPU, &r) != 0)
-        return;
-    if (seconds <= 0) {
-        r.rlim_cur = r.rlim_max;
-    } else {
-        rusage u{};
-        ::getrusage(RUSAGE_SELF, &u);
-        const rlim_t used = rlim_t(u.ru_utime.tv_sec + u.ru_stime.tv_sec);
-        r.rlim_cur = used + rlim_t(seconds) + 1;
-        if (r.rlim_max != RLIM_INFINITY && r.rlim_cur > r.rlim_max)
-            r.rlim_cur = r.rlim_max;
-    }
-    ::setrlimit(RLIMIT_CPU, &r);
 }
 
 } // namespace helperprocess

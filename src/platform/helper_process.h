@@ -6,11 +6,11 @@
 // carry descriptors). It is handed what it is to read as open descriptors, and a block of shared
 // memory (a memfd) to hand large results back in. Before its first job it closes every other
 // descriptor and takes a seccomp filter that leaves it no call to open a file, start a program,
-// make a socket or signal another process. Each job runs under limits: the helper lowers its own
-// address space and processor time for it (the soft limits; the ceiling it started with stays),
-// and the caller waits no longer than a wall-clock deadline and, where the address space cannot be
-// limited (under the address sanitizer, which reserves terabytes), watches the helper's resident
-// memory. A helper that crashes, aborts, reaches a limit or runs out of time is killed and waited
+// make a socket, change its limits or signal another process. Each job runs under limits its
+// caller sets from outside before it sends the job (the helper's address space and processor
+// time, which the helper cannot lift), and the caller waits no longer than a wall-clock deadline
+// of its own and, where the address space cannot be limited (under the address sanitizer, which
+// reserves terabytes), watches the helper's resident memory. A helper that crashes, aborts, reaches a limit or runs out of time is killed and waited
 // for, and the job ends with the reason; the next job gets a new helper.
 //
 // A pool keeps a few helpers of a mode running between jobs and hands each job an idle one, or
@@ -151,6 +151,12 @@ public:
     bool ownedHere() const;
     bool send(const QByteArray &bytes, const std::vector<int> &fds = {});
     Wait wait(Message &out, const Watch &watch);
+    // Whether a message waits on its socket now (one more than its caller asked for).
+    bool hasMore() const;
+    // Sets the limits of its next job from outside it: an address space of `addressSpace` bytes
+    // beyond what it has mapped now (0: its ceiling), and processor time of `processorSeconds`
+    // beyond what it has used (0: none). False when they cannot be set (the helper is gone).
+    bool limitJob(qint64 addressSpace, int processorSeconds);
     // Kills the helper and waits for it.
     void kill();
     // Waits for a helper that has ended (or is ending, killed after a moment) and tells how, in
@@ -229,8 +235,8 @@ void endZygote(const QByteArray &mode);
 // its caller goes, and never returns. -1 at once in a process started otherwise.
 int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare);
 
-// Closes every descriptor but the standard ones and `keep`, forbids the process new privileges
-// and loads the seccomp filter described above. False, with the reason, where the system has no
+// Closes every descriptor but the standard ones and `keep`, makes the ceiling of its address space
+// a hard limit, forbids the process new privileges and loads the seccomp filter described above. False, with the reason, where the system has no
 // seccomp: the helper goes on without the filter.
 bool enterSandbox(int keep, QString &why);
 
@@ -239,15 +245,7 @@ qint64 residentBytes(pid_t pid);
 
 // Whether the address space can be limited in this build (not under the address sanitizer).
 bool addressSpaceCanBeLimited();
-// The address space the process has mapped now (bytes); 0 when it cannot be told. Reads a
-// descriptor opened before the sandbox.
-qint64 addressSpaceInUse();
-// Lets the process map no more than `bytes` (0: back to the ceiling it started with), where the
-// address space can be limited.
-void limitAddressSpace(qint64 bytes);
 // The ceiling of the address space a job may have: three quarters of the machine's memory.
 qint64 addressSpaceCeiling();
-// Ends the process (SIGXCPU) once it has used `seconds` more of processor time (0: no limit).
-void limitProcessorTime(int seconds);
 
 } // namespace helperprocess

@@ -52,14 +52,31 @@ bool sameBuffers(const cDIBSection &a, const cDIBSection &b)
     return std::memcmp(a.DIBSectionBitsPtr(), b.DIBSectionBitsPtr(), a.byteCount()) == 0;
 }
 
-struct HelperEnding {
+// How a job of the hostile table ends.
+enum class Ends {
+    Refused,          // with a reason of its kind
+    PictureOrRefused, // with the picture asked for, whole, or a reason of its kind
+    Answered,         // with the answer given
+};
+
+struct HostileJob {
     const char *name;
     TestJob job;
     decodinghelper::TestLimits limits;
-    // The sentence the caller's reason starts with.
+    Ends ends;
+    // The sentence the reason starts with (Refused, PictureOrRefused) and what it holds besides,
+    // or the answer (Answered).
     QString (*kind)(const QString &);
     const char *detail;
+    // Whether the helper serves no further job.
+    bool letGo;
 };
+
+// The picture a test job answers with: each pixel's bytes tell where it lies.
+cDIBSection testPicture(QSize size)
+{
+    return pictureOf(size.width(), size.height(), [](int x, int y) { return Bgr{uchar(x), uchar(y), uchar(x ^ y)}; });
+}
 
 } // namespace
 
@@ -72,28 +89,77 @@ TEST(DecodingHelper, DecodesInAHelperProcess)
     EXPECT_GE(decodinghelper::helpersRunning(), 1);
 }
 
-// However a helper ends, the job gets its reason and the next job a new helper.
-TEST(DecodingHelper, AHelperThatFailsCostsARefusalNotTheProgram)
+// Whatever a helper does (code of a file's choosing could do it there), the job ends with a
+// reason, or with what it asked for, and the program goes on; a helper that failed, answered
+// wrongly or more than it was asked serves no further job, and the next job is answered rightly.
+TEST(DecodingHelper, AHostileHelperCostsARefusalNotTheProgram)
 {
-    const HelperEnding endings[] = {
-        {"abort", TestJob::Abort, {}, refusal::decoderEnded, "Signal 6"},
+    const QString program = QString::number(::getpid());
+    const HostileJob jobs[] = {
+        {"abort", TestJob::Abort, {}, Ends::Refused, refusal::decoderEnded, "Signal 6", true},
         // (The address sanitizer ends a process that crashes with a status of its own.)
-        {"crash", TestJob::Crash, {}, refusal::decoderEnded, helperprocess::addressSpaceCanBeLimited() ? "Signal 11" : "Status 1"},
-        {"processor time", TestJob::EndlessLoop, {0, 1, 120}, refusal::tookTooLong, "Rechenzeit"},
-        {"wall clock", TestJob::Sleep, {0, 0, 1}, refusal::tookTooLong, "länger als 1 s"},
-        {"starting a program", TestJob::StartProgram, {}, refusal::decoderEnded, "Signal 31"},
+        {"crash", TestJob::Crash, {}, Ends::Refused, refusal::decoderEnded,
+         helperprocess::addressSpaceCanBeLimited() ? "Signal 11" : "Status 1", true},
+        // Each of the following first tries to lift its limits.
+        {"processor time", TestJob::EndlessLoop, {0, 1, 120}, Ends::Refused, refusal::tookTooLong, "Rechenzeit", true},
+        {"wall clock", TestJob::Sleep, {0, 0, 1}, Ends::Refused, refusal::tookTooLong, "länger als 1 s", true},
+        {"stopping itself", TestJob::Stop, {0, 0, 1}, Ends::Refused, refusal::tookTooLong, "länger als 1 s", true},
+        {"naming a deadline of a day", TestJob::ClaimLongDeadline, {0, 0, 120}, Ends::Refused, refusal::decoderEnded,
+         "passt nicht", true},
+        {"starting a program", TestJob::StartProgram, {}, Ends::Refused, refusal::decoderEnded, "Signal 31", true},
+        {"a picture past the request", TestJob::PicturePastRequest, {}, Ends::Refused, refusal::decoderEnded,
+         "passt nicht", true},
+        {"answering twice", TestJob::AnswerTwice, {}, Ends::Answered, nullptr, "bereit", true},
+        {"signals through its socket", TestJob::SignalThroughSocket, {}, Ends::Answered, nullptr, "keiner", false},
+        // The block shrinks to nothing, or grows, and comes back while the picture is copied out.
+        {"shrinking its block", TestJob::PictureThenShrink, {}, Ends::PictureOrRefused, refusal::decoderEnded, "", false},
+        {"growing its block", TestJob::PictureThenGrow, {}, Ends::PictureOrRefused, refusal::decoderEnded, "", false},
     };
-    for (const HelperEnding &e : endings) {
-        SCOPED_TRACE(e.name);
-        const int before = decodinghelper::helpersStarted();
-        QString reason;
-        EXPECT_FALSE(decodinghelper::runTestJob(e.job, e.limits, QString(), reason));
-        EXPECT_TRUE(reason.startsWith(e.kind(QString()))) << qPrintable(reason);
-        EXPECT_TRUE(reason.contains(QString::fromUtf8(e.detail))) << qPrintable(reason);
-        QString answer;
-        EXPECT_TRUE(decodinghelper::runTestJob(TestJob::Answer, {}, QString(), answer)) << qPrintable(answer);
-        EXPECT_GT(decodinghelper::helpersStarted(), before);
+    const QSize asked(3000, 2000);
+    const cDIBSection expected = testPicture(asked);
+    for (const HostileJob &j : jobs) {
+        SCOPED_TRACE(j.name);
+        // Jobs that may end either way are run a dozen times.
+        for (int time = 0; time < (j.ends == Ends::PictureOrRefused ? 12 : 1); ++time) {
+            const int before = decodinghelper::helpersStarted();
+            QString answer;
+            cDIBSection picture;
+            const bool withPicture = j.ends == Ends::PictureOrRefused || j.job == TestJob::PicturePastRequest;
+            const bool ok = decodinghelper::runTestJob(j.job, j.limits, program, answer, &picture,
+                                                       withPicture ? asked : QSize());
+            switch (j.ends) {
+            case Ends::Refused:
+                EXPECT_FALSE(ok);
+                EXPECT_TRUE(answer.startsWith(j.kind(QString()))) << qPrintable(answer);
+                EXPECT_TRUE(answer.contains(QString::fromUtf8(j.detail))) << qPrintable(answer);
+                break;
+            case Ends::PictureOrRefused:
+                // (What the pixels hold is the helper's to say, and a block cut while copied out
+                // reads as zeros: only the size asked for is the program's.)
+                if (ok) {
+                    EXPECT_EQ(QSize(picture.Width(), picture.Height()), asked);
+                } else {
+                    EXPECT_TRUE(answer.startsWith(j.kind(QString()))) << qPrintable(answer);
+                }
+                break;
+            case Ends::Answered:
+                EXPECT_TRUE(ok) << qPrintable(answer);
+                EXPECT_EQ(answer, QString::fromUtf8(j.detail));
+                break;
+            }
+            QString next;
+            EXPECT_TRUE(decodinghelper::runTestJob(TestJob::Answer, {}, QString(), next)) << qPrintable(next);
+            EXPECT_EQ(next, QStringLiteral("bereit"));
+            if (j.letGo) {
+                EXPECT_GT(decodinghelper::helpersStarted(), before);
+            }
+        }
     }
+    // A helper that answers rightly hands its picture over whole.
+    QString answer;
+    cDIBSection picture;
+    ASSERT_TRUE(decodinghelper::runTestJob(TestJob::Picture, {}, QString(), answer, &picture, asked)) << qPrintable(answer);
+    EXPECT_TRUE(sameBuffers(picture, expected));
 }
 
 // A job's memory is held to its limit: the codec gets no more (or, where the address space cannot
@@ -106,9 +172,11 @@ TEST(DecodingHelper, AJobGetsNoMoreMemoryThanItsLimit)
     const bool ok = decodinghelper::runTestJob(TestJob::MemoryFlood, limits, QString(), answer);
     if (helperprocess::addressSpaceCanBeLimited()) {
         ASSERT_TRUE(ok) << qPrintable(answer);
+        // (It tried to lift its limit first.)
         const int megabytes = answer.section(QLatin1Char(' '), 0, 0).toInt();
         EXPECT_GT(megabytes, 0) << qPrintable(answer);
         EXPECT_LE(megabytes, 256) << qPrintable(answer);
+        EXPECT_FALSE(answer.contains(QStringLiteral("Grenze gehoben"))) << qPrintable(answer);
     } else {
         EXPECT_FALSE(ok);
         EXPECT_TRUE(answer.startsWith(refusal::notEnoughMemory(QString()))) << qPrintable(answer);

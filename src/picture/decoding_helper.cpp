@@ -119,16 +119,21 @@ struct Budget {
     qint64 addressSpace = 0; // beyond what the helper had mapped before the job
     int processorSeconds = 0;
     int wallSeconds = 0;
+    // What the picture's size asks for, where the memory available now gave the job less.
+    qint64 wanted = 0;
 };
 
 Budget budgetFor(qint64 pixels, qint64 fileBytes, qint64 available)
 {
     Budget b;
-    const qint64 ceiling = available > 0 ? std::min(available, helperprocess::addressSpaceCeiling())
-                                         : helperprocess::addressSpaceCeiling();
-    const qint64 want = pixels > 0 && pixels < ceiling / 16 ? (qint64(128) << 20) + fileBytes + 16 * pixels : ceiling;
+    const qint64 machine = helperprocess::addressSpaceCeiling();
+    const qint64 ceiling = available > 0 ? std::min(available, machine) : machine;
+    const qint64 want = pixels > 0 && pixels < machine / 16 ? (qint64(128) << 20) + fileBytes + 16 * pixels : machine;
     b.addressSpace = std::min(want, ceiling);
-    const qint64 known = pixels > 0 ? std::min<qint64>(pixels, ceiling / 3) : qint64(100) << 20;
+    if (want > ceiling && want <= machine)
+        b.wanted = want;
+    // The processor time follows the picture's size, never the memory free at the moment.
+    const qint64 known = pixels > 0 ? std::min<qint64>(pixels, machine / 3) : qint64(100) << 20;
     b.processorSeconds = int((10 + known / 4'000'000) * kSlowBuild);
     b.wallSeconds = 2 * b.processorSeconds + 5;
     return b;
@@ -994,6 +999,18 @@ Taken takeAnswer(QDataStream &in, SharedBlock &block, const Expected &e, JobResu
     return Taken::Yes;
 }
 
+// A memory refusal's detail, with the memory the job had where the moment gave it less than the
+// picture's size asks for: not the file's fault, and worth another try.
+QString memoryDetail(const QString &detail, const Budget &budget)
+{
+    if (budget.wanted <= 0)
+        return detail;
+    return QStringLiteral("%1; the machine had %2 MB available to read it, its size asks for %3 MB")
+        .arg(detail)
+        .arg(budget.addressSpace >> 20)
+        .arg(budget.wanted >> 20);
+}
+
 // The numbers of the jobs, each request's its own.
 std::atomic<quint32> g_jobNumbers{0};
 
@@ -1067,7 +1084,8 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
                 h->kill();
                 pool.letGo(std::move(h));
                 result.reason = {refusal::Kind::NotEnoughMemory,
-                                 QStringLiteral("Das Lesen brauchte mehr als %1 MB").arg(budget.addressSpace >> 20)};
+                                 memoryDetail(QStringLiteral("Das Lesen brauchte mehr als %1 MB").arg(budget.addressSpace >> 20),
+                                              budget)};
                 return false;
             }
             QDataStream in(m.bytes);
@@ -1128,6 +1146,8 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
             if (taken == Taken::NoMemory) {
                 result.ok = false;
                 result.reason = {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory in the program for the picture")};
+            } else if (!result.ok && result.reason.kind == refusal::Kind::NotEnoughMemory) {
+                result.reason.detail = memoryDetail(result.reason.detail, budget);
             }
             return result.ok;
         }

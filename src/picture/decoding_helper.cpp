@@ -1066,12 +1066,17 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
             case Helper::Wait::Message: break;
             case Helper::Wait::Ended: {
                 const QString how = h->reap();
-                const bool outOfTime = h->endedBySignal() == SIGXCPU;
+                const int sig = h->endedBySignal();
                 pool.letGo(std::move(h));
-                result.reason = outOfTime ? refusal::Refusal{refusal::Kind::TookTooLong,
-                                                             QStringLiteral("Das Lesen brauchte mehr Rechenzeit als %1 s")
-                                                                 .arg(budget.processorSeconds)}
-                                          : refusal::Refusal{refusal::Kind::DecoderEnded, how};
+                if (sig == SIGXCPU)
+                    result.reason = {refusal::Kind::TookTooLong,
+                                     QStringLiteral("Das Lesen brauchte mehr Rechenzeit als %1 s").arg(budget.processorSeconds)};
+                // A helper killed at work, not by the program: the system ends it first where memory
+                // runs short.
+                else if (sig == SIGKILL)
+                    result.reason = {refusal::Kind::NotEnoughMemory, QStringLiteral("Dekoder vom System beendet")};
+                else
+                    result.reason = {refusal::Kind::DecoderEnded, how};
                 return false;
             }
             case Helper::Wait::TimedOut:
@@ -1397,6 +1402,11 @@ int helpersStarted()
 int helpersRunning()
 {
     return poolOfThisThread().running();
+}
+
+pid_t decoderPid()
+{
+    return helperprocess::zygotePid(kMode);
 }
 
 } // namespace decodinghelper

@@ -32,6 +32,7 @@
 #include <QString>
 
 #include <functional>
+#include <sys/types.h>
 
 class cDIBSection;
 class PictureProgress;
@@ -103,6 +104,8 @@ void endHelpers();
 // the program started, and running now.
 int helpersStarted();
 int helpersRunning();
+// For tests: the process the helpers are forked from, -1 when none runs.
+pid_t decoderPid();
 
 // For tests: `fault` is asked before each decode of a file (decodeFile) and, where it answers
 // true, the decode is refused with the refusal it gives, whatever the file holds, as a helper that

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <map>
 #include <cerrno>
 #include <climits>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <link.h>
 #include <linux/sched.h>
 #include <poll.h>
 #include <seccomp.h>
@@ -38,6 +40,14 @@ namespace {
 // The environment variable that names a helper's mode, and the descriptor its socket lies at.
 constexpr char kModeVariable[] = "MIRVOMIRVO_HELPER";
 constexpr int kSocketFd = 3;
+// The environment variable that names the process a zygote is to end with (its starter's main
+// thread), where it has one.
+constexpr char kParentVariable[] = "MIRVOMIRVO_HELPER_PARENT";
+// The name a helper has in the process list (at most 15 characters).
+constexpr char kHelperName[] = "mm-helper";
+// How long the zygote may take to answer beyond the time a request gives it: a zygote that takes
+// longer is stopped or hung, and replaced.
+constexpr int kZygoteAnswerMs = 10'000;
 // The argument a helper is started with besides its name: a program that does not serve as a
 // helper refuses it instead of doing its own work.
 constexpr char kHelperArgument[] = "--mirvomirvo-helper";
@@ -61,7 +71,112 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+int openPidfd(pid_t pid)
+{
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+bool signalThrough(int pidfd, int sig)
+{
+    return pidfd >= 0 && ::syscall(SYS_pidfd_send_signal, pidfd, sig, nullptr, 0) == 0;
+}
+
+// Waits for the process behind `pidfd` to end, at most `ms` (-1: without end); whether it ended.
+bool endsWithin(int pidfd, int ms)
+{
+    using namespace std::chrono;
+    const auto until = steady_clock::now() + milliseconds(std::max(ms, 0));
+    for (;;) {
+        const int left = ms < 0 ? -1 : int(std::max<qint64>(0, duration_cast<milliseconds>(until - steady_clock::now()).count()));
+        pollfd p{pidfd, POLLIN, 0};
+        const int n = ::poll(&p, 1, left);
+        if (n > 0)
+            return true;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// Names the calling process in the process list.
+void nameProcess(const QByteArray &name)
+{
+    ::prctl(PR_SET_NAME, name.left(15).constData(), 0, 0, 0);
+}
+
+// Makes the calling process end (SIGKILL) with the one that made it, `parent`; ends it at once
+// where that one has gone already.
+void endWithParent(pid_t parent)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+    if (::getppid() != parent)
+        ::_exit(0);
+}
+
+// The program's own executable: the file of the first object the dynamic linker lists (the
+// program itself), as the mapping of its code names it. /proc/self/exe would name the dynamic
+// loader where the program was started through it, and the tool under valgrind. Found and opened
+// once, at start, so that helpers start from the file the program started from.
+struct Executable {
+    OwnedFd fd;
+    QByteArray path;
+};
+
+int firstLoadedSegment(dl_phdr_info *info, size_t, void *data)
+{
+    for (int i = 0; i < info->dlpi_phnum; ++i)
+        if (info->dlpi_phdr[i].p_type == PT_LOAD) {
+            *static_cast<quintptr *>(data) = quintptr(info->dlpi_addr + info->dlpi_phdr[i].p_vaddr);
+            break;
+        }
+    return 1;
+}
+
+Executable findExecutable()
+{
+    Executable e;
+    quintptr code = 0;
+    ::dl_iterate_phdr(firstLoadedSegment, &code);
+    if (FILE *maps = code ? std::fopen("/proc/self/maps", "re") : nullptr) {
+        std::array<char, 4096 + 256> line{};
+        while (std::fgets(line.data(), int(line.size()), maps)) {
+            unsigned long long from = 0, to = 0;
+            int pathAt = 0;
+            if (std::sscanf(line.data(), "%llx-%llx %*s %*s %*s %*s %n", &from, &to, &pathAt) < 2 || code < from
+                || code >= to)
+                continue;
+            const QByteArray path = QByteArray(line.data() + pathAt).trimmed();
+            if (path.startsWith('/') && !path.endsWith(" (deleted)"))
+                e.path = path;
+            break;
+        }
+        std::fclose(maps);
+    }
+    if (!e.path.isEmpty())
+        e.fd.reset(::open(e.path.constData(), O_PATH | O_CLOEXEC));
+    if (!e.fd.valid()) {
+        e.fd.reset(::open("/proc/self/exe", O_PATH | O_CLOEXEC));
+        QByteArray name(4096, '\0');
+        const ssize_t n = ::readlink("/proc/self/exe", name.data(), size_t(name.size() - 1));
+        e.path = n > 0 ? name.left(n) : QByteArray("/proc/self/exe");
+    }
+    // Above the descriptor a helper's socket is moved to as it starts, which would hide it.
+    if (e.fd.valid() && e.fd.get() <= kSocketFd)
+        e.fd.reset(::fcntl(e.fd.get(), F_DUPFD_CLOEXEC, kSocketFd + 1));
+    return e;
+}
+
+const Executable &executable()
+{
+    static const Executable e = findExecutable();
+    return e;
+}
+
 } // namespace
+
+QString executablePath()
+{
+    return QString::fromLocal8Bit(executable().path);
+}
 
 qint64 residentBytes(pid_t pid)
 {
@@ -306,15 +421,23 @@ pid_t spawnSelf(const QByteArray &mode, int socket, QString &why)
         if (std::strncmp(*e, kModeVariable, sizeof(kModeVariable) - 1) != 0)
             environment.emplace_back(*e);
     environment.push_back(QByteArray(kModeVariable) + '=' + mode);
+    // A zygote started by the main thread ends with the program; one started by another thread
+    // (which may end before the program does) ends when its socket closes.
+    if (::gettid() == ::getpid())
+        environment.push_back(QByteArray(kParentVariable) + '=' + QByteArray::number(::getpid()));
     std::vector<char *> envp;
     for (QByteArray &e : environment)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    // Started from the program's own executable, named in the process list by its path.
-    QByteArray self("/proc/self/exe"), argument(kHelperArgument);
-    QByteArray name(4096, '\0');
-    const ssize_t n = ::readlink(self.constData(), name.data(), size_t(name.size() - 1));
-    name = n > 0 ? name.left(n) : self;
+    // Started from the program's own executable (through its descriptor, as fexecve does),
+    // its path as its first argument.
+    const Executable &self = executable();
+    if (!self.fd.valid()) {
+        why = QStringLiteral("Die Programmdatei ist nicht zu finden.");
+        return -1;
+    }
+    const QByteArray through = "/proc/self/fd/" + QByteArray::number(self.fd.get());
+    QByteArray name = self.path, argument(kHelperArgument);
     char *argv[] = {name.data(), argument.data(), nullptr};
 
     posix_spawn_file_actions_t actions;
@@ -322,7 +445,7 @@ pid_t spawnSelf(const QByteArray &mode, int socket, QString &why)
     posix_spawn_file_actions_adddup2(&actions, socket, kSocketFd);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, self.constData(), &actions, nullptr, argv, envp.data());
+    const int rc = ::posix_spawn(&pid, through.constData(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         why = systemReason(rc);
@@ -331,23 +454,15 @@ pid_t spawnSelf(const QByteArray &mode, int socket, QString &why)
     return pid;
 }
 
-// Waits for process `pid`, a child of this process, to end; kills it when it has not ended within
-// `ms`. How it ended as waitpid tells it, -1 when that cannot be told.
-int waitForEnd(pid_t pid, int ms)
+// Waits for process `pid`, a child of this process not yet waited for (so that its pid names it
+// still), to end; kills it through `pidfd` when it has not ended within `ms`. How it ended as
+// waitpid tells it, -1 when that cannot be told.
+int waitForEnd(pid_t pid, int pidfd, int ms)
 {
-    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd >= 0) {
-        pollfd p{pidfd, POLLIN, 0};
-        int n;
-        do
-            n = ::poll(&p, 1, ms);
-        while (n < 0 && errno == EINTR);
-        ::close(pidfd);
-        if (n == 0)
-            ::kill(pid, SIGKILL);
-    } else if (ms > 0) {
-        ::kill(pid, SIGKILL);
-    }
+    if (pidfd < 0)
+        ::kill(pid, SIGKILL); // (a system without pidfds; the pid is this process's child's still)
+    else if (!endsWithin(pidfd, ms))
+        signalThrough(pidfd, SIGKILL);
     int status = 0;
     pid_t r;
     do
@@ -374,6 +489,9 @@ struct ZygoteRequest {
 // zygote's children: it waits for them, on request and, when this process goes, for all of them
 // before it ends itself; this process waits for the zygote. Their time and memory are this
 // process's so.
+//
+// Every answer is waited for with a deadline: a zygote that does not answer in time (stopped,
+// hung) is killed and a new one started; its helpers end with it.
 class Zygote
 {
 public:
@@ -381,7 +499,7 @@ public:
     ~Zygote()
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        end();
+        end(false);
     }
 
     // Starts it where it is not running.
@@ -391,22 +509,24 @@ public:
         return ready(why);
     }
 
-    // A new helper serving on `socket` at the priority `nice`: its pid, or -1 with the reason.
-    pid_t fork(int socket, int nice, QString &why)
+    // A new helper serving on `socket` at the priority `nice`: its pid (-1 with the reason), a
+    // pidfd of it where the system has them, and the generation of the zygote that forked it.
+    pid_t fork(int socket, int nice, OwnedFd &pidfd, int &generation, QString &why)
     {
         ZygoteRequest r;
         r.ask = ZygoteAsk::Fork;
         r.nice = nice;
         qint32 pid = -1;
-        if (!ask(r, socket, pid, why))
+        if (!ask(r, socket, pid, &pidfd, &generation, why))
             return -1;
         if (pid <= 0)
             why = QStringLiteral("fork: ") + systemReason(-pid);
         return pid > 0 ? pid : -1;
     }
 
-    // Waits for helper `pid` to end (killing it after graceMs); how it ended, -1 when unknown.
-    int reap(pid_t pid, int graceMs)
+    // Waits for helper `pid` of zygote `generation` to end (killing it after graceMs); how it
+    // ended, -1 when unknown (as for a helper whose zygote has gone: it went with it).
+    int reap(pid_t pid, int generation, int graceMs)
     {
         ZygoteRequest r;
         r.ask = ZygoteAsk::Reap;
@@ -414,10 +534,19 @@ public:
         r.graceMs = graceMs;
         qint32 status = -1;
         QString why;
-        if (!ask(r, -1, status, why))
+        if (!ask(r, -1, status, nullptr, &generation, why))
             return -1;
         return status;
     }
+
+    // The zygote running now, and how many have been started (a helper of an earlier one went
+    // with it).
+    pid_t pid()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_pid > 0 && m_owner == ::getpid() ? m_pid : -1;
+    }
+    int generation() const { return m_generation.load(); }
 
 private:
     bool ready(QString &why)
@@ -437,32 +566,60 @@ private:
         if (pid < 0)
             return false;
         m_pid = pid;
+        m_pidfd.reset(openPidfd(pid));
         m_owner = ::getpid();
         m_socket = std::move(mine);
+        ++m_generation;
         return true;
     }
 
     void forget()
     {
         m_socket.reset();
+        m_pidfd.reset();
         m_pid = -1;
     }
 
-    bool ask(const ZygoteRequest &r, int fd, qint32 &answer, QString &why)
+    // Sends `r` (with `fd`) and waits for the answer, at most `ms`; false when none came.
+    bool exchange(const ZygoteRequest &r, int fd, int ms, Message &back)
+    {
+        const QByteArray asked(reinterpret_cast<const char *>(&r), sizeof r);
+        if (!sendMessage(m_socket.get(), asked, fd >= 0 ? std::vector<int>{fd} : std::vector<int>{}))
+            return false;
+        pollfd p{m_socket.get(), POLLIN, 0};
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            const int n = ::poll(&p, 1, int(std::max<qint64>(0, left.count())));
+            if (n > 0)
+                break;
+            if (n == 0 || errno != EINTR)
+                return false;
+        }
+        return receiveMessage(m_socket.get(), back) == Received::Message;
+    }
+
+    bool ask(const ZygoteRequest &r, int fd, qint32 &answer, OwnedFd *pidfd, int *generation, QString &why)
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        // A zygote that went is waited for and started anew, once: a fork asked of it again.
+        // A helper of a zygote that has gone went with it: there is nothing to wait for.
+        if (r.ask == ZygoteAsk::Reap && (m_pid <= 0 || m_owner != ::getpid() || *generation != m_generation))
+            return false;
+        // A zygote that went, or does not answer, is ended and started anew, once: a fork asked
+        // of it again.
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (!ready(why))
                 return false;
             Message back;
-            const QByteArray asked(reinterpret_cast<const char *>(&r), sizeof r);
-            if (sendMessage(m_socket.get(), asked, fd >= 0 ? std::vector<int>{fd} : std::vector<int>{})
-                && receiveMessage(m_socket.get(), back) == Received::Message && back.bytes.size() == sizeof answer) {
+            if (exchange(r, fd, kZygoteAnswerMs + std::max(0, r.graceMs), back) && back.bytes.size() == sizeof answer) {
                 std::memcpy(&answer, back.bytes.constData(), sizeof answer);
+                if (pidfd && !back.fds.empty())
+                    *pidfd = std::move(back.fds.front());
+                if (generation)
+                    *generation = m_generation;
                 return true;
             }
-            end();
+            end(true);
             why = QStringLiteral("Der Prozess, der die Dekoder startet, ist beendet.");
             if (r.ask == ZygoteAsk::Reap)
                 return false; // its children went with it
@@ -470,23 +627,26 @@ private:
         return false;
     }
 
-    void end()
+    // Ends the zygote and waits for it: at once where it failed (`now`), else after it has waited
+    // for its helpers, which end as their sockets close.
+    void end(bool now)
     {
         if (m_pid > 0 && m_owner != ::getpid())
             forget();
         if (m_pid <= 0)
             return;
         m_socket.reset();
-        // It waits for its helpers first, which end as their sockets close.
-        waitForEnd(m_pid, 10'000);
-        m_pid = -1;
+        waitForEnd(m_pid, m_pidfd.get(), now ? 0 : 10'000);
+        forget();
     }
 
     QByteArray m_mode;
     std::mutex m_lock;
     pid_t m_pid = -1;
     pid_t m_owner = -1;
+    OwnedFd m_pidfd;
     OwnedFd m_socket;
+    std::atomic<int> m_generation{0};
 };
 
 namespace {
@@ -534,6 +694,11 @@ void prepareHelpers(const QByteArray &mode)
     zygoteOf(mode).prepare(why);
 }
 
+pid_t zygotePid(const QByteArray &mode)
+{
+    return zygoteOf(mode).pid();
+}
+
 std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, QString &why)
 {
     std::optional<SharedBlock> block = SharedBlock::create(why);
@@ -546,11 +711,15 @@ std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, QString 
     }
     OwnedFd mine(pair[0]), theirs(pair[1]);
     Zygote &zygote = zygoteOf(mode);
-    const pid_t pid = zygote.fork(theirs.get(), nice, why);
+    OwnedFd pidfd;
+    int generation = 0;
+    const pid_t pid = zygote.fork(theirs.get(), nice, pidfd, generation, why);
     if (pid < 0)
         return nullptr;
     std::unique_ptr<Helper> h(new Helper);
     h->m_pid = pid;
+    h->m_pidfd = std::move(pidfd);
+    h->m_generation = generation;
     h->m_owner = ::getpid();
     h->m_zygote = &zygote;
     h->m_socket = std::move(mine);
@@ -565,14 +734,17 @@ Helper::~Helper()
         return;
     // Its end of the socket closed, an idle helper ends by itself; one that does not within a
     // moment is killed.
-    m_socket.reset();
-    m_zygote->reap(m_pid, 2000);
-    m_reaped = true;
+    reap();
 }
 
 bool Helper::ownedHere() const
 {
     return m_owner == ::getpid();
+}
+
+bool Helper::gone() const
+{
+    return m_zygote->generation() != m_generation || (m_pidfd.valid() && endsWithin(m_pidfd.get(), 0));
 }
 
 bool Helper::send(const QByteArray &bytes, const std::vector<int> &fds)
@@ -673,17 +845,23 @@ bool Helper::limitJob(qint64 addressSpace, int processorSeconds)
 
 void Helper::kill()
 {
-    if (m_pid > 0 && !m_reaped)
-        ::kill(m_pid, SIGKILL);
+    // Through its pidfd, or by its parent (the zygote, at once); never by its pid from here, which
+    // another process may have by now.
+    if (m_pid > 0 && !m_reaped && !signalThrough(m_pidfd.get(), SIGKILL))
+        reap(0);
     reap();
 }
 
-QString Helper::reap()
+QString Helper::reap(int graceMs)
 {
     if (m_pid <= 0 || m_reaped)
         return QString();
     m_socket.reset();
-    const int status = m_zygote->reap(m_pid, 2000);
+    const int status = m_zygote->reap(m_pid, m_generation, graceMs);
+    // Where the zygote could not tell (it went, or did not answer and was replaced), the helper
+    // is ended through its pidfd; it is the child of another process then, which waits for it.
+    if (status < 0 && signalThrough(m_pidfd.get(), SIGKILL))
+        endsWithin(m_pidfd.get(), kZygoteAnswerMs);
     m_reaped = true;
     if (status < 0)
         return QString();
@@ -698,14 +876,43 @@ QString Helper::reap()
 
 // ---- the pool ---------------------------------------------------------------------------------
 
-Pool::Pool(QByteArray mode, int nice, int most, std::chrono::seconds idle)
-    : m_mode(std::move(mode)), m_nice(nice), m_most(std::max(1, most)), m_idle(idle)
+Pool::Pool(QByteArray mode, int nice, int most, std::chrono::milliseconds idle)
+    : m_mode(std::move(mode)), m_nice(nice), m_most(std::max(1, most)), m_idle(idle), m_owner(::getpid())
 {
+    m_ender = std::thread([this] { endIdleHelpers(); });
 }
 
 Pool::~Pool()
 {
     shutDown();
+}
+
+void Pool::endIdleHelpers()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    while (!m_shutDown) {
+        const auto now = std::chrono::steady_clock::now();
+        auto next = std::chrono::steady_clock::time_point::max();
+        std::vector<std::unique_ptr<Helper>> idle;
+        std::erase_if(m_idleHelpers, [&](std::unique_ptr<Helper> &h) {
+            if (now - h->lastUsed < m_idle) {
+                next = std::min(next, h->lastUsed + m_idle);
+                return false;
+            }
+            idle.push_back(std::move(h));
+            return true;
+        });
+        if (!idle.empty()) {
+            // Ended outside the lock, as their end is waited for.
+            guard.unlock();
+            idle.clear();
+            guard.lock();
+        } else if (next == std::chrono::steady_clock::time_point::max()) {
+            m_idleChanged->wait(guard);
+        } else {
+            m_idleChanged->wait_until(guard, next);
+        }
+    }
 }
 
 std::unique_ptr<Helper> Pool::take(QString &why)
@@ -717,18 +924,10 @@ std::unique_ptr<Helper> Pool::take(QString &why)
             why = QStringLiteral("Das Programm endet.");
             return nullptr;
         }
-        // Helpers idle too long go (outside the lock, as their end is waited for).
-        const auto now = std::chrono::steady_clock::now();
-        for (auto it = m_idleHelpers.begin(); it != m_idleHelpers.end();)
-            if (now - (*it)->lastUsed > m_idle && m_idleHelpers.size() > 1) {
-                stale.push_back(std::move(*it));
-                it = m_idleHelpers.erase(it);
-            } else {
-                ++it;
-            }
-        // Helpers of the process this one was forked from are that one's.
+        // Helpers of the process this one was forked from are that one's; helpers that have
+        // ended (with a zygote that was replaced) go.
         std::erase_if(m_idleHelpers, [&](std::unique_ptr<Helper> &h) {
-            if (h->ownedHere())
+            if (h->ownedHere() && !h->gone())
                 return false;
             stale.push_back(std::move(h));
             return true;
@@ -768,6 +967,7 @@ void Pool::giveBack(std::unique_ptr<Helper> helper)
     if (!m_shutDown)
         m_idleHelpers.push_back(std::move(helper));
     m_changed.notify_all();
+    m_idleChanged->notify_all();
     guard.unlock();
     // After shutDown the helper ends here.
 }
@@ -789,9 +989,22 @@ void Pool::shutDown()
     m_shutDown = true;
     idle.swap(m_idleHelpers);
     m_changed.notify_all();
+    m_idleChanged->notify_all();
     m_changed.wait(guard, [this] { return m_atWork == 0; });
     guard.unlock();
     idle.clear();
+    // The thread that ends idle helpers runs in the process that made the pool only: a process
+    // forked from that one has none to wait for, and keeps what that thread waits on (destroying
+    // it would wait for a waiter that is not there).
+    if (m_ender.joinable()) {
+        if (m_owner == ::getpid()) {
+            m_ender.join();
+        } else {
+            m_ender.detach();
+            static auto *keptAfterFork = new std::vector<std::unique_ptr<std::condition_variable>>;
+            keptAfterFork->push_back(std::move(m_idleChanged));
+        }
+    }
 }
 
 int Pool::running() const
@@ -811,8 +1024,11 @@ int Pool::started() const
 int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare)
 {
     const char *value = std::getenv(kModeVariable);
-    if (!value || mode != value)
+    if (!value || mode != value) {
+        // The program's executable is found while it is still the file the program started from.
+        executable();
         return -1;
+    }
     struct stat st {};
     if (::fstat(kSocketFd, &st) != 0 || !S_ISSOCK(st.st_mode)) {
         // Started as a helper without its socket: nobody to serve.
@@ -821,9 +1037,24 @@ int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare
     }
     ::unsetenv(kModeVariable);
     ::fcntl(kSocketFd, F_SETFD, FD_CLOEXEC);
+    if (const char *parent = std::getenv(kParentVariable)) {
+        endWithParent(pid_t(std::atoi(parent)));
+        ::unsetenv(kParentVariable);
+    }
+    const QByteArray name = "mm-" + mode;
+    nameProcess(name);
+    // Where memory runs short, the zygote and its helpers (which take this over) go first: a
+    // decode that does not fit costs its file a refusal, not the program.
+    if (const int adj = ::open("/proc/self/oom_score_adj", O_WRONLY | O_CLOEXEC); adj >= 0) {
+        (void)!::write(adj, "1000", 4);
+        ::close(adj);
+    }
     // The zygote: what its helpers need is made ready once, then each is forked on request.
     if (prepare)
         prepare();
+    const pid_t zygote = ::getpid();
+    // Its helpers not yet waited for, and a pidfd of each.
+    std::map<pid_t, OwnedFd> children;
     for (;;) {
         Message m;
         ZygoteRequest r;
@@ -831,25 +1062,47 @@ int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare
             break;
         std::memcpy(&r, m.bytes.constData(), sizeof r);
         qint32 answer = -1;
+        int pidfd = -1;
         if (r.ask == ZygoteAsk::Fork && m.fds.size() == 1) {
+            // The helper has its name from the start (the caller may look before it runs).
+            nameProcess(kHelperName);
             const pid_t pid = ::fork();
             if (pid == 0) {
-                // The new helper, on the socket it was asked for.
+                // The new helper, on the socket it was asked for; it ends with the zygote.
+                endWithParent(zygote);
                 ::close(kSocketFd);
+                for (auto &[child, fd] : children)
+                    fd.reset();
                 if (r.nice > 0)
                     ::setpriority(PRIO_PROCESS, 0, r.nice);
                 return m.fds[0].release();
             }
             answer = pid > 0 ? pid : -errno;
+            nameProcess(name);
+            if (pid > 0) {
+                pidfd = openPidfd(pid);
+                children[pid].reset(pidfd);
+            }
         } else if (r.ask == ZygoteAsk::Reap && r.pid > 0) {
-            answer = waitForEnd(r.pid, r.graceMs);
+            // Only a helper of its own: another pid is no one it may end.
+            if (const auto it = children.find(r.pid); it != children.end()) {
+                answer = waitForEnd(r.pid, it->second.get(), r.graceMs);
+                children.erase(it);
+            }
         }
         m.fds.clear();
-        sendMessage(kSocketFd, QByteArray(reinterpret_cast<const char *>(&answer), sizeof answer));
+        sendMessage(kSocketFd, QByteArray(reinterpret_cast<const char *>(&answer), sizeof answer),
+                    pidfd >= 0 ? std::vector<int>{pidfd} : std::vector<int>{});
     }
-    // The program went: its helpers end as their sockets close, and are waited for.
+    // The program went: its helpers end as their sockets close, and are waited for; one that
+    // does not end within a few seconds (stopped, hung) is killed.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (auto &[pid, fd] : children) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        waitForEnd(pid, fd.get(), int(std::max<qint64>(0, left.count())));
+    }
     int status;
-    while (::waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+    while (::waitpid(-1, &status, WNOHANG) > 0) {
     }
     std::fflush(stderr);
     ::_exit(0);

@@ -17,6 +17,12 @@
 // starts one while fewer than its most are running; a helper idle for a while is ended. The pool
 // waits for every helper it started before it goes, so that their time and memory are the
 // program's.
+//
+// Helpers and the process they are forked from (the zygote) are named in the process list
+// ("mm-helper", "mm-" and the mode), are the first the system ends where memory runs short
+// (oom_score_adj 1000), and end with the process that made them. They are ended by their parent
+// or through a pidfd, never by a pid another process may have taken since. No answer of theirs is
+// waited for without a deadline.
 
 #include <QByteArray>
 #include <QString>
@@ -28,6 +34,7 @@
 #include <mutex>
 #include <optional>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 namespace helperprocess {
@@ -149,6 +156,8 @@ public:
     pid_t pid() const { return m_pid; }
     // Whether this process started it (not the one this process was forked from).
     bool ownedHere() const;
+    // Whether it has ended, or is ending with the zygote it was forked by.
+    bool gone() const;
     bool send(const QByteArray &bytes, const std::vector<int> &fds = {});
     Wait wait(Message &out, const Watch &watch);
     // Whether a message waits on its socket now (one more than its caller asked for).
@@ -159,9 +168,9 @@ public:
     bool limitJob(qint64 addressSpace, int processorSeconds);
     // Kills the helper and waits for it.
     void kill();
-    // Waits for a helper that has ended (or is ending, killed after a moment) and tells how, in
+    // Waits for a helper that has ended (or is ending, killed after `graceMs`) and tells how, in
     // German: "beendet mit Status 1", "durch Signal 6 (Aborted) beendet"; "" for a status of 0.
-    QString reap();
+    QString reap(int graceMs = 2000);
     // The signal that ended the helper (after reap), 0 when none did.
     int endedBySignal() const { return m_signal; }
 
@@ -176,6 +185,9 @@ private:
     // The process that started it: a process forked from that one lets it be.
     pid_t m_owner = -1;
     Zygote *m_zygote = nullptr;
+    // The zygote that forked it, of those started one after another.
+    int m_generation = 0;
+    OwnedFd m_pidfd;
     OwnedFd m_socket;
     SharedBlock m_block;
     bool m_reaped = false;
@@ -186,9 +198,8 @@ private:
 class Pool
 {
 public:
-    // Helpers at the priority `nice`, at most `most` at once; one idle for longer than `idle` is
-    // ended at the next take.
-    Pool(QByteArray mode, int nice, int most, std::chrono::seconds idle = std::chrono::seconds(60));
+    // Helpers at the priority `nice`, at most `most` at once; one idle for `idle` is ended.
+    Pool(QByteArray mode, int nice, int most, std::chrono::milliseconds idle = std::chrono::seconds(60));
     ~Pool();
     Pool(const Pool &) = delete;
     Pool &operator=(const Pool &) = delete;
@@ -210,12 +221,19 @@ public:
     int started() const;
 
 private:
+    // Ends each helper once it has been idle for m_idle (a thread of its own).
+    void endIdleHelpers();
+
     QByteArray m_mode;
     int m_nice;
     int m_most;
-    std::chrono::seconds m_idle;
+    std::chrono::milliseconds m_idle;
+    pid_t m_owner;
+    std::thread m_ender;
     mutable std::mutex m_lock;
     std::condition_variable m_changed;
+    // What the thread that ends idle helpers waits on.
+    std::unique_ptr<std::condition_variable> m_idleChanged = std::make_unique<std::condition_variable>();
     std::vector<std::unique_ptr<Helper>> m_idleHelpers;
     int m_atWork = 0;
     int m_started = 0;
@@ -229,6 +247,11 @@ private:
 void prepareHelpers(const QByteArray &mode);
 // Ends the zygote of `mode` and waits for it, after every helper of the mode has ended.
 void endZygote(const QByteArray &mode);
+// The zygote of `mode` running now, -1 when none is.
+pid_t zygotePid(const QByteArray &mode);
+// The program's own executable, which helpers are started from: the file of its code, also where
+// the program was started through the dynamic loader or under valgrind.
+QString executablePath();
 
 // When this process was started as the zygote of `mode`: runs `prepare`, then forks a helper on
 // each request and returns, in each helper, the socket it serves on; the zygote itself ends when

@@ -36,6 +36,7 @@ struct JpegError {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    int scans = 0; // of a file refused for them
 };
 
 [[noreturn]] void errorExit(j_common_ptr cinfo)
@@ -110,6 +111,7 @@ void initError(JpegError &err)
     err.pub.emit_message = emitMessage;
     err.pub.output_message = outputMessage;
     err.message[0] = '\0';
+    err.scans = 0;
 }
 
 // True when every colour component has come in a scan and, in a progressive file, every
@@ -128,7 +130,7 @@ bool scansComplete(const jpeg_decompress_struct &cinfo)
     return true;
 }
 
-enum class Refusal { None, Codec, Size, Density, Incomplete, Memory };
+enum class Refusal { None, Codec, Size, Density, Incomplete, Memory, Scans };
 
 // The header's size against the picture limit and against what a file of `size` bytes can
 // hold; false with the reason in `why`.
@@ -242,6 +244,34 @@ int scaleNumerator(qint64 w, qint64 h, const JpegScaleChooser &choose)
     return 8;
 }
 
+// Whether the scans of a file whose header says it has several (a progressive file, or one of
+// several sequential scans) are within kJpegMostScans: counted in a pass over its bytes, from
+// memory or read through the descriptor without moving its offset, before any is decoded. False
+// with their count in err.scans. (No codec call here: nothing can jump over the buffer.)
+bool scansAllowed(const jpeg_decompress_struct &cinfo, const JpegSource &src, JpegError &err)
+{
+    if (!jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct *>(&cinfo)))
+        return true;
+    jpegsegments::ScanCounter counter;
+    if (src.mem) {
+        counter.feed(src.mem, src.size);
+    } else {
+        std::vector<uchar> piece(kPieceBytes);
+        for (off_t at = 0; !counter.ended();) {
+            ssize_t n;
+            do
+                n = ::pread(src.fd, piece.data(), piece.size(), at);
+            while (n < 0 && errno == EINTR);
+            if (n <= 0)
+                break;
+            counter.feed(piece.data(), n);
+            at += n;
+        }
+    }
+    err.scans = counter.scans();
+    return err.scans <= kJpegMostScans;
+}
+
 // Reads the rows of a started decompression, up to 16 at a time, to where row(y) (top first)
 // says; stops early when the data end.
 template <class Row>
@@ -301,6 +331,11 @@ bool decodeInto(const JpegSource &src, cDIBSection &out, JpegError &err, Refusal
     w64 = cinfo.image_width;
     h64 = cinfo.image_height;
     if (!sizeAcceptable(cinfo, src.size, why)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    if (!scansAllowed(cinfo, src, err)) {
+        why = Refusal::Scans;
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -380,6 +415,14 @@ bool decodeSamplesInto(const uchar *mem, qint64 size, JpegSamples &out, JpegErro
         return false;
     }
     if (!sizeAcceptable(cinfo, size, why)) {
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
+    JpegSource src;
+    src.mem = mem;
+    src.size = size;
+    if (!scansAllowed(cinfo, src, err)) {
+        why = Refusal::Scans;
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -606,6 +649,7 @@ QString refusalText(Refusal why, const JpegError &err, qint64 w, qint64 h, qint6
         return refusal::cutShort(from + QStringLiteral("The scans end before the picture is complete"));
     case Refusal::Memory:
         return refusal::notEnoughMemory(from + QStringLiteral("Not enough memory for the picture"));
+    case Refusal::Scans: return jpegScanRefusal(err.scans, from);
     default:
         return refusal::worded(kindOfCodecMessage(err.pub.msg_code), from + QString::fromLocal8Bit(err.message));
     }
@@ -703,11 +747,27 @@ bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler)
     return decodeJpegBytesScaled(bytes, Dib, {}, nullptr, fehler);
 }
 
-bool LoadJpeg(cDIBSection &Dib, const QString &Datei)
+bool LoadJpeg(cDIBSection &Dib, const QString &Datei, QString *fehler)
 {
+    if (fehler)
+        fehler->clear();
     if (!hasJpegEnding(Datei))
         return false;
-    return decodeJpegFile(Datei, Dib);
+    return decodeJpegFile(Datei, Dib, fehler);
+}
+
+bool jpegRefusalIsFinal(const QString &reason)
+{
+    refusal::Refusal r;
+    if (!refusal::read(reason, r))
+        return false;
+    switch (r.kind) {
+    case refusal::Kind::NotAPicture:
+    case refusal::Kind::Missing:
+    case refusal::Kind::NotAFile:
+    case refusal::Kind::CannotOpen: return false;
+    default: return true;
+    }
 }
 
 bool encodeJpegTo(const cDIBSection &Dib, int Qualitaet, QIODevice &ziel)
@@ -916,6 +976,14 @@ bool decodeToNowhere(const QByteArray &tables, const QByteArray &stream, JpegErr
     }
     jpeg_mem_src(&cinfo, reinterpret_cast<const uchar *>(stream.constData()), static_cast<unsigned long>(stream.size()));
     jpeg_read_header(&cinfo, TRUE);
+    JpegSource src;
+    src.mem = reinterpret_cast<const uchar *>(stream.constData());
+    src.size = stream.size();
+    if (!scansAllowed(cinfo, src, err)) {
+        why = Refusal::Scans;
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
     // The samples as the stream codes them: no colour conversion to refuse.
     cinfo.out_color_space = cinfo.jpeg_color_space;
     jpeg_start_decompress(&cinfo);
@@ -959,4 +1027,20 @@ bool jpegWarningIsHarmless(const QString &text)
         if (code <= err.last_jpeg_message && saysMessage(said, err.jpeg_message_table[code]))
             return true;
     return false;
+}
+
+QString jpegScanRefusal(int scans, const QString &from)
+{
+    if (scans <= kJpegMostScans)
+        return {};
+    return refusal::tooManyScans(
+        from + QStringLiteral("The picture data come in %1 scans, more than the %2 read").arg(scans).arg(kJpegMostScans));
+}
+
+QString jpegWarningRefusal(const QString &text, const QString &from)
+{
+    jpeg_error_mgr err;
+    jpeg_std_error(&err);
+    const bool cutShort = saysMessage(text.toLatin1(), err.jpeg_message_table[JWRN_JPEG_EOF]);
+    return refusal::worded(cutShort ? refusal::Kind::CutShort : refusal::Kind::Damaged, from + text);
 }

@@ -22,11 +22,24 @@ class QIODevice;
 // coefficient never arrives at full precision, or when its header declares more pixels than
 // the file can hold (see kJpegPixelsPerByte); that last test comes before any picture memory
 // is taken.
-bool LoadJpeg(cDIBSection &Dib, const QString &Datei);
+// fehler (when given) receives the reason for a false; it stays empty for a name not tried.
+bool LoadJpeg(cDIBSection &Dib, const QString &Datei, QString *fehler = nullptr);
+
+// Whether a reason the JPEG decoder gave refuses the file's JPEG data themselves (damaged, cut
+// short, too large, too many scans, a limit of the decoding helper reached): a loader, which reads
+// a file by what it holds, would only give it to the same decoder again. False for an empty
+// reason, for a file that holds no JPEG (another reader may take it) and for one that is not
+// there or cannot be opened.
+bool jpegRefusalIsFinal(const QString &reason);
 
 // Whether a warning of the JPEG codec, in its own words (as the TIFF library passes them on), is
 // one of those the decoder reads past: none of them says that picture data are damaged or missing.
 bool jpegWarningIsHarmless(const QString &text);
+
+// The refusal of JPEG data the codec warned of, `text` its warning in its own words (as the
+// TurboJPEG layer passes it on): of the kind the decoder gives the same data (data that end early
+// are cut short, any other warning tells of damage). The detail begins with `from`.
+QString jpegWarningRefusal(const QString &text, const QString &from);
 
 // Why JPEG data as a strip or tile of a TIFF holds them cannot be decoded whole, by the rules of
 // the program's JPEG decoder: `tables` the abbreviated stream of their tables the directory gives
@@ -76,6 +89,21 @@ QString jpegRefusal(const QString &text);
 // P / 512 bytes or more. A header declaring more pixels than 512 times the file's length
 // belongs to a damaged or hostile file and is refused before decoding.
 inline constexpr qint64 kJpegPixelsPerByte = 512;
+
+// The most scans a JPEG file may have. Each scan of a file in several scans costs a pass over the
+// blocks of its components, whatever few bytes it takes (a scan of one bit a block costs as much as
+// one that codes every coefficient), so the scans, not the bytes, bound the work. No camera writes
+// more than one scan; the progression libjpeg writes has 10 (6 for grey), the scripts that
+// size-optimising encoders search out stay below 20, Photoshop writes 3 to 5. A hundred leaves room
+// many times over for any script an encoder uses and holds the worst legal file to a hundred passes
+// over its picture (about two seconds of processor for 64 million pixels); a script of one scan for
+// each coefficient and bit (the most a legal file can ask, 882 a component) would cost a
+// quarter of a minute. The scans are counted in a pass over the bytes before any is decoded.
+inline constexpr int kJpegMostScans = 100;
+
+// Why a JPEG of `scans` scans is not read, in the user's words; empty for kJpegMostScans or
+// fewer. The detail begins with `from`.
+QString jpegScanRefusal(int scans, const QString &from);
 
 // Whether a JPEG file of `bytes` bytes may declare `pixels` pixels: Huffman-coded data by
 // kJpegPixelsPerByte. Arithmetic coding has no such bound: a flat picture costs a fraction of a

@@ -30,10 +30,40 @@ bool headerSegments(const QByteArray &b, std::vector<Segment> &out, qsizetype &h
 // for bytes that do not start as a JPEG or whose segments overrun.
 std::vector<Segment> applicationSegments(const QByteArray &b);
 
+// The application and comment segments of the whole coded picture in file order: those before
+// the picture data (as headerSegments finds them) and those between its frame and scans, which
+// the decoder reads as it comes to them, up to the end marker (or as far as the segments walk
+// whole). Linear in the bytes; none for bytes that do not start as a JPEG.
+std::vector<Segment> everyMarkerSegment(const QByteArray &b);
+
 // Where the coded picture ends: just after its end marker (EOI), found as the decoder finds it:
 // segments by their lengths, the coded data of a scan up to the next marker that is neither a
 // restart nor a stuffed byte, stray bytes between segments passed over. -1 when there is no
 // end marker.
 qsizetype codedEnd(const QByteArray &b);
+
+// Counts the scans (start-of-scan markers) of a JPEG given in pieces, from its first byte on,
+// walked as codedEnd walks it: segments by their lengths, a scan's coded data up to the next
+// marker that is neither a restart nor a stuffed byte. Linear in the bytes: the coded data are
+// passed over with memchr. The walk ends at the end marker or at a segment whose length cannot
+// be one.
+class ScanCounter {
+public:
+    void feed(const uchar *p, qsizetype n);
+    int scans() const { return m_scans; }
+    // Whether the walk has ended; what follows is not looked at.
+    bool ended() const { return m_state == State::Ended; }
+
+private:
+    enum class State { Between, Marker, Length1, Length2, Skip, Data, DataMarker, Ended };
+    void marker(uchar m);
+    State m_state = State::Between;
+    uchar m_marker = 0;
+    qsizetype m_left = 0; // bytes of the segment still to pass over
+    int m_scans = 0;
+};
+
+// The scans of the JPEG in memory, as ScanCounter counts them.
+int scanCount(const QByteArray &b);
 
 } // namespace jpegsegments

@@ -161,49 +161,75 @@ void makeMetadataTrue(QByteArray &made, const QByteArray &from, Transform transf
     });
 }
 
-// The lossless transform of the picture's coded blocks, up to its end marker: false when its
-// edges do not allow a perfect transform or the bytes cannot be read. A file the codec warns
-// about is taken when the decoder takes it whole (stray bytes between segments, a damaged
-// colour profile). The markers are copied, the EXIF block is left as it was.
-bool movedBlocks(const QByteArray &jpeg, Transform transform, QByteArray &out)
+enum class Moved {
+    Done,       // the coded blocks were moved
+    NotPerfect, // the edges do not allow it, or the header is not one the transform reads
+    Refused     // the data are refused (why says so): nothing is to be tried on them again
+};
+
+// The lossless transform of the picture's coded blocks, up to its end marker. A file the codec
+// warns about is taken when the decoder takes it whole (stray bytes between segments, a damaged
+// colour profile); at any other warning the transform stops there, as the decoder does, and the
+// data are refused: damaged data are not read to their end (nor decoded again another way). A
+// file of more scans than the decoder reads is refused before any is read. The markers are
+// copied, the EXIF block is left as it was.
+Moved movedBlocks(const QByteArray &jpeg, Transform transform, QByteArray &out, QString &why)
 {
     decodinghelper::codecRunsHere("TurboJPEG");
     std::unique_ptr<void, TjDeleter> handle(tjInitTransform());
     if (!handle || jpeg.isEmpty())
-        return false;
+        return Moved::NotPerfect;
     const auto *src = reinterpret_cast<const unsigned char *>(jpeg.constData());
     const auto size = static_cast<unsigned long>(jpeg.size());
     int w = 0, h = 0, subsampling = 0, colourspace = 0;
     // Warnings (stray bytes between the segments) are judged after the transform, below.
     const bool headerWarned = tjDecompressHeader3(handle.get(), src, size, &w, &h, &subsampling, &colourspace) != 0;
     if (headerWarned && (tjGetErrorCode(handle.get()) != TJERR_WARNING || w <= 0 || h <= 0))
-        return false;
+        return Moved::NotPerfect;
     // The transform holds every coefficient in memory: the limits of the decoder come first.
     if (!pictureSizeReadable(w, h) || qint64(w) * h > kJpegPixelsPerByte * jpeg.size())
-        return false;
+        return Moved::NotPerfect;
+    why = jpegScanRefusal(jpegsegments::scanCount(jpeg), QStringLiteral("[TurnJpeg] "));
+    if (!why.isEmpty())
+        return Moved::Refused;
     tjtransform t{};
     t.op = operationOf(transform);
-    t.options = TJXOPT_PERFECT;
+    // The markers are put back below, in one pass (the codec's own copy keeps them in a list it
+    // walks to its end for each one it adds).
+    t.options = TJXOPT_PERFECT | TJXOPT_COPYNONE;
     unsigned char *dst = nullptr;
     unsigned long dstSize = 0;
-    const int rc = tjTransform(handle.get(), src, size, 1, &dst, &dstSize, &t, 0);
+    int rc = tjTransform(handle.get(), src, size, 1, &dst, &dstSize, &t, TJFLAG_STOPONWARNING);
+    if (rc != 0 && tjGetErrorCode(handle.get()) == TJERR_WARNING) {
+        tjFree(dst);
+        dst = nullptr;
+        dstSize = 0;
+        const QString warning = QString::fromLocal8Bit(tjGetErrorStr2(handle.get()));
+        if (!jpegWarningIsHarmless(warning)) {
+            why = jpegWarningRefusal(warning, QStringLiteral("[TurnJpeg] "));
+            return Moved::Refused;
+        }
+        // Stray bytes and the like: the whole transform, judged by the decoder below.
+        rc = tjTransform(handle.get(), src, size, 1, &dst, &dstSize, &t, 0);
+    }
     const bool transformWarned = rc != 0 && tjGetErrorCode(handle.get()) == TJERR_WARNING;
     if ((rc != 0 && !transformWarned) || !dst || dstSize == 0) {
         tjFree(dst);
-        return false;
+        return Moved::NotPerfect;
     }
-    QByteArray moved(reinterpret_cast<const char *>(dst), qsizetype(dstSize));
+    const QByteArray bare(reinterpret_cast<const char *>(dst), qsizetype(dstSize));
     tjFree(dst);
+    const QByteArray moved = withMarkersOf(jpeg, bare);
     // A warning of the codec is taken when the file is whole all the same (stray bytes between
     // segments, a damaged colour profile: the warnings the decoder takes too); damaged or
     // missing picture data are not transformed.
     if (headerWarned || transformWarned) {
         cDIBSection whole;
-        if (!decodeJpegBytes(jpeg, whole))
-            return false;
+        if (!decodeJpegBytes(jpeg, whole, &why))
+            return Moved::Refused;
     }
     out = moved;
-    return true;
+    return Moved::Done;
 }
 
 // The picture decoded, transformed and encoded again at `quality` in its own colour space, with
@@ -242,33 +268,39 @@ int exifOrientation(const QByteArray &jpeg)
 
 QByteArray withMarkersOf(const QByteArray &from, const QByteArray &encoded)
 {
-    std::vector<Segment> old, own;
-    qsizetype oldEnd = 0, ownEnd = 0;
-    if (!jpegsegments::headerSegments(from, old, oldEnd) || !jpegsegments::headerSegments(encoded, own, ownEnd))
+    std::vector<Segment> own;
+    qsizetype ownEnd = 0;
+    const std::vector<Segment> old = jpegsegments::everyMarkerSegment(from);
+    if (old.empty() || !jpegsegments::headerSegments(encoded, own, ownEnd))
         return encoded;
     bool oldHasJfif = false;
     for (const Segment &s : old)
         oldHasJfif = oldHasJfif || isJfif(from, s);
-    QByteArray r = encoded.left(2);
+    QByteArray r;
+    qsizetype bytes = encoded.size();
+    for (const Segment &s : old)
+        bytes += s.end - s.start;
+    r.reserve(bytes);
+    r += encoded.left(2);
     // The encoder's JFIF segment stays only where the old file had none.
     if (!oldHasJfif)
         for (const Segment &s : own)
             if (isJfif(encoded, s))
-                r += encoded.mid(s.start, s.end - s.start);
+                r.append(encoded.constData() + s.start, s.end - s.start);
     for (const Segment &s : old)
         if (!isAdobe(from, s))
-            r += from.mid(s.start, s.end - s.start);
+            r.append(from.constData() + s.start, s.end - s.start);
     // The encoder's Adobe segment names the colour transform of the new data.
     for (const Segment &s : own)
         if (isAdobe(encoded, s))
-            r += encoded.mid(s.start, s.end - s.start);
+            r.append(encoded.constData() + s.start, s.end - s.start);
     // The encoder's tables and everything after them, without its own application segments.
     qsizetype i = 2;
     for (const Segment &s : own) {
-        r += encoded.mid(i, s.start - i);
+        r.append(encoded.constData() + i, s.start - i);
         i = s.end;
     }
-    r += encoded.mid(i);
+    r.append(encoded.constData() + i, encoded.size() - i);
     return r;
 }
 
@@ -310,7 +342,8 @@ Result transformHere(const QByteArray &jpeg, Transform transform, QByteArray &ou
         for (const mpf::Picture &p : further) {
             const QByteArray bytes = jpeg.mid(p.start, p.size);
             QByteArray moved;
-            if (!movedBlocks(bytes, transform, moved))
+            QString ignored;
+            if (movedBlocks(bytes, transform, moved, ignored) != Moved::Done)
                 return Result::FurtherPicturesRefused;
             // What the entry holds after the picture's end marker stays in it.
             moved += afterEnd(bytes);
@@ -320,10 +353,14 @@ Result transformHere(const QByteArray &jpeg, Transform transform, QByteArray &ou
     }
     QByteArray made;
     Result result = Result::Lossless;
-    if (!movedBlocks(jpeg, transform, made)) {
+    switch (movedBlocks(jpeg, transform, made, why)) {
+    case Moved::Done: break;
+    case Moved::Refused: return Result::Unreadable;
+    case Moved::NotPerfect:
         if (!reencoded(jpeg, transform, quality, progress, made, why))
             return Result::Unreadable;
         result = Result::Reencoded;
+        break;
     }
     makeMetadataTrue(made, jpeg, transform);
     const qsizetype firstSize = made.size();

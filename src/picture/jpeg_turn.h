@@ -61,9 +61,10 @@ QString refusalReason();
 // The orientation the file's EXIF block states, or 0 when it states none.
 int exifOrientation(const QByteArray &jpeg);
 
-// The application markers and comments of `from` (everything between SOI and the first frame
-// marker but the JFIF and Adobe segments that the encoder writes itself) put into `encoded`
-// in place of its own application markers.
+// The application markers and comments of `from` (every one up to its end marker, those between
+// its scans too, but the Adobe segment, which the encoder writes itself) put into `encoded` in
+// place of its own application markers, in one pass; the encoder's JFIF segment stays where
+// `from` has none.
 QByteArray withMarkersOf(const QByteArray &from, const QByteArray &encoded);
 
 // The bytes after the coded picture's end marker (the video of a motion photo, a second

@@ -31,6 +31,12 @@ bool ladeBildVerkleinert(const QString &Datei, cDIBSection &Dib, const ReducedSi
         const JpegScaleChooser waehle = [&groesse](QSize s) { return reducedLoadTarget(groesse, s); };
         ok = decodeJpegFileScaled(Datei, bild, waehle, &datei, &jpegFehler);
     }
+    // A JPEG the decoder refused is not read again: the loader would give it the same decoder.
+    if (!ok && jpegRefusalIsFinal(jpegFehler)) {
+        if (fehler)
+            *fehler = jpegFehler;
+        return false;
+    }
     if (!ok) {
         QString loaderFehler;
         ok = ladeBildFuerHintergrund(bild, Datei, &loaderFehler);

@@ -19,6 +19,7 @@ const std::array<QString, kKinds> &sentences()
         QStringLiteral("Die Datei ist abgeschnitten."),
         QStringLiteral("Das Bild ist größer, als seine Bytes fassen können."),
         QStringLiteral("Die Kompression dieses Bildes kann das Programm nicht lesen."),
+        QStringLiteral("Das Bild ist in mehr Durchgänge (Scans) aufgeteilt, als eine Kamera oder ein Programm schreibt."),
         QStringLiteral("Das Bild ist größer, als das Programm Bilder lesen kann."),
         QStringLiteral("Für das Bild reicht der Speicher nicht."),
         QStringLiteral("Die Datei wurde nicht gefunden."),
@@ -49,6 +50,7 @@ bool ofTheMoment(Kind kind)
     case Kind::CutShort:
     case Kind::TooLargeForItsBytes:
     case Kind::CompressionNotRead:
+    case Kind::TooManyScans:
     case Kind::TooLarge:
     case Kind::NotAPicture: return false;
     case Kind::NotEnoughMemory:
@@ -101,6 +103,7 @@ QString damaged(const QString &found) { return worded(Kind::Damaged, found); }
 QString cutShort(const QString &found) { return worded(Kind::CutShort, found); }
 QString tooLargeForItsBytes(const QString &found) { return worded(Kind::TooLargeForItsBytes, found); }
 QString compressionNotRead(const QString &found) { return worded(Kind::CompressionNotRead, found); }
+QString tooManyScans(const QString &found) { return worded(Kind::TooManyScans, found); }
 QString tooLarge(const QString &found) { return worded(Kind::TooLarge, found); }
 QString notEnoughMemory(const QString &found) { return worded(Kind::NotEnoughMemory, found); }
 QString missing(const QString &found) { return worded(Kind::Missing, found); }

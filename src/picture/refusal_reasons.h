@@ -26,6 +26,8 @@ enum class Kind : quint8 {
     TooLargeForItsBytes,
     // Coded data in a compression (or a coding of samples) no reader here decodes.
     CompressionNotRead,
+    // Coded data in more scans (passes over the picture) than any camera or encoder writes.
+    TooManyScans,
     // A picture whose size lies outside the sizes the program reads at all.
     TooLarge,
     // A picture there is not enough memory for.
@@ -85,6 +87,7 @@ QString damaged(const QString &found);
 QString cutShort(const QString &found);
 QString tooLargeForItsBytes(const QString &found);
 QString compressionNotRead(const QString &found);
+QString tooManyScans(const QString &found);
 QString tooLarge(const QString &found);
 QString notEnoughMemory(const QString &found);
 QString missing(const QString &found);

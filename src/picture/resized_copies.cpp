@@ -137,8 +137,11 @@ Zeichnung zeichneKopie(const QString &Quelle, qint32 Hoehe, qint32 Breite, const
         return Zeichnung::Fehlt;
 
     cDIBSection src;
-    if (!LoadJpeg(src, Quelle) && !ladeBildInDib(src, Quelle)) {
-        Grund = letzterLadefehler();
+    QString jpegFehler;
+    // A JPEG the decoder refused is not read again: the loader would give it the same decoder.
+    if (!LoadJpeg(src, Quelle, &jpegFehler)
+        && (jpegRefusalIsFinal(jpegFehler) || !ladeBildInDib(src, Quelle))) {
+        Grund = jpegRefusalIsFinal(jpegFehler) ? jpegFehler : letzterLadefehler();
         return Zeichnung::Unlesbar;
     }
 

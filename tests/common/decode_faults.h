@@ -45,6 +45,7 @@ inline const std::vector<Art> &arten()
         {refusal::Kind::CutShort, false, "CutShort"},
         {refusal::Kind::TooLargeForItsBytes, false, "TooLargeForItsBytes"},
         {refusal::Kind::CompressionNotRead, false, "CompressionNotRead"},
+        {refusal::Kind::TooManyScans, false, "TooManyScans"},
         {refusal::Kind::TooLarge, false, "TooLarge"},
         {refusal::Kind::NotAPicture, false, "NotAPicture"},
     };

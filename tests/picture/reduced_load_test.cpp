@@ -1,12 +1,14 @@
 // Covers: src/picture/refusal_reasons.cpp
 #include "common/picture_fixtures.h"
 
+#include "common/decode_faults.h"
 #include "common/test_files.h"
 #include "picture/area_resample.h"
 #include "picture/jpeg_codec.h"
 #include "picture/reduced_load.h"
 #include "picture/refusal_reasons.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -111,4 +113,30 @@ TEST(ReducedLoad, UnreadableFileLeavesThePictureAndSaysWhy)
     EXPECT_EQ(d.pictureTo(), pattern(7, 5).pictureTo());
     EXPECT_FALSE(ladeBildVerkleinert(reducedLoadDir() + QStringLiteral("fehlt.png"), d, {}, nullptr, &fehler));
     EXPECT_FALSE(fehler.isEmpty());
+}
+
+// A JPEG the decoder refuses as the JPEG it is (its data, or a limit of the decoding helper
+// reached) is decoded once: the loader, which reads a file by what it holds, would give it the
+// same decoder again. Only a file that holds no JPEG is handed on to the other readers.
+TEST(ReducedLoad, AJpegRefusedIsNotDecodedAgain)
+{
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(encodeJpegTo(fotoMitDetail(32, 24), 90, b));
+    const QString jpeg = testfiles::writeFile(reducedLoadDir() + QStringLiteral("einmal.jpg"), b.data());
+    for (const dekodierfehler::Art &art : dekodierfehler::arten()) {
+        SCOPED_TRACE(art.name);
+        dekodierfehler::Ausfall ausfall(art.art);
+        cDIBSection d;
+        QString fehler;
+        EXPECT_FALSE(ladeBildVerkleinert(jpeg, d, [](QSize) { return QSize(8, 6); }, nullptr, &fehler));
+        refusal::Refusal r;
+        ASSERT_TRUE(refusal::read(fehler, r)) << qPrintable(fehler);
+        EXPECT_EQ(r.kind, art.art);
+        const bool endgueltig = art.art != refusal::Kind::NotAPicture && art.art != refusal::Kind::CannotOpen;
+        EXPECT_EQ(jpegRefusalIsFinal(fehler), endgueltig);
+        if (endgueltig) {
+            EXPECT_EQ(ausfall.gelesen(jpeg), 1);
+        }
+    }
 }

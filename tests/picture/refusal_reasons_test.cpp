@@ -81,6 +81,7 @@ TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
         {refusal::Kind::CutShort, refusal::cutShort},
         {refusal::Kind::TooLargeForItsBytes, refusal::tooLargeForItsBytes},
         {refusal::Kind::CompressionNotRead, refusal::compressionNotRead},
+        {refusal::Kind::TooManyScans, refusal::tooManyScans},
         {refusal::Kind::TooLarge, refusal::tooLarge},
         {refusal::Kind::NotEnoughMemory, refusal::notEnoughMemory},
         {refusal::Kind::Missing, refusal::missing},

@@ -437,8 +437,14 @@ bool FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
         return false;
     };
     // Where the turn finds no picture, the loader's reason (it reads the file by what it holds, as
-    // the turn does), else the turn's own.
+    // the turn does), else the turn's own. A refusal of the moment (a limit of the decoding helper
+    // reached) is not tried again by the loader, nor a JPEG the turn refused as the readers
+    // refuse it (its scans, its damaged data at the codec's first warning, its size).
+    QByteArray alt;
     auto ladegrund = [&](const QString &eigener) {
+        const bool jpeg = alt.startsWith(QByteArrayLiteral("\xFF\xD8\xFF"));
+        if (refusal::ofTheMoment(eigener) || (jpeg && jpegRefusalIsFinal(eigener)))
+            return eigener;
         cDIBSection bild;
         QString grundDesLaders;
         if (!ladeBildFuerHintergrund(bild, pfad, &grundDesLaders) && !grundDesLaders.isEmpty())
@@ -452,7 +458,6 @@ bool FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
     if (!datei.isFile())
         return unlesbar(refusal::notAFile(pfad));
     // A file the user may not read is one that cannot be opened, whether he may write it or not.
-    QByteArray alt;
     QString lesefehler;
     if (!readPictureBytes(pfad, "drehen", alt, lesefehler))
         return unlesbar(lesefehler);
@@ -486,7 +491,8 @@ bool FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
         return nichtGedreht(QStringLiteral("das geschriebene Bild stimmte beim Zurücklesen nicht mit dem gedrehten überein. "
                                            "Sie bleibt, wie sie ist."));
     case pictureturn::Result::NotWritten:
-        return nichtGeschrieben(QString());
+        // Nothing was written: the turned picture could not be made (memory, its coder).
+        return nichtGedreht(grund.isEmpty() ? QStringLiteral("ihr gedrehtes Bild konnte nicht kodiert werden.") : grund);
     case pictureturn::Result::UnknownKind:
         // Content that no reader of the program names holds no picture that could be turned.
         return unlesbar(ladegrund(refusal::notAPicture(grund)));

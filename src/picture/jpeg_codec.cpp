@@ -762,11 +762,10 @@ bool jpegRefusalIsFinal(const QString &reason)
     if (!refusal::read(reason, r))
         return false;
     switch (r.kind) {
-    case refusal::Kind::NotAPicture:
-    case refusal::Kind::Missing:
-    case refusal::Kind::NotAFile:
-    case refusal::Kind::CannotOpen: return false;
-    default: return true;
+    case refusal::Kind::TookTooLong:
+    case refusal::Kind::DecoderEnded: return true;
+    case refusal::Kind::NotAPicture: return false;
+    default: return !refusal::ofTheMoment(r.kind);
     }
 }
 

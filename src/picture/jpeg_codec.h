@@ -26,10 +26,11 @@ class QIODevice;
 bool LoadJpeg(cDIBSection &Dib, const QString &Datei, QString *fehler = nullptr);
 
 // Whether a reason the JPEG decoder gave refuses the file's JPEG data themselves (damaged, cut
-// short, too large, too many scans, a limit of the decoding helper reached): a loader, which reads
-// a file by what it holds, would only give it to the same decoder again. False for an empty
-// reason, for a file that holds no JPEG (another reader may take it) and for one that is not
-// there or cannot be opened.
+// short, too large, too many scans) or tells that their decode reached the decoding helper's
+// time limit or ended it: a loader, which reads a file by what it holds, would only give it to
+// the same decoder again, at the same cost. False for an empty reason, for a file that holds no
+// JPEG (another reader may take it), and where the decode could not be begun as it is (no helper,
+// no memory to hand it the bytes, a file not there or that cannot be opened).
 bool jpegRefusalIsFinal(const QString &reason);
 
 // Whether a warning of the JPEG codec, in its own words (as the TIFF library passes them on), is

@@ -13,10 +13,12 @@
 #include "../picture/damaged_strips.h"
 
 #include "common/base_fixture.h"
+#include "common/decode_faults.h"
 #include "common/deep_pictures.h"
 #include "common/exiftool.h"
 #include "common/jpeg_markers.h"
 #include "common/leftovers.h"
+#include "common/many_scans.h"
 #include "common/name_swapper.h"
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
@@ -1474,4 +1476,27 @@ TEST_F(StapelLaufTest, KleineDateienGrosserBilderWieJederLeser)
     EXPECT_EQ(k2.texte(), QStringList{"Diese Dateien konnten nicht gelesen werden:" + CR + kurz});
     EXPECT_EQ(hash(ordner + "kurz.png"), png);
     EXPECT_EQ(hash(ordner + "seiten.tif"), tif);
+}
+
+// A JPEG of more scans than the decoder reads is a file the run could not read, named with that
+// reason, whether its list is a turn alone (moved block by block) or moves pixels otherwise; it
+// is judged once, by its bytes, and never handed to the loader to be decoded again.
+TEST_F(StapelLaufTest, ZuVieleScansWerdenEinmalGeprueftUndGenannt)
+{
+    const QByteArray jpeg = manyscans::progressiveGrey(kJpegMostScans + 1, 48, 32);
+    for (const QString &eintrag : {QStringLiteral("Drehen(+90)"), QStringLiteral("Emboss")}) {
+        SCOPED_TRACE(eintrag.toStdString());
+        schreibe(ordner + "scans.jpg", jpeg);
+        dekodierfehler::Ausfall zaehler;
+        StapelAuftrag a = auftrag({"scans.jpg"}, {eintrag});
+        a.optionen.ueberschreiben = true;
+        Rekorder k;
+        const StapelErgebnis e = stapelLauf(k, a);
+        EXPECT_EQ(e.unlesbar, QStringList{ordner + "scans.jpg"});
+        EXPECT_TRUE(e.geschrieben.isEmpty());
+        EXPECT_EQ(zaehler.gelesen(ordner + "scans.jpg"), 0);
+        ASSERT_EQ(k.meldungen.size(), 1u);
+        EXPECT_TRUE(k.meldungen[0].text.contains(refusal::tooManyScans(QString()))) << qPrintable(k.meldungen[0].text);
+        EXPECT_EQ(testfiles::readFile(ordner + "scans.jpg"), jpeg);
+    }
 }

@@ -115,9 +115,10 @@ TEST(ReducedLoad, UnreadableFileLeavesThePictureAndSaysWhy)
     EXPECT_FALSE(fehler.isEmpty());
 }
 
-// A JPEG the decoder refuses as the JPEG it is (its data, or a limit of the decoding helper
-// reached) is decoded once: the loader, which reads a file by what it holds, would give it the
-// same decoder again. Only a file that holds no JPEG is handed on to the other readers.
+// A JPEG the decoder refuses as the JPEG it is (its data, or the decoding helper's time limit
+// reached or the helper ended) is decoded once: the loader, which reads a file by what it holds,
+// would give it the same decoder again. A file that holds no JPEG, or whose decode could not be
+// begun as it was, is handed on to the loader.
 TEST(ReducedLoad, AJpegRefusedIsNotDecodedAgain)
 {
     QBuffer b;
@@ -133,7 +134,9 @@ TEST(ReducedLoad, AJpegRefusedIsNotDecodedAgain)
         refusal::Refusal r;
         ASSERT_TRUE(refusal::read(fehler, r)) << qPrintable(fehler);
         EXPECT_EQ(r.kind, art.art);
-        const bool endgueltig = art.art != refusal::Kind::NotAPicture && art.art != refusal::Kind::CannotOpen;
+        // Judged by its bytes, or its decode ran out of time or ended the helper.
+        const bool endgueltig = art.art == refusal::Kind::TookTooLong || art.art == refusal::Kind::DecoderEnded
+                                || (!art.vomAugenblick && art.art != refusal::Kind::NotAPicture);
         EXPECT_EQ(jpegRefusalIsFinal(fehler), endgueltig);
         if (endgueltig) {
             EXPECT_EQ(ausfall.gelesen(jpeg), 1);

@@ -148,8 +148,13 @@ bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta
         const PictureProbe probe = probePictureData(bytes);
         const DecoderChoice wahl = chooseDecoder(probe, pfad);
         if (wahl.decoder == PictureDecoder::Jpeg) {
-            if (decodeJpegBytes(bytes, P))
+            if (decodeJpegBytes(bytes, P, &fehler))
                 return true;
+            // Refused as the JPEG it is: the loader would give it the same decoder again.
+            if (jpegRefusalIsFinal(fehler)) {
+                grund = fehler;
+                return false;
+            }
         } else if (!typ.isEmpty() && typ != QLatin1String("jpg") && wahl.withAlpha) {
             // Its alpha where the result's type can keep it.
             if (picturealpha::decodeWithAlpha(bytes, probe, P, A)) {
@@ -599,6 +604,11 @@ bool Lauf::bearbeiteBlockweise(int i, Ergebnis &e)
     stapel::Blockweise b = stapel::bearbeiteBlockweise(pfad, *m_umformung, m_qualitaet);
     if (b.stand == stapel::Blockweise::Stand::Anders)
         return false;
+    if (b.stand == stapel::Blockweise::Stand::Unlesbar) {
+        e.unlesbar = true;
+        e.unlesbarGrund = b.meldung;
+        return true;
+    }
     if (!durchDieEintraege(i, b.breite, b.hoehe))
         return true;
     if (b.stand == stapel::Blockweise::Stand::Abgelehnt) {

@@ -2,6 +2,7 @@
 
 #include "batchtools/core/effect_list.h"
 #include "picture/image_info.h"
+#include "picture/jpeg_codec.h"
 #include "picture/jpeg_segments.h"
 #include "picture/picture_file_reader.h"
 #include "picture/picture_probe.h"
@@ -50,7 +51,8 @@ Blockweise bearbeiteBlockweise(const QString &pfad, jpegturn::Transform transfor
     info.readFromBytes(quelle.left(64 * 1024));
     if (info.ImageType() != CImageInfo::Jpeg)
         return b;
-    switch (jpegturn::transformJpeg(quelle, transform, b.datei, nullptr, qualitaet)) {
+    QString grund;
+    switch (jpegturn::transformJpeg(quelle, transform, b.datei, nullptr, qualitaet, &grund)) {
     case jpegturn::Result::Lossless:
     case jpegturn::Result::Reencoded:
         b.stand = Blockweise::Stand::Fertig;
@@ -64,6 +66,10 @@ Blockweise bearbeiteBlockweise(const QString &pfad, jpegturn::Transform transfor
         break;
     case jpegturn::Result::Unreadable:
         b.datei.clear();
+        if (jpegRefusalIsFinal(grund)) {
+            b.stand = Blockweise::Stand::Unlesbar;
+            b.meldung = grund;
+        }
         break;
     }
     return b;

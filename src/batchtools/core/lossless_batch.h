@@ -29,10 +29,11 @@ std::optional<jpegturn::Transform> nurUmformungen(const QStringList &eintraege);
 // One file taken the lossless way.
 struct Blockweise {
     enum class Stand {
-        Anders,    // no JPEG this way takes (or none that can be read): the run decodes it
+        Anders,    // no JPEG this way takes (or one the decoder may still read another way): the run decodes it
         Fertig,      // `datei` holds the result
         Abgelehnt,   // refused, the message in `meldung`: nothing is written for it
-        Unveraendert // left as it is, why in `meldung` (as it goes on after "Diese Dateien blieben unverändert, ")
+        Unveraendert, // left as it is, why in `meldung` (as it goes on after "Diese Dateien blieben unverändert, ")
+        Unlesbar     // refused as the JPEG it is, the reason in `meldung`: not read again another way
     };
     Stand stand = Stand::Anders;
     QByteArray datei;

@@ -128,7 +128,9 @@ Vorschaubild ladeVorschaubild(const QString &Datei)
 {
     Vorschaubild r;
     cDIBSection dib;
-    if (!LoadJpeg(dib, Datei)) {
+    QString jpegFehler;
+    // A JPEG the decoder refused is not read again: the loader would give it the same decoder.
+    if (!LoadJpeg(dib, Datei, &jpegFehler) && !jpegRefusalIsFinal(jpegFehler)) {
         const QImage p = LadePicture(Datei);
         if (!p.isNull())
             dib.CreateFromPicture(p);

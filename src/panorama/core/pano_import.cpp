@@ -180,6 +180,13 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K)
     QSize quelle;
     const auto vorschauGroesse = [](QSize s) { return QSize(2 * vorschauBreite(s.width(), s.height()), 400); };
     const bool jpeg = jpegName(P) && decodeJpegFileScaled(P, bild, vorschauGroesse, &quelle, &grund);
+    if (!jpeg && jpegRefusalIsFinal(grund)) {
+        // Refused as the JPEG it is: the loader would give it the same decoder again.
+        t.protokoll = P + QLatin1Char(' ') + grund;
+        t.unlesbar = true;
+        t.grund = grund;
+        return t;
+    }
     if (!jpeg) {
         if (jpegName(P))
             t.protokoll = P + QLatin1Char(' ') + grund;

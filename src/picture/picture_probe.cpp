@@ -66,10 +66,12 @@ void incomplete(PictureProbe &p, const char *what)
 
 // Refuses a chunk from `at` on, other than picture data, whose declared length runs past the end
 // of the file: the decoder takes memory for a text or a profile as its length says before it
-// finds the file short, so that a few bytes could ask for gigabytes. Picture data cut short is
-// left to the decoder, which reads it as it comes. Chunks beyond the file's start are read by
-// their headers alone. Returns the bytes of PNG picture data (IDAT) the file holds.
-qint64 chunksFit(const Source &s, PictureProbe &p, const char *what, qint64 at)
+// finds the file short, so that a few bytes could ask for gigabytes. Picture data (IDAT) that run
+// past it make `dataCut` the reason the file is cut short: whatever its rows need, the decoder
+// reads on to the chunk's end and fails there, as the turn does. An MNG's JPEG data cut short are
+// left to their decoder. Chunks beyond the file's start are read by their headers alone. Returns
+// the bytes of PNG picture data (IDAT) the file holds.
+qint64 chunksFit(const Source &s, PictureProbe &p, const char *what, qint64 at, QString &dataCut)
 {
     qint64 pictureData = 0;
     while (at + 8 <= s.size) {
@@ -84,11 +86,14 @@ qint64 chunksFit(const Source &s, PictureProbe &p, const char *what, qint64 at)
         if (type == "IDAT")
             pictureData += std::min(length, s.size - at - 8);
         if (length > s.size - at - 8) {
-            if (type != "IDAT" && type != "JDAT")
-                p.refusal = refusal::cutShort(QStringLiteral("[%1] The chunk %2 declares %3 bytes, but the file holds %4 after it")
-                                                  .arg(QLatin1String(what), QString::fromLatin1(type))
-                                                  .arg(length)
-                                                  .arg(s.size - at - 8));
+            const QString cut = refusal::cutShort(QStringLiteral("[%1] The chunk %2 declares %3 bytes, but the file holds %4 after it")
+                                                      .arg(QLatin1String(what), QString::fromLatin1(type))
+                                                      .arg(length)
+                                                      .arg(s.size - at - 8));
+            if (type == "IDAT")
+                dataCut = cut;
+            else if (type != "JDAT")
+                p.refusal = cut;
             break;
         }
         at += 12 + length;
@@ -109,11 +114,14 @@ void pngChunks(const Source &s, PictureProbe &p, const char *what)
             sized(p, what, s.be32(at + 8), s.be32(at + 12));
             if (!p.refusal.isEmpty())
                 return;
-            const qint64 pictureData = chunksFit(s, p, what, at + 12 + length);
+            QString dataCut;
+            const qint64 pictureData = chunksFit(s, p, what, at + 12 + length, dataCut);
             // An MNG's picture data belong to the pictures it holds, each of its own header.
             if (p.refusal.isEmpty() && p.kind == PictureKind::Png && type == "IHDR" && s.has(at + 8, 13))
                 p.refusal = pngCodedDataRefusal(p.width, p.height, s.u8(at + 16), s.u8(at + 17), s.u8(at + 20),
                                                 pictureData);
+            if (p.refusal.isEmpty() && p.kind == PictureKind::Png)
+                p.refusal = dataCut;
             return;
         }
         if (type == "IDAT" || type == "IEND" || length > kHeadSize)

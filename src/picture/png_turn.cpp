@@ -234,7 +234,9 @@ bool decodeIn(Context &c, PngPixels &out, qint64 codedBytes)
     for (png_uint_32 y = 0; y < h; ++y)
         c.rowPointers[y] = out.rows.row(int(y));
     png_read_image(c.png, c.rowPointers.data());
-    png_read_end(c.png, nullptr);
+    // The rows are all there. What the coded data hold after them is not inflated (a few bytes
+    // can stand for gigabytes of zeros): the readers take such data, with a warning at most, and
+    // the checksums of the picture data's chunks are tested by decodePng.
     out.bitDepth = depth;
     out.colourType = type;
     out.interlace = interlace;
@@ -297,8 +299,19 @@ bool decodePng(const QByteArray &file, PngPixels &out, QString &why)
     }
     qint64 coded = 0;
     for (const Chunk &c : chunks)
-        if (c.is("IDAT"))
+        if (c.is("IDAT")) {
             coded += c.length;
+            // Damaged picture data are refused whether or not the rows need them, as the readers
+            // refuse them.
+            const auto *d = reinterpret_cast<const Bytef *>(file.constData());
+            const uLong crc = ::crc32_z(0, d + c.start + 4, z_size_t(c.length) + 4);
+            const uLong stated = (uLong(uchar(file[c.end() - 4])) << 24) | (uLong(uchar(file[c.end() - 3])) << 16)
+                                 | (uLong(uchar(file[c.end() - 2])) << 8) | uLong(uchar(file[c.end() - 1]));
+            if (crc != stated) {
+                why = refusal::damaged(QStringLiteral("[PNG] IDAT: CRC error"));
+                return false;
+            }
+        }
     return decodeWith(file, out, why, coded);
 }
 
@@ -337,7 +350,7 @@ Outcome turnPng(const QByteArray &file, pixelturn::Transform transform, QByteArr
     result.interlace = source.interlace;
     result.palette = source.palette;
     if (!source.rows.transformInto(result.rows, transform, progress)) {
-        why = QStringLiteral("[PNG] Not enough memory for the turned picture");
+        why = refusal::notEnoughMemory(QStringLiteral("[PNG] Not enough memory for the turned picture"));
         return Outcome::NotWritten;
     }
     source.rows = {};
@@ -345,7 +358,7 @@ Outcome turnPng(const QByteArray &file, pixelturn::Transform transform, QByteArr
     std::vector<Chunk> codedChunks;
     qsizetype codedTail = 0;
     if (!encodePng(result, coded) || !chunksOf(coded, codedChunks, codedTail)) {
-        why = QStringLiteral("[PNG] The encoder refused the turned picture");
+        why = refusal::notEnoughMemory(QStringLiteral("[PNG] The encoder refused the turned picture"));
         return Outcome::NotWritten;
     }
     // The new header and picture data in the places of the old; everything else as it was.
@@ -377,7 +390,7 @@ Outcome turnPng(const QByteArray &file, pixelturn::Transform transform, QByteArr
         }
         r.append(file.mid(tail));
     } catch (const std::bad_alloc &) {
-        why = QStringLiteral("[PNG] Not enough memory for the turned file");
+        why = refusal::notEnoughMemory(QStringLiteral("[PNG] Not enough memory for the turned file"));
         return Outcome::NotWritten;
     }
     out = std::move(r);

@@ -228,8 +228,10 @@ TEST(PictureProbe, NamesTheFormatAndTheDeclaredSize)
          pngWith({{"IDAT", 100000u, 100000}, {"IDAT", 20u, 20}, {"zTXt", 50000u, 10}}), PictureKind::Png, 640, 480,
          false},
         {"PNG with its profile cut", pngWith({{"iCCP", 3000u, 2999}}), PictureKind::Png, 640, 480, false},
-        // Picture data cut short goes to the decoder, which reads what there is.
-        {"PNG cut in its picture data", pngWith({{"tEXt", 5u, 5}, {"IDAT", 9000u, 4000}}), PictureKind::Png, 640, 480},
+        // Picture data that run past the file: cut short, on every path alike (the decoder would
+        // read on to the chunk's end and fail there, whatever the rows need).
+        {"PNG cut in its picture data", pngWith({{"tEXt", 5u, 5}, {"IDAT", 9000u, 4000}}), PictureKind::Png, 640, 480,
+         false},
         {"PNG whole", pngWith({{"tEXt", 5u, 5}, {"IDAT", 70000u, 70000}, {"tEXt", 7u, 7}, {"IEND", 0u, 0}}),
          PictureKind::Png, 640, 480},
         {"TIFF whose directory lies outside the file", tiff(false, 5, 5, 3, 0).left(9), PictureKind::Tiff, 0, 0, false},

@@ -3,6 +3,10 @@
 // place, but for what the turn makes untrue; the colour type, depth and interlacing stay.
 
 #include "common/jpeg_markers.h"
+#include "common/test_files.h"
+#include "picture/dib_section.h"
+#include "picture/picture_loading.h"
+#include "picture/refusal_reasons.h"
 #include "picture/png_turn.h"
 #include "picture/picture_turn.h"
 #include "picture_bytes.h"
@@ -225,3 +229,73 @@ TEST(PngTurn, AnimationsAndDamageAreRefused)
 }
 
 } // namespace
+
+// What the coded data hold after the last row is not inflated by the turn (a few kilobytes can
+// stand for gigabytes of zeros): the picture is turned as the readers show it. Damaged picture
+// data there are refused all the same, as the readers refuse them.
+TEST(PngTurn, DataAfterTheLastRowAreNotInflated)
+{
+    const int w = 64, h = 48;
+    QImage img(w, h, QImage::Format_RGB888);
+    QByteArray rows;
+    for (int y = 0; y < h; ++y) {
+        rows += char(0); // no filter
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = qRgb(4 * x, 5 * y, x ^ y);
+            img.setPixel(x, y, c);
+            rows += char(qRed(c)), rows += char(qGreen(c)), rows += char(qBlue(c));
+        }
+    }
+    QByteArray ihdr;
+    picbytes::be32(ihdr, quint32(w));
+    picbytes::be32(ihdr, quint32(h));
+    ihdr += QByteArray("\x08\x02\0\0\0", 5);
+    const QByteArray head = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr);
+    const QByteArray end = pngChunk("IEND", {});
+    // 16 MiB of zeros after the rows, in the same stream.
+    const QByteArray padded = head + pngChunk("IDAT", deflated(rows + QByteArray(16 << 20, '\0'))) + end;
+    QByteArray broken = padded;
+    broken[broken.size() - 20] = char(broken[broken.size() - 20] ^ 0x55);
+
+    QByteArray out;
+    QString why;
+    ASSERT_EQ(pictureturn::turnPictureFile(padded, QStringLiteral("p.png"), true, out, nullptr, &why),
+              pictureturn::Result::Turned)
+        << why.toStdString();
+    EXPECT_EQ(QImage::fromData(out, "PNG").convertToFormat(QImage::Format_RGB888), qtTurned(img, true));
+    out.clear();
+    EXPECT_EQ(pictureturn::turnPictureFile(broken, QStringLiteral("b.png"), true, out, nullptr, &why),
+              pictureturn::Result::Unreadable);
+    EXPECT_TRUE(why.contains(QLatin1String("CRC"))) << why.toStdString();
+    EXPECT_TRUE(out.isEmpty());
+}
+
+// Picture data whose chunk runs past the end of the file (a file cut short, or a chunk length
+// beyond it) are one kind of fault on every path, with the same words: the loader and the turn
+// give the header probe's reason, whatever the rows need.
+TEST(PngTurn, PictureDataPastTheEndAreCutShortOnEveryPath)
+{
+    const QByteArray whole = pngOf(QImage(40, 30, QImage::Format_RGB32));
+    const std::vector<PngChunk> chunks = chunksOf(whole);
+    QByteArray longIdat = whole.left(8);
+    for (const PngChunk &c : chunks) {
+        QByteArray bytes = c.bytes;
+        if (c.type == "IDAT")
+            bytes.replace(0, 4, QByteArray("\x7F\xFF\xFF\xF0", 4));
+        longIdat += bytes;
+    }
+    const QByteArray files[] = {whole.left(whole.size() - 30), longIdat};
+    for (const QByteArray &png : files) {
+        const QString path = testfiles::writeFile(testfiles::folder(QStringLiteral("png_turn")) + QStringLiteral("cut.png"), png);
+        cDIBSection shown;
+        EXPECT_FALSE(ladeBildInDib(shown, path));
+        const QString loaded = letzterLadefehler();
+        refusal::Refusal r;
+        ASSERT_TRUE(refusal::read(loaded, r)) << loaded.toStdString();
+        EXPECT_EQ(r.kind, refusal::Kind::CutShort) << loaded.toStdString();
+        QByteArray out;
+        QString why;
+        EXPECT_EQ(pictureturn::turnPictureFile(png, path, true, out, nullptr, &why), pictureturn::Result::Unreadable);
+        EXPECT_EQ(why, loaded);
+    }
+}

@@ -59,20 +59,6 @@ bool standardDruckerdialog(QPrinter &drucker, QWidget *besitzer)
     return d.exec() == QDialog::Accepted;
 }
 
-// The full picture of a file for printing, reduced when it is far larger than the printer
-// can show in its box (keeps print jobs small).
-QImage druckbild(const QString &Datei, QSizeF zielPunkte)
-{
-    QImage bild = LadePicture(Datei);
-    if (bild.isNull())
-        return bild;
-    const double zw = std::ceil(zielPunkte.width()), zh = std::ceil(zielPunkte.height());
-    if (zw > 0 && zh > 0 && (bild.width() > 2 * zw || bild.height() > 2 * zh))
-        bild = bild.scaled(int(std::min<double>(bild.width(), zw)), int(std::min<double>(bild.height(), zh)),
-                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return bild;
-}
-
 Hook<QString(QWidget *, const frmDruckenMulti::Dateiwahl &)> dateiwahlHook{"Druckdateiwahl", standardDateiwahl};
 Hook<bool(QPrinter &, QWidget *)> druckerdialogHook{"Druckerdialog", testSeam, standardDruckerdialog};
 

@@ -7,6 +7,7 @@
 #include "common/test_env.h"
 #include "common/test_files.h"
 #include "common/write_faults.h"
+#include "picture/picture_loading.h"
 
 #include <QLocale>
 
@@ -110,6 +111,31 @@ TEST(DruckbogenVorschau, LargePicturesShrinkTo800WideSmallerOnesStay)
         EXPECT_EQ(k.OrigHoehe, 0);
     }
     EXPECT_EQ(vorschauZiel(0, 0), QSize(800, 800));
+}
+
+TEST(DruckbogenVorschau, PrintedPictureIsReducedOnlyWhereFarLargerThanItsBox)
+{
+    const QString ordner = testfiles::folder(QStringLiteral("druckbild"));
+    const QRgb farbe = 0xff2040c0;
+    const QString datei = dibtest::savedPicture(ordner + QStringLiteral("gross.bmp"), dibtest::uniformImage(1200, 900, farbe));
+    const struct {
+        QSizeF box;
+        QSize soll;
+    } faelle[] = {
+        {QSizeF(99.5, 80), QSize(100, 80)},   // far larger both ways: the box, its fractions rounded up
+        {QSizeF(700, 300), QSize(700, 300)},  // three times as high as the box: reduced to it
+        {QSizeF(600, 450), QSize(1200, 900)}, // twice the box: as it is
+        {QSizeF(0, 0), QSize(1200, 900)},     // no box: as it is
+    };
+    for (const auto &f : faelle) {
+        const QImage bild = druckbild(datei, f.box);
+        ASSERT_EQ(bild.size(), f.soll) << f.box.width();
+        // A one-colour picture keeps its colour, however it was reduced.
+        for (const QPoint p : {QPoint(0, 0), QPoint(bild.width() - 1, bild.height() - 1), QPoint(bild.width() / 2, 0)})
+            EXPECT_EQ(bild.pixel(p), farbe) << f.box.width();
+    }
+    EXPECT_TRUE(druckbild(ordner + QStringLiteral("fehlt.bmp"), QSizeF(100, 100)).isNull());
+    EXPECT_FALSE(letzterLadefehler().isEmpty());
 }
 
 TEST(DruckbogenVorschau, PageIsCentredAndItsLongerSideTimes105SpansTheShorterPreviewSide)

@@ -1,6 +1,7 @@
 #include "batchtools/core/print_layout.h"
 
 #include "base/text_fitting.h"
+#include "picture/area_resample.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
@@ -127,15 +128,12 @@ QSize vorschauZiel(int w, int h)
 Vorschaubild ladeVorschaubild(const QString &Datei)
 {
     Vorschaubild r;
+    // Straight into the buffer that is reduced: a window picture of it beside would hold the
+    // picture twice.
     cDIBSection dib;
     QString jpegFehler;
     // A JPEG the decoder refused is not read again: the loader would give it the same decoder.
-    if (!LoadJpeg(dib, Datei, &jpegFehler) && !jpegRefusalIsFinal(jpegFehler)) {
-        const QImage p = LadePicture(Datei);
-        if (!p.isNull())
-            dib.CreateFromPicture(p);
-    }
-    if (!dib.isCreated())
+    if (!LoadJpeg(dib, Datei, &jpegFehler) && (jpegRefusalIsFinal(jpegFehler) || !ladeBildInDib(dib, Datei)))
         return r;
     r.OrigBreite = dib.Width();
     r.OrigHoehe = dib.Height();
@@ -143,6 +141,22 @@ Vorschaubild ladeVorschaubild(const QString &Datei)
     dib.effectVerkleinern(z.width(), z.height(), 0, 0);
     r.bild = dib.bildschirmkopie();
     return r;
+}
+
+QImage druckbild(const QString &Datei, QSizeF zielPunkte)
+{
+    // Reduced in the picture buffer, by area averaging: the picture is held once, beside what is
+    // printed.
+    cDIBSection dib;
+    if (!ladeBildInDib(dib, Datei))
+        return QImage();
+    const double zw = std::ceil(zielPunkte.width()), zh = std::ceil(zielPunkte.height());
+    if (zw > 0 && zh > 0 && (dib.Width() > 2 * zw || dib.Height() > 2 * zh)) {
+        cDIBSection klein;
+        if (flaechenResample(dib, klein, int(std::min<double>(dib.Width(), zw)), int(std::min<double>(dib.Height(), zh))))
+            dib.swap(klein);
+    }
+    return dib.takePicture();
 }
 
 Vorschaumass berechneVorschaumass(QSize px, QSizeF seiteCm)

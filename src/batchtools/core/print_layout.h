@@ -53,6 +53,10 @@ QSize vorschauZiel(int w, int h);
 // Loads a picture for the sheet: as JPEG first, else through the general loader; the preview is
 // reduced by nearest-neighbour sampling to vorschauZiel when the picture is at least that large.
 Vorschaubild ladeVorschaubild(const QString &Datei);
+// The full picture of a file for printing into a box of zielPunkte printer points, reduced when
+// it is far larger than the printer can show there (keeps print jobs small); a null picture when
+// the file gave none (letzterLadefehler says why).
+QImage druckbild(const QString &Datei, QSizeF zielPunkte);
 
 // The preview's scale: the larger side of the printable area times 1.05 spans the preview's
 // shorter side, the page centred in it. s is preview pixels per centimetre; rahmen the

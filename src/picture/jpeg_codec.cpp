@@ -544,8 +544,13 @@ bool encodeRows(const EncodeJob &job, int quality, DeviceDest &dest)
         JSAMPROW rows[16];
         const int y = int(cinfo.next_scanline);
         const int n = std::min(16, job.height - y);
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             rows[i] = const_cast<JSAMPROW>(job.row(y + i));
+            if (!rows[i]) {
+                jpeg_destroy_compress(&cinfo);
+                return false;
+            }
+        }
         jpeg_write_scanlines(&cinfo, rows, JDIMENSION(n));
     }
     jpeg_finish_compress(&cinfo);
@@ -579,9 +584,9 @@ bool encodeTo(const cDIBSection &dib, int quality, DeviceDest &dest, const JpegS
     return encodeRows(job, quality, dest);
 }
 
-bool encodeSamplesTo(const JpegSamples &s, int quality, DeviceDest &dest)
+bool encodeSamplesTo(const JpegSamples &s, const std::function<const uchar *(int y)> &row, int quality,
+                     DeviceDest &dest)
 {
-    const std::size_t rowBytes = std::size_t(s.width) * std::size_t(s.components);
     EncodeJob job;
     job.width = s.width;
     job.height = s.height;
@@ -590,7 +595,7 @@ bool encodeSamplesTo(const JpegSamples &s, int quality, DeviceDest &dest)
     job.file = J_COLOR_SPACE(s.fileSpace);
     job.hSampling = s.hSampling;
     job.vSampling = s.vSampling;
-    job.row = [&s, rowBytes](int y) { return s.samples.data() + std::size_t(y) * rowBytes; };
+    job.row = row;
     return encodeRows(job, quality, dest);
 }
 
@@ -951,7 +956,20 @@ bool encodeJpegSamples(const JpegSamples &s, int Qualitaet, QIODevice &ziel)
         return false;
     auto dest = std::make_unique<DeviceDest>();
     dest->device = &ziel;
-    return encodeSamplesTo(s, Qualitaet, *dest);
+    const std::size_t rowBytes = std::size_t(s.width) * std::size_t(s.components);
+    return encodeSamplesTo(
+        s, [&s, rowBytes](int y) { return s.samples.data() + std::size_t(y) * rowBytes; }, Qualitaet, *dest);
+}
+
+bool encodeJpegSampleRows(const JpegSamples &shape, const std::function<const uchar *(int y)> &row, int Qualitaet,
+                          QIODevice &ziel)
+{
+    if (shape.width <= 0 || shape.height <= 0 || shape.components < 1 || shape.components > 4 || !row
+        || !ziel.isWritable())
+        return false;
+    auto dest = std::make_unique<DeviceDest>();
+    dest->device = &ziel;
+    return encodeSamplesTo(shape, row, Qualitaet, *dest);
 }
 
 namespace {

@@ -175,3 +175,9 @@ bool decodeJpegSamples(const QByteArray &bytes, JpegSamples &out, QString *fehle
 // fileSpace with the given sampling factors. False for samples that do not fit together or a
 // failed write.
 bool encodeJpegSamples(const JpegSamples &s, int Qualitaet, QIODevice &ziel);
+// The same with the rows given by `row` instead of the samples of `shape` (which gives the size,
+// the colour spaces and the sampling; its samples are not read): row(y) is the row y (top first,
+// width x components bytes), asked for in order, at most 16 at a time from a multiple of 16, and
+// read until the next such group is asked for. A null row stops the coding (false).
+bool encodeJpegSampleRows(const JpegSamples &shape, const std::function<const uchar *(int y)> &row, int Qualitaet,
+                          QIODevice &ziel);

@@ -71,36 +71,6 @@ TJXOP operationOf(Transform t)
     return TJXOP_NONE;
 }
 
-// The samples turned a quarter; each component's sampling factors swap with the axes. False
-// when the memory for the turned picture cannot be had.
-bool turnSamples(const JpegSamples &s, bool clockwise, JpegSamples &t, PictureProgress *progress)
-{
-    t.width = s.height;
-    t.height = s.width;
-    t.components = s.components;
-    t.sampleSpace = s.sampleSpace;
-    t.fileSpace = s.fileSpace;
-    for (int c = 0; c < 4; ++c) {
-        t.hSampling[c] = s.vSampling[c];
-        t.vSampling[c] = s.hSampling[c];
-    }
-    const std::size_t rowIn = std::size_t(s.width) * std::size_t(s.components);
-    const std::size_t rowOut = std::size_t(t.width) * std::size_t(t.components);
-    try {
-        t.samples.assign(rowOut * std::size_t(t.height), 0);
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    std::vector<const uchar *> from(std::size_t(s.height));
-    std::vector<uchar *> to(std::size_t(t.height));
-    for (int y = 0; y < s.height; ++y)
-        from[std::size_t(y)] = s.samples.data() + std::size_t(y) * rowIn;
-    for (int y = 0; y < t.height; ++y)
-        to[std::size_t(y)] = t.samples.data() + std::size_t(y) * rowOut;
-    pixelturn::turnRows(s.width, s.height, 8 * s.components, from, to, clockwise, progress);
-    return true;
-}
-
 // Reverses the order of `count` pixels of `bytes` bytes each.
 void reversePixels(uchar *p, std::size_t count, std::size_t bytes)
 {
@@ -110,9 +80,9 @@ void reversePixels(uchar *p, std::size_t count, std::size_t bytes)
         std::swap_ranges(p + a * bytes, p + (a + 1) * bytes, p + b * bytes);
 }
 
-// The samples transformed into t: mirrors and the half turn in place in s (whose samples t
-// then takes over), quarter turns into new memory. False when that memory cannot be had.
-bool transformSamples(JpegSamples &s, Transform transform, JpegSamples &t, PictureProgress *progress)
+// The steps of the transform that keep the axes, made in place in s (mirrors and the half
+// turn); the quarter turn that is left, 0 (none), 1 (clockwise) or 3.
+int transformInPlace(JpegSamples &s, Transform transform)
 {
     const Steps st = stepsOf(transform);
     const std::size_t pixel = std::size_t(s.components);
@@ -122,11 +92,42 @@ bool transformSamples(JpegSamples &s, Transform transform, JpegSamples &t, Pictu
             reversePixels(s.samples.data() + std::size_t(y) * row, std::size_t(s.width), pixel);
     if (st.quarters == 2)
         reversePixels(s.samples.data(), std::size_t(s.width) * std::size_t(s.height), pixel);
-    if (st.quarters % 2 == 0) {
-        t = std::move(s);
-        return true;
+    return st.quarters % 2 == 0 ? 0 : st.quarters;
+}
+
+// Encodes the samples turned a quarter on their way to the coder, a band of rows at a time, so
+// that the turned picture is never held beside them; each component's sampling factors swap
+// with the axes. False when the coder or the memory of a band refuses.
+bool encodeTurned(const JpegSamples &s, bool clockwise, int quality, PictureProgress *progress, QIODevice &to)
+{
+    JpegSamples shape;
+    shape.width = s.height;
+    shape.height = s.width;
+    shape.components = s.components;
+    shape.sampleSpace = s.sampleSpace;
+    shape.fileSpace = s.fileSpace;
+    for (int c = 0; c < 4; ++c) {
+        shape.hSampling[c] = s.vSampling[c];
+        shape.vSampling[c] = s.hSampling[c];
     }
-    return turnSamples(s, st.quarters == 1, t, progress);
+    const std::size_t rowIn = std::size_t(s.width) * std::size_t(s.components);
+    std::vector<const uchar *> from(std::size_t(s.height));
+    for (int y = 0; y < s.height; ++y)
+        from[std::size_t(y)] = s.samples.data() + std::size_t(y) * rowIn;
+    pixelturn::TransformedRows turned(s.width, s.height, 8 * s.components, std::move(from),
+                                      pixelturn::quarterTurn(clockwise));
+    int shown = -1;
+    return encodeJpegSampleRows(
+        shape,
+        [&](int y) {
+            const int percent = int(qint64(y) * 100 / shape.height);
+            if (progress && percent != shown) {
+                shown = percent;
+                progress->set(percent);
+            }
+            return turned.row(y);
+        },
+        quality, to);
 }
 
 struct TjDeleter {
@@ -238,17 +239,15 @@ Moved movedBlocks(const QByteArray &jpeg, Transform transform, QByteArray &out, 
 bool reencoded(const QByteArray &jpeg, Transform transform, int quality, PictureProgress *progress, QByteArray &out,
                QString &why)
 {
-    JpegSamples source, moved;
+    JpegSamples source;
     if (!decodeJpegSamples(jpeg, source, &why))
         return false;
-    if (!transformSamples(source, transform, moved, progress)) {
-        why = refusal::notEnoughMemory(QStringLiteral("[TurnJpeg] Not enough memory for the turned picture"));
-        return false;
-    }
-    source = JpegSamples();
+    // The picture is held once: turned on its way to the coder.
+    const int quarters = transformInPlace(source, transform);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    if (!encodeJpegSamples(moved, quality, buffer)) {
+    if (quarters ? !encodeTurned(source, quarters == 1, quality, progress, buffer)
+                 : !encodeJpegSamples(source, quality, buffer)) {
         why = refusal::notEnoughMemory(QStringLiteral("[TurnJpeg] Not enough memory for the turned file"));
         return false;
     }

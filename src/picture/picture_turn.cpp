@@ -63,6 +63,8 @@ struct Expected {
     enum class Kind { Png, Tiff, Bmp } kind = Kind::Png;
     pngturn::PngPixels png;
     tiffturn::Planes planes;
+    // For a TIFF turned: the prints of the planes it holds (not the planes themselves).
+    std::vector<pixelturn::PixelPrint> prints;
     bool reencoded = false; // the planes were coded again with loss: only their sizes are sure
     pixelturn::PixelRows rows;
 };
@@ -79,12 +81,13 @@ bool readBack(const QByteArray &file, const Expected &e, QString &why)
     }
     case Expected::Kind::Tiff: {
         tiffturn::Planes back;
-        if (!tiffreader::decodeTiff(file, back, why) || back.size() != e.planes.size())
+        const std::size_t planes = e.prints.empty() ? e.planes.size() : e.prints.size();
+        if (!tiffreader::decodeTiff(file, back, why) || back.size() != planes)
             return false;
         for (std::size_t p = 0; p < back.size(); ++p) {
-            const pixelturn::PixelRows &b = back[p], &t = e.planes[p];
-            if (e.reencoded ? b.width() != t.width() || b.height() != t.height() || b.bitsPerPixel() != t.bitsPerPixel()
-                            : !b.samePixels(t))
+            const pixelturn::PixelRows &b = back[p];
+            if (!e.prints.empty() ? !(e.reencoded ? e.prints[p].sameShape(b) : e.prints[p].matches(b))
+                                  : !b.samePixels(e.planes[p]))
                 return false;
         }
         return true;
@@ -429,7 +432,7 @@ Result transform(const QByteArray &bytes, const QString &name, Transform t, QByt
     }
     case PictureKind::Tiff: {
         expected.kind = Expected::Kind::Tiff;
-        switch (tiffturn::turnTiff(bytes, t, out, expected.planes, expected.reencoded, why, progress)) {
+        switch (tiffturn::turnTiff(bytes, t, out, expected.prints, expected.reencoded, why, progress)) {
         case tiffturn::Outcome::Turned: return Result::Turned;
         case tiffturn::Outcome::Damaged: return Result::Unreadable;
         case tiffturn::Outcome::SeveralPictures: return Result::SeveralPictures;

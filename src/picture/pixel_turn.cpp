@@ -3,6 +3,8 @@
 #include "picture/dib_section.h"
 #include "picture/picture_limits.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -52,14 +54,17 @@ void showProgress(PictureProgress *progress, int done, int all, int &shown)
 
 // The rows of a transform that keeps the axes: destination row y from source row y (or
 // height - 1 - y upside down), its pixels in their order or reversed.
+// Only the destination rows first .. first + dstRows.size() - 1 are made, into dstRows.
 void keepAxes(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
-              const std::vector<uchar *> &dstRows, bool upsideDown, bool reversed, PictureProgress *progress)
+              const std::vector<uchar *> &dstRows, bool upsideDown, bool reversed, PictureProgress *progress,
+              int first = 0)
 {
     const qint64 rowBytes = (qint64(width) * bitsPerPixel + 7) / 8;
     int shown = -1;
-    for (int dy = 0; dy < height; ++dy) {
+    const int end = first + int(dstRows.size());
+    for (int dy = first; dy < end; ++dy) {
         const uchar *s = srcRows[std::size_t(upsideDown ? height - 1 - dy : dy)];
-        uchar *d = dstRows[std::size_t(dy)];
+        uchar *d = dstRows[std::size_t(dy - first)];
         if (!reversed) {
             std::memcpy(d, s, std::size_t(rowBytes));
         } else {
@@ -68,26 +73,29 @@ void keepAxes(int width, int height, int bitsPerPixel, const std::vector<const u
             for (int dx = 0; dx < width; ++dx)
                 copyPixel(s, width - 1 - dx, d, dx, bitsPerPixel);
         }
-        showProgress(progress, dy + 1, height, shown);
+        showProgress(progress, dy + 1 - first, end - first, shown);
     }
 }
 
 // The rows of a transform that swaps the axes: destination row y holds source column
 // x = y (or width - 1 - y from the right), read from the top row down (or from the bottom up).
 // Whole-byte pixels move in squares of kSquare x kSquare, so that the source rows stay in the
-// cache while their columns are read.
+// cache while their columns are read. Only the destination rows first .. first +
+// dstRows.size() - 1 are made, into dstRows.
 void swapAxes(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
-              const std::vector<uchar *> &dstRows, bool fromRight, bool fromBottom, PictureProgress *progress)
+              const std::vector<uchar *> &dstRows, bool fromRight, bool fromBottom, PictureProgress *progress,
+              int first = 0)
 {
     int shown = -1;
+    const int end = first + int(dstRows.size());
     const qint64 dstBytes = (qint64(height) * bitsPerPixel + 7) / 8;
     const auto sourceRow = [&](int dx) { return srcRows[std::size_t(fromBottom ? height - 1 - dx : dx)]; };
     if (bitsPerPixel % 8 != 0) {
         // Pixels of 1, 2 or 4 bits: the source column lies in one byte of each row, at one shift.
         const int perByte = 8 % bitsPerPixel == 0 ? 8 / bitsPerPixel : 0;
         const int mask = perByte ? (1 << bitsPerPixel) - 1 : 0;
-        for (int dy = 0; dy < width; ++dy) {
-            uchar *d = dstRows[std::size_t(dy)];
+        for (int dy = first; dy < end; ++dy) {
+            uchar *d = dstRows[std::size_t(dy - first)];
             const int sx = fromRight ? width - 1 - dy : dy;
             std::memset(d, 0, std::size_t(dstBytes));
             if (perByte) {
@@ -100,18 +108,18 @@ void swapAxes(int width, int height, int bitsPerPixel, const std::vector<const u
                 for (int dx = 0; dx < height; ++dx)
                     copyPixel(sourceRow(dx), sx, d, dx, bitsPerPixel);
             }
-            showProgress(progress, dy + 1, width, shown);
+            showProgress(progress, dy + 1 - first, end - first, shown);
         }
         return;
     }
     constexpr int kSquare = 64;
     const std::size_t bytes = std::size_t(bitsPerPixel / 8);
-    for (int dy0 = 0; dy0 < width; dy0 += kSquare) {
-        const int dyEnd = std::min(width, dy0 + kSquare);
+    for (int dy0 = first; dy0 < end; dy0 += kSquare) {
+        const int dyEnd = std::min(end, dy0 + kSquare);
         for (int dx0 = 0; dx0 < height; dx0 += kSquare) {
             const int dxEnd = std::min(height, dx0 + kSquare);
             for (int dy = dy0; dy < dyEnd; ++dy) {
-                uchar *d = dstRows[std::size_t(dy)];
+                uchar *d = dstRows[std::size_t(dy - first)];
                 const std::size_t offset = std::size_t(fromRight ? width - 1 - dy : dy) * bytes;
                 if (bytes == 1) {
                     for (int dx = dx0; dx < dxEnd; ++dx)
@@ -122,7 +130,7 @@ void swapAxes(int width, int height, int bitsPerPixel, const std::vector<const u
                 }
             }
         }
-        showProgress(progress, dyEnd, width, shown);
+        showProgress(progress, dyEnd - first, end - first, shown);
     }
 }
 
@@ -149,18 +157,82 @@ Transform followedBy(Transform first, Transform second)
     return kBySteps[a.mirror != b.mirror ? 1 : 0][(quarters % 4 + 4) % 4];
 }
 
-void transformRows(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
-                   const std::vector<uchar *> &dstRows, Transform transform, PictureProgress *progress)
+namespace {
+
+// Rows first .. first + dstRows.size() - 1 of the transformed picture into dstRows.
+void transformSomeRows(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
+                       const std::vector<uchar *> &dstRows, Transform transform, PictureProgress *progress, int first)
 {
     const Steps st = stepsOf(transform);
     switch (st.quarters) {
-    case 0: keepAxes(width, height, bitsPerPixel, srcRows, dstRows, false, st.mirror, progress); break;
-    case 2: keepAxes(width, height, bitsPerPixel, srcRows, dstRows, true, !st.mirror, progress); break;
+    case 0: keepAxes(width, height, bitsPerPixel, srcRows, dstRows, false, st.mirror, progress, first); break;
+    case 2: keepAxes(width, height, bitsPerPixel, srcRows, dstRows, true, !st.mirror, progress, first); break;
     // Clockwise, destination row y holds source column y read from the bottom up; a mirror
     // first takes the columns from the right.
-    case 1: swapAxes(width, height, bitsPerPixel, srcRows, dstRows, st.mirror, true, progress); break;
-    default: swapAxes(width, height, bitsPerPixel, srcRows, dstRows, !st.mirror, false, progress); break;
+    case 1: swapAxes(width, height, bitsPerPixel, srcRows, dstRows, st.mirror, true, progress, first); break;
+    default: swapAxes(width, height, bitsPerPixel, srcRows, dstRows, !st.mirror, false, progress, first); break;
     }
+}
+
+} // namespace
+
+void transformRows(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
+                   const std::vector<uchar *> &dstRows, Transform transform, PictureProgress *progress)
+{
+    transformSomeRows(width, height, bitsPerPixel, srcRows, dstRows, transform, progress, 0);
+}
+
+TransformedRows::TransformedRows(int width, int height, int bitsPerPixel, std::vector<const uchar *> srcRows,
+                                 Transform transform, int band)
+    : m_srcWidth(width)
+    , m_srcHeight(height)
+    , m_bits(bitsPerPixel)
+    , m_src(std::move(srcRows))
+    , m_transform(transform)
+    , m_band(std::max(1, band))
+{
+    const bool swapped = swapsAxes(transform);
+    m_width = swapped ? height : width;
+    m_height = swapped ? width : height;
+    m_rowBytes = qsizetype((qint64(m_width) * bitsPerPixel + 7) / 8);
+}
+
+TransformedRows::TransformedRows(const PixelRows &source, Transform transform, int band)
+    : TransformedRows(source.width(), source.height(), source.bitsPerPixel(), rowsOf(source), transform, band)
+{
+}
+
+std::vector<const uchar *> TransformedRows::rowsOf(const PixelRows &source)
+{
+    std::vector<const uchar *> rows(std::size_t(std::max(0, source.height())));
+    for (int y = 0; y < source.height(); ++y)
+        rows[std::size_t(y)] = source.row(y);
+    return rows;
+}
+
+const uchar *TransformedRows::row(int y)
+{
+    if (y < 0 || y >= m_height)
+        return nullptr;
+    if (m_first < 0 || y < m_first || y >= m_first + m_band) {
+        const std::size_t bytes = std::size_t(m_rowBytes) * std::size_t(m_band);
+        if (m_memory.size() != bytes) {
+            try {
+                m_memory.assign(bytes, 0);
+            } catch (const std::bad_alloc &) {
+                m_memory.clear();
+                m_first = -1;
+                return nullptr;
+            }
+        }
+        m_first = y - y % m_band;
+        const int count = std::min(m_band, m_height - m_first);
+        std::vector<uchar *> to(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            to[std::size_t(i)] = m_memory.data() + std::size_t(i) * std::size_t(m_rowBytes);
+        transformSomeRows(m_srcWidth, m_srcHeight, m_bits, m_src, to, m_transform, nullptr, m_first);
+    }
+    return m_memory.data() + std::size_t(y - m_first) * std::size_t(m_rowBytes);
 }
 
 void turnRows(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
@@ -215,6 +287,62 @@ bool PixelRows::samePixels(const PixelRows &other) const
         if (std::memcmp(a, b, std::size_t(whole)) != 0)
             return false;
         if (rest && ((a[whole] ^ b[whole]) & lastMask))
+            return false;
+    }
+    return true;
+}
+
+PixelPrint::PixelPrint(int width, int height, int bitsPerPixel)
+    : m_width(width)
+    , m_height(height)
+    , m_bits(bitsPerPixel)
+{
+    m_hashes.reserve(2 * std::size_t(std::max(0, height)));
+}
+
+PixelPrint PixelPrint::of(const PixelRows &rows)
+{
+    PixelPrint p(rows.width(), rows.height(), rows.bitsPerPixel());
+    for (int y = 0; y < rows.height(); ++y)
+        p.addRow(rows.row(y));
+    return p;
+}
+
+void PixelPrint::hashInto(const uchar *row, quint64 &a, quint64 &b) const
+{
+    const qint64 bits = qint64(m_width) * m_bits;
+    const std::size_t whole = std::size_t(bits / 8);
+    const int rest = int(bits % 8);
+    a = quint64(qHashBits(row, whole, 0x9E3779B97F4A7C15ull));
+    b = quint64(qHashBits(row, whole, 0xC2B2AE3D27D4EB4Full));
+    if (rest) {
+        const uchar last = uchar(row[whole] & uchar(0xFF00 >> rest));
+        a = a * 31 + last;
+        b = b * 37 + last;
+    }
+}
+
+void PixelPrint::addRow(const uchar *row)
+{
+    quint64 a = 0, b = 0;
+    hashInto(row, a, b);
+    m_hashes.push_back(a);
+    m_hashes.push_back(b);
+}
+
+bool PixelPrint::sameShape(const PixelRows &rows) const
+{
+    return !rows.isNull() && rows.width() == m_width && rows.height() == m_height && rows.bitsPerPixel() == m_bits;
+}
+
+bool PixelPrint::matches(const PixelRows &rows) const
+{
+    if (!sameShape(rows) || m_hashes.size() != 2 * std::size_t(m_height))
+        return false;
+    for (int y = 0; y < m_height; ++y) {
+        quint64 a = 0, b = 0;
+        hashInto(rows.row(y), a, b);
+        if (a != m_hashes[2 * std::size_t(y)] || b != m_hashes[2 * std::size_t(y) + 1])
             return false;
     }
     return true;

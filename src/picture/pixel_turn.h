@@ -98,4 +98,63 @@ private:
     dibdetail::PixelBlock m_data;
 };
 
+// What rows of pixels hold, kept small: their size and depth and two hashes of 64 bits a row
+// (the bits of a row's last byte after its last pixel do not count). For checking a picture read
+// back against one that is no longer held.
+class PixelPrint
+{
+public:
+    PixelPrint() = default;
+    PixelPrint(int width, int height, int bitsPerPixel);
+    static PixelPrint of(const PixelRows &rows);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int bitsPerPixel() const { return m_bits; }
+    // Takes the next row (top first) of width pixels.
+    void addRow(const uchar *row);
+    // Whether rows hold pixels of this size and depth, and every row was added and is the same.
+    bool matches(const PixelRows &rows) const;
+    // Whether rows hold pixels of this size and depth.
+    bool sameShape(const PixelRows &rows) const;
+
+private:
+    void hashInto(const uchar *row, quint64 &a, quint64 &b) const;
+
+    int m_width = 0, m_height = 0, m_bits = 0;
+    std::vector<quint64> m_hashes; // two a row
+};
+
+// The rows of a picture transformed, made a band of `band` rows at a time as they are asked
+// for, so that the transformed picture is never held whole beside its source: for a coder that
+// takes the rows in order. The source's rows must stay as they are while this lives.
+class TransformedRows
+{
+public:
+    TransformedRows(int width, int height, int bitsPerPixel, std::vector<const uchar *> srcRows, Transform transform,
+                    int band = 64);
+    TransformedRows(const PixelRows &source, Transform transform, int band = 64);
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    qsizetype rowBytes() const { return m_rowBytes; }
+    // Row y (top first) of the transformed picture, laid out as PixelRows lays out its rows.
+    // The rows come in bands: those from a multiple of `band` to before the next. A row given
+    // stays valid while the rows asked for lie in its band; nullptr for a row outside the
+    // picture or when the memory for a band cannot be had.
+    const uchar *row(int y);
+
+private:
+    static std::vector<const uchar *> rowsOf(const PixelRows &source);
+
+    int m_srcWidth = 0, m_srcHeight = 0, m_bits = 0;
+    std::vector<const uchar *> m_src;
+    Transform m_transform = Transform::None;
+    int m_band = 64;
+    int m_width = 0, m_height = 0;
+    qsizetype m_rowBytes = 0;
+    int m_first = -1; // the first row of the band made, -1 before the first
+    std::vector<uchar> m_memory;
+};
+
 } // namespace pixelturn

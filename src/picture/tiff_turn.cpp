@@ -15,6 +15,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -122,9 +123,18 @@ bool setCoding(TIFF *tif, const Coding &c, const Messages &m, QString &why)
     return true;
 }
 
+// Row y (top first) of plane p of the picture to be coded; nullptr where it cannot be had.
+using RowOf = std::function<const uchar *(int p, int y)>;
+
+RowOf rowsOfPlanes(const Planes &planes)
+{
+    return [&planes](int p, int y) -> const uchar * { return planes[std::size_t(p)].row(y); };
+}
+
 // Codes the planes strip by strip or tile by tile; false, with the reason, where the coder
-// refuses one.
-bool writeChunks(TIFF *tif, const Layout &l, const Planes &planes, const Messages &m, QString &why)
+// refuses one. The rows of a plane are asked for from the top down, a strip or a row of tiles at
+// a time.
+bool writeChunks(TIFF *tif, const Layout &l, const RowOf &rowOf, const Messages &m, QString &why)
 {
     // The coder may change what it is given (byte order, differences): it gets a copy.
     const qint64 rowBytes = l.rowBytes();
@@ -142,13 +152,20 @@ bool writeChunks(TIFF *tif, const Layout &l, const Planes &planes, const Message
         why = m.failed() ? m.error : QStringLiteral("[TIFF] The coder refused the picture");
         return false;
     };
+    const auto noMemory = [&why] {
+        why = QStringLiteral("[TIFF] Not enough memory to code the picture");
+        return false;
+    };
     for (int p = 0; p < l.planes(); ++p) {
-        const pixelturn::PixelRows &rows = planes[std::size_t(p)];
         if (!l.tiled) {
             for (quint32 s = 0; s < l.stripsPerPlane(); ++s) {
                 const quint32 first = s * l.rowsPerStrip, n = std::min(l.rowsPerStrip, l.height - first);
-                for (quint32 r = 0; r < n; ++r)
-                    copyBytes(chunk.get() + qint64(r) * rowBytes, rows.row(int(first + r)), rowBytes);
+                for (quint32 r = 0; r < n; ++r) {
+                    const uchar *row = rowOf(p, int(first + r));
+                    if (!row)
+                        return noMemory();
+                    copyBytes(chunk.get() + qint64(r) * rowBytes, row, rowBytes);
+                }
                 const quint32 strip = quint32(p) * l.stripsPerPlane() + s;
                 if (!written(TIFFWriteEncodedStrip(tif, strip, chunk.get(), tmsize_t(n * rowBytes)), n * rowBytes))
                     return false;
@@ -162,8 +179,12 @@ bool writeChunks(TIFF *tif, const Layout &l, const Planes &planes, const Message
                 std::memset(chunk.get(), 0, std::size_t(chunkBytes));
                 const qint64 at = qint64(x) * l.bitsPerPixel() / 8;
                 const qint64 bytes = std::min(tileRow, rowBytes - at);
-                for (quint32 r = 0; r < l.tileLength && y + r < l.height; ++r)
-                    copyBytes(chunk.get() + qint64(r) * tileRow, rows.row(int(y + r)) + at, bytes);
+                for (quint32 r = 0; r < l.tileLength && y + r < l.height; ++r) {
+                    const uchar *row = rowOf(p, int(y + r));
+                    if (!row)
+                        return noMemory();
+                    copyBytes(chunk.get() + qint64(r) * tileRow, row + at, bytes);
+                }
                 const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
                 if (!written(TIFFWriteEncodedTile(tif, which, chunk.get(), tmsize_t(chunkBytes)), chunkBytes))
                     return false;
@@ -173,7 +194,7 @@ bool writeChunks(TIFF *tif, const Layout &l, const Planes &planes, const Message
 }
 
 // Codes the planes as a TIFF of their own, whose strips or tiles the turned file takes over.
-bool encodeScratch(const Coding &c, const Planes &planes, QByteArray &file, QString &why)
+bool encodeScratch(const Coding &c, const RowOf &rowOf, QByteArray &file, QString &why)
 {
     MemoryFile f;
     f.writable = true;
@@ -188,7 +209,7 @@ bool encodeScratch(const Coding &c, const Planes &planes, QByteArray &file, QStr
             why = m.failed() ? m.error : QStringLiteral("[TIFF] The coder cannot start");
             return false;
         }
-        if (!setCoding(t.get(), c, m, why) || !writeChunks(t.get(), c.layout, planes, m, why))
+        if (!setCoding(t.get(), c, m, why) || !writeChunks(t.get(), c.layout, rowOf, m, why))
             return false;
         if (!TIFFWriteDirectory(t.get()) || m.failed()) {
             why = m.failed() ? m.error : QStringLiteral("[TIFF] The coded picture cannot be finished");
@@ -440,7 +461,7 @@ bool encodeTiff(const pixelturn::PixelRows &rows, int samples, int bitsPerSample
     for (int y = 0; y < rows.height(); ++y)
         std::memcpy(planes[0].row(y), rows.row(y), std::size_t(rows.rowBytes()));
     QString why;
-    return encodeScratch(c, planes, out, why);
+    return encodeScratch(c, rowsOfPlanes(planes), out, why);
 }
 
 namespace {
@@ -591,8 +612,8 @@ Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg
 
 } // namespace
 
-Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteArray &out, Planes &turned,
-                 bool &reencoded, QString &why, PictureProgress *progress)
+Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteArray &out,
+                 std::vector<pixelturn::PixelPrint> &turned, bool &reencoded, QString &why, PictureProgress *progress)
 {
     // The file's first picture through the reader; its coding is read from it meanwhile.
     tiffreader::Source in;
@@ -644,28 +665,47 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
         return Outcome::Damaged;
     in.close();
 
-    Planes result(planes.size());
-    for (std::size_t p = 0; p < planes.size(); ++p) {
-        if (!planes[p].transformInto(result[p], transform, p + 1 == planes.size() ? progress : nullptr)) {
-            why = QStringLiteral("[TIFF] Not enough memory for the turned picture");
-            return Outcome::NotWritten;
-        }
-        planes[p] = {};
-    }
-
+    // The picture is held once: each plane is transformed a band of rows at a time on its way
+    // to the coder (a row of tiles a band), and what the new file is to hold kept as its print.
     c.layout = axesSwapped ? turnedLayout(source, jpeg, c.subsamplingV) : source;
+    const int band = c.layout.tiled ? int(std::min<quint32>(c.layout.tileLength, 4096)) : 64;
+    std::vector<pixelturn::TransformedRows> rows;
+    std::vector<pixelturn::PixelPrint> prints;
+    rows.reserve(planes.size());
+    for (std::size_t p = 0; p < planes.size(); ++p) {
+        rows.emplace_back(planes[p], transform, band);
+        pixelturn::TransformedRows &r = rows.back();
+        prints.emplace_back(r.width(), r.height(), planes[p].bitsPerPixel());
+        int shown = -1;
+        for (int y = 0; y < r.height(); ++y) {
+            const uchar *row = r.row(y);
+            if (!row) {
+                why = QStringLiteral("[TIFF] Not enough memory for the turned picture");
+                return Outcome::NotWritten;
+            }
+            prints.back().addRow(row);
+            const int percent = int(qint64(y + 1) * 100 / r.height());
+            if (progress && p + 1 == planes.size() && percent != shown) {
+                shown = percent;
+                progress->set(percent);
+            }
+        }
+    }
     QByteArray scratch, jpegTables;
     std::vector<QByteArray> chunks;
-    if (!encodeScratch(c, result, scratch, why) || !codedChunks(scratch, chunks, jpegTables, why))
+    const RowOf turnedRow = [&rows](int p, int y) { return rows[std::size_t(p)].row(y); };
+    if (!encodeScratch(c, turnedRow, scratch, why) || !codedChunks(scratch, chunks, jpegTables, why))
         return Outcome::NotWritten;
     scratch.clear();
+    rows.clear();
+    planes.clear();
 
     QByteArray r;
     if (const Outcome o = withTurnedDirectories(file, c, jpeg, axesSwapped, chunks, jpegTables, r, why);
         o != Outcome::Turned)
         return o;
     out = std::move(r);
-    turned = std::move(result);
+    turned = std::move(prints);
     reencoded = jpeg;
     return Outcome::Turned;
 }

@@ -44,9 +44,12 @@ enum class Outcome {
     NotWritten       // the encoder refused
 };
 
-// Turns or mirrors the TIFF file into `out`; `turned` receives the samples the new file holds,
-// exactly, or with reencoded set, as coded again with loss (only their sizes are sure).
-Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteArray &out, Planes &turned,
-                 bool &reencoded, QString &why, PictureProgress *progress = nullptr);
+// Turns or mirrors the TIFF file into `out`; `turned` receives the prints of the planes of
+// samples the new file holds, exactly, or with reencoded set, as coded again with loss (only their
+// sizes are sure). The picture is held once: the turned samples are made a band at a time as they
+// are coded.
+Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteArray &out,
+                 std::vector<pixelturn::PixelPrint> &turned, bool &reencoded, QString &why,
+                 PictureProgress *progress = nullptr);
 
 } // namespace tiffturn

@@ -14,6 +14,7 @@
 #include "picture/picture_loading.h"
 #include "picture/picture_probe.h"
 #include "picture/picture_turn.h"
+#include "picture/pixel_turn.h"
 #include "picture/tga_reader.h"
 #include "picture_bytes.h"
 
@@ -25,7 +26,10 @@
 
 #include <FreeImage.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -704,3 +708,43 @@ TEST(PictureTurn, AResultThatDoesNotReadBackIsNotHandedOut)
 }
 
 } // namespace
+
+TEST(PictureTurn, RowsMadeBandByBandAreTheWholeTransformsRows)
+{
+    using pixelturn::Transform;
+    const Transform every[] = {Transform::None,           Transform::Rotate90,        Transform::Rotate180,
+                               Transform::Rotate270,      Transform::MirrorLeftRight, Transform::MirrorTopBottom,
+                               Transform::Transpose,      Transform::Transverse};
+    QRandomGenerator zufall(11);
+    for (const int bits : {1, 4, 8, 12, 24, 48}) {
+        pixelturn::PixelRows source;
+        ASSERT_TRUE(source.allocate(37, 23, bits));
+        for (int y = 0; y < source.height(); ++y)
+            for (qsizetype i = 0; i < source.rowBytes(); ++i)
+                source.row(y)[i] = uchar(zufall.bounded(256));
+        for (const Transform t : every) {
+            pixelturn::PixelRows whole;
+            ASSERT_TRUE(source.transformInto(whole, t));
+            for (const int band : {1, 5, 16, 64}) {
+                pixelturn::TransformedRows rows(source, t, band);
+                ASSERT_EQ(rows.width(), whole.width());
+                ASSERT_EQ(rows.height(), whole.height());
+                ASSERT_EQ(rows.rowBytes(), whole.rowBytes());
+                pixelturn::PixelRows got;
+                ASSERT_TRUE(got.allocate(whole.width(), whole.height(), bits));
+                // Every row of a band is asked for before any is read: each stays valid meanwhile.
+                for (int first = 0; first < rows.height(); first += band) {
+                    std::vector<const uchar *> given;
+                    for (int y = first; y < std::min(rows.height(), first + band); ++y)
+                        given.push_back(rows.row(y));
+                    for (std::size_t k = 0; k < given.size(); ++k) {
+                        ASSERT_NE(given[k], nullptr);
+                        std::memcpy(got.row(first + int(k)), given[k], std::size_t(rows.rowBytes()));
+                    }
+                }
+                EXPECT_TRUE(got.samePixels(whole)) << bits << " bits, transform " << int(t) << ", band " << band;
+            }
+            EXPECT_EQ(pixelturn::TransformedRows(source, t).row(whole.height()), nullptr);
+        }
+    }
+}

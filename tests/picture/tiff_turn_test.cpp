@@ -216,10 +216,10 @@ bool turnedFile(const QByteArray &file, bool clockwise, QByteArray &out, QString
     if (version != QByteArray("\0+", 2) && version != QByteArray("+\0", 2))
         return pictureturn::turnPictureFile(file, QStringLiteral("x.tif"), clockwise, out, nullptr, &why)
                == pictureturn::Result::Turned;
-    tiffturn::Planes planes;
+    std::vector<pixelturn::PixelPrint> prints;
     bool reencoded = false;
     return tiffturn::turnTiff(file, clockwise ? pixelturn::Transform::Rotate90 : pixelturn::Transform::Rotate270, out,
-                              planes, reencoded, why)
+                              prints, reencoded, why)
            == tiffturn::Outcome::Turned;
 }
 

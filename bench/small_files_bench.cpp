@@ -1,7 +1,10 @@
 // What a small file that declares a large picture costs on each path that reads it: the loader
 // (ladeBildInDib, as the batch run reads a picture), the window picture (LadePicture, as a page,
-// the album, the picture dialogs and the print sheet take it), the browser's thumbnail
-// (ladeBildVerkleinert at 160 pixels wide) and the browser's quarter turn (turnPictureFile).
+// the album and the picture dialogs take it), the browser's thumbnail (ladeBildVerkleinert at 160
+// pixels wide), the browser's quarter turn (turnPictureFile), the print sheet's preview
+// (ladeVorschaubild) and its print (the picture as printed into a box of 18 x 12 cm at 600 dpi),
+// a batch run of "SW-Photo" into a new folder as JPEG, and a batch run of "Drehen(+90)" over the
+// file itself.
 // The files: a 296-byte TIFF of 9000 x 9000 whose PackBits strips cannot hold their rows and a
 // 157-byte PNG of 9000 x 9000 whose picture data cannot hold its rows (to be refused before any
 // picture memory is taken), a TIFF whose first page is that cut TIFF's and whose second a good
@@ -17,7 +20,10 @@
 // path), JBIG strips whose header declares 2,000,000,000 lines in 65 samples a pixel or with the
 // picture's lines straight after it (libjbig takes memory for the header's lines, or aborts), and
 // 9000 x 9000 JPEG strips of a few hundred bytes, their frame after stray bytes or
-// arithmetic-coded (up to 31 s and 972 MB a path).
+// arithmetic-coded (up to 31 s and 972 MB a path). And legal files of large pictures, to be held
+// once on every path: a blank 9000 x 9000 LZW TIFF, the same with junk for its last strip
+// (decoded up to it), its twin of 16 such pages, and a 9000 x 9000 JPEG of a few hundred bytes in
+// arithmetic coding.
 //
 // Each path runs in a process of its own, so that its peak of resident memory is its own; the
 // goal on each: at most 1 s of wall time and 400 MB. The decoding helpers it starts count: their
@@ -29,7 +35,7 @@
 // shared machine the first touch of fresh memory (the kernel zeroing the pages) is most of a
 // decode's time: run it on a quiet core.
 //
-//   mm_bench_small_files [loader|window|thumbnail|turn|all] [file...]
+//   mm_bench_small_files [loader|window|thumbnail|turn|sheet|print|batch|batchturn|all] [file...]
 //
 // One path alone when named; the files named (any picture files) in place of the built-in ones.
 
@@ -38,6 +44,9 @@
 #include "bench_goal.h"
 #include "bench_group.h"
 
+#include "batchtools/core/batch_run.h"
+#include "batchtools/core/print_layout.h"
+
 #include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/picture_loading.h"
@@ -45,6 +54,7 @@
 #include "picture/reduced_load.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -73,6 +83,53 @@ struct Measured {
     double cpuMs = -1;
     int result = -1; // 1 a picture, 0 refused
 };
+
+// A batch run as the browser starts it, without its window.
+struct Kontext : StapelKontext {
+    void zeigeStatus(const QString &) override {}
+    void setzeFortschritt(int) override {}
+    bool abbruchAngefordert() const override { return false; }
+    void loescheAbbruch() override {}
+    int meldung(const QString &, int, const QString &) override { return 0; }
+};
+
+// A batch run of `eintraege` over the file at `path`: into a new folder beside it, or over a copy
+// of it (`ueberschreiben`); whether it wrote a file.
+bool batch(const QString &path, const QByteArray &bytes, const QStringList &eintraege, bool ueberschreiben)
+{
+    const QString folder = path + QStringLiteral(".out");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    StapelAuftrag a;
+    a.eintraege = eintraege;
+    a.optionen.ueberschreiben = ueberschreiben;
+    a.optionen.verzeichnis = folder;
+    a.gleichzeitig = 1;
+    QString file = path;
+    if (ueberschreiben) {
+        file = folder + QLatin1Char('/') + QFileInfo(path).fileName();
+        QFile copy(file);
+        if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size())
+            return false;
+    }
+    a.dateien = {file};
+    Kontext k;
+    const bool written = stapelLauf(k, a).geschrieben.size() == 1;
+    QDir(folder).removeRecursively();
+    return written;
+}
+
+// A 9000 x 9000 RGB TIFF of nine blank LZW strips of 1,000 rows, with `junk` the last one junk as
+// long as the codec's own; `pages` such pages.
+QByteArray lzw9000(bool junk, int pages)
+{
+    const damagedstrips::Coding lzw{"Lzw", COMPRESSION_LZW, false};
+    const QByteArray strip = damagedstrips::codedStrip(lzw, 9000, 1000, true);
+    std::vector<QByteArray> strips(9, strip);
+    if (junk)
+        strips.back() = damagedstrips::junk(int(strip.size()));
+    return damagedstrips::withRawStrips(lzw, 9000, 9000, 1000, strips, pages);
+}
 
 // What the path's process tells of itself when its work is done.
 struct Told {
@@ -175,6 +232,10 @@ int main(int argc, char **argv)
              damagedstrips::tiff(jpeg, damagedstrips::Damage::StrayBytesBeforeItsFrame)},
             {"TIFF, JPEG 9000 arithmetic", "jpegarith.tif",
              damagedstrips::tiff(jpeg, damagedstrips::Damage::Arithmetic9000)},
+            {"TIFF LZW 9000, last strip junk", "lzwjunk.tif", lzw9000(true, 1)},
+            {"TIFF LZW 9000, 16 such pages", "lzwjunk16.tif", lzw9000(true, 16)},
+            {"TIFF LZW 9000, blank", "lzw.tif", lzw9000(false, 1)},
+            {"JPEG 9000 arithmetic", "arith.jpg", damagedstrips::arithmeticJpeg(16, 16, 9000, 9000)},
         };
     }
     const Path paths[] = {
@@ -194,6 +255,18 @@ int main(int argc, char **argv)
         {"turn", [](const QString &path, const QByteArray &bytes) {
              QByteArray out;
              return pictureturn::turnPictureFile(bytes, path, true, out) == pictureturn::Result::Turned;
+         }},
+        {"sheet", [](const QString &path, const QByteArray &) {
+             return !druckbogen::ladeVorschaubild(path).bild.isNull();
+         }},
+        {"print", [](const QString &path, const QByteArray &) {
+             return !druckbogen::druckbild(path, QSizeF(18 / 2.54 * 600, 12 / 2.54 * 600)).isNull();
+         }},
+        {"batch", [](const QString &path, const QByteArray &bytes) {
+             return batch(path, bytes, {QStringLiteral("SW-Photo")}, false);
+         }},
+        {"batchturn", [](const QString &path, const QByteArray &bytes) {
+             return batch(path, bytes, {QStringLiteral("Drehen(+90)")}, true);
          }},
     };
     // MB: the group's peak (new pages only: the libraries already loaded are not counted), else the

@@ -137,8 +137,10 @@ inline void setTags(TIFF *tif, const Coding &c, int w, int h, int rowsPerStrip =
 
 } // namespace detail
 
-// The file of w x h whose strips of `rowsPerStrip` rows have the coded bytes `strips`.
-inline QByteArray withRawStrips(const Coding &c, int w, int h, int rowsPerStrip, const std::vector<QByteArray> &strips)
+// The file of w x h whose strips of `rowsPerStrip` rows have the coded bytes `strips`; with
+// `pages` above 1, as many pages each of those strips.
+inline QByteArray withRawStrips(const Coding &c, int w, int h, int rowsPerStrip, const std::vector<QByteArray> &strips,
+                                int pages = 1)
 {
     tiffmemory::MemoryFile f;
     f.writable = true;
@@ -147,11 +149,15 @@ inline QByteArray withRawStrips(const Coding &c, int w, int h, int rowsPerStrip,
         tiffmemory::Tiff tif = tiffmemory::openTiff(f, "w", m);
         if (!tif)
             return {};
-        detail::setTags(tif.get(), c, w, h, rowsPerStrip);
-        for (std::size_t s = 0; s < strips.size(); ++s)
-            if (TIFFWriteRawStrip(tif.get(), quint32(s), const_cast<char *>(strips[s].constData()),
-                                  tmsize_t(strips[s].size())) < 0)
+        for (int page = 0; page < pages; ++page) {
+            detail::setTags(tif.get(), c, w, h, rowsPerStrip);
+            for (std::size_t s = 0; s < strips.size(); ++s)
+                if (TIFFWriteRawStrip(tif.get(), quint32(s), const_cast<char *>(strips[s].constData()),
+                                      tmsize_t(strips[s].size())) < 0)
+                    return {};
+            if (page + 1 < pages && !TIFFWriteDirectory(tif.get()))
                 return {};
+        }
     }
     return f.bytes;
 }

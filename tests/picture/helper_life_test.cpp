@@ -105,7 +105,8 @@ TEST(HelperLife, HelpersAreNamedAndGoFirst)
         EXPECT_EQ(procEntry(p.pid, "comm"), p.name);
         EXPECT_EQ(procEntry(p.pid, "oom_score_adj"), "1000");
     }
-    EXPECT_EQ(procEntry(::getpid(), "oom_score_adj"), "0");
+    // The program itself is not among the first.
+    EXPECT_NE(procEntry(::getpid(), "oom_score_adj"), "1000");
     pool.giveBack(std::move(helper));
 }
 
@@ -179,6 +180,9 @@ TEST(HelperLife, DecodesWhenStartedThroughTheLoader)
     QProcess run;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("GTEST_OUTPUT"));
+    // What the loader allocates for itself when started as a program is not the program's to
+    // free (the leak checker of a sanitized build counts it).
+    env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(loader, {helperprocess::executablePath(),

@@ -8,12 +8,14 @@
 #include "platform/helper_process.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -192,4 +194,142 @@ TEST(HelperLife, DecodesWhenStartedThroughTheLoader)
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.constData();
     EXPECT_EQ(run.exitCode(), 0) << output.constData();
     EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.constData();
+}
+
+namespace {
+
+// A memory group of its own below this process's (the memory controller of the first version,
+// else the unified hierarchy), where the system lets this process make one; removed, once the
+// processes in it have ended, when it goes.
+class MemoryGroup
+{
+public:
+    explicit MemoryGroup(qint64 limit)
+    {
+        QFile own(QStringLiteral("/proc/self/cgroup"));
+        if (!own.open(QIODevice::ReadOnly))
+            return;
+        QString v1, v2;
+        for (const QByteArray &line : own.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.split(':');
+            if (parts.size() == 3 && parts[1].split(',').contains("memory"))
+                v1 = QStringLiteral("/sys/fs/cgroup/memory") + QString::fromLocal8Bit(parts[2]);
+            else if (parts.size() == 3 && parts[0] == "0")
+                v2 = QStringLiteral("/sys/fs/cgroup") + QString::fromLocal8Bit(parts[2]);
+        }
+        const bool first = !v1.isEmpty();
+        const QString folder = (first ? v1 : v2) + QStringLiteral("/mm-test-%1").arg(::getpid());
+        if ((first || !v2.isEmpty()) && QDir().mkdir(folder))
+            m_folder = folder;
+        const QByteArray bytes = QByteArray::number(limit);
+        m_peak = first ? QStringLiteral("memory.max_usage_in_bytes") : QStringLiteral("memory.peak");
+        if (m_folder.isEmpty())
+            return;
+        m_procs = QFile::encodeName(m_folder + QStringLiteral("/cgroup.procs"));
+        // No swap where the system has it: what does not fit ends a process.
+        const bool limited = first ? write("memory.limit_in_bytes", bytes) : write("memory.max", bytes);
+        if (first)
+            write("memory.memsw.limit_in_bytes", bytes);
+        else
+            write("memory.swap.max", "0");
+        if (!limited) {
+            remove();
+            m_folder.clear();
+        }
+    }
+    ~MemoryGroup() { remove(); }
+
+    bool made() const { return !m_folder.isEmpty(); }
+    // Where a process writes "0" to enter it.
+    const char *procs() const { return m_procs.constData(); }
+    qint64 peak() const { return read(m_peak).toLongLong(); }
+
+private:
+    bool write(const char *file, const QByteArray &bytes) const
+    {
+        QFile f(m_folder + QLatin1Char('/') + QLatin1String(file));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+    }
+    QByteArray read(const QString &file) const
+    {
+        QFile f(m_folder + QLatin1Char('/') + file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+    }
+    void remove()
+    {
+        if (m_folder.isEmpty())
+            return;
+        for (const QByteArray &pid : read(QStringLiteral("cgroup.procs")).split('\n'))
+            if (pid.toInt() > 0)
+                Pidfd(pid.toInt()).ended();
+        QDir().rmdir(m_folder);
+    }
+
+    QString m_folder;
+    QString m_peak;
+    QByteArray m_procs;
+};
+
+constexpr char kGroupPicture[] = "MIRVOMIRVO_GROUP_PICTURE";
+constexpr char kGroupPictureSize[] = "MIRVOMIRVO_GROUP_PICTURE_SIZE";
+
+} // namespace
+
+// Run by the test below in a process of its own, in a small memory group: the picture is loaded
+// whole, or refused because its memory does not fit.
+TEST(HelperLife, DISABLED_LoadsInItsMemoryGroup)
+{
+    const QString path = qEnvironmentVariable(kGroupPicture);
+    const QStringList size = qEnvironmentVariable(kGroupPictureSize).split(QLatin1Char('x'));
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_EQ(size.size(), 2);
+    cDIBSection d;
+    QString why;
+    if (decodeJpegFile(path, d, &why)) {
+        EXPECT_EQ(QSize(d.Width(), d.Height()), QSize(size[0].toInt(), size[1].toInt()));
+        std::printf("geladen: %d x %d\n", d.Width(), d.Height());
+    } else {
+        EXPECT_TRUE(why.startsWith(refusal::notEnoughMemory(QString()))) << qPrintable(why);
+        std::printf("abgelehnt: %s\n", qPrintable(why));
+    }
+}
+
+// Where a decode does not fit the memory group the program runs in (as a desktop login or a
+// container sets one), the system ends the helper, not the program: in a group of 110 MB a
+// picture is loaded (72 MB of pixels) or refused for its memory (132 MB), and the program lives
+// on. (The address sanitizer's own memory does not fit such a group.)
+TEST(HelperLife, ADecodeTooLargeForItsMemoryGroupEndsTheHelperNotTheProgram)
+{
+    if (!helperprocess::addressSpaceCanBeLimited())
+        GTEST_SKIP() << "the address sanitizer's memory does not fit the group";
+    for (const QSize size : {QSize(6000, 4000), QSize(11000, 4000)}) {
+        SCOPED_TRACE(size.width());
+        const QString path = jpegFile(QStringLiteral("gross.jpg"), size.width(), size.height());
+        const MemoryGroup group(qint64(110) << 20);
+        if (!group.made())
+            GTEST_SKIP() << "no memory group can be made here";
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("GTEST_OUTPUT"));
+        env.insert(QLatin1String(kGroupPicture), path);
+        env.insert(QLatin1String(kGroupPictureSize), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        const char *procs = group.procs();
+        run.setChildProcessModifier([procs] {
+            const int fd = ::open(procs, O_WRONLY | O_CLOEXEC);
+            if (fd < 0 || ::write(fd, "0", 1) != 1)
+                ::_exit(3);
+            ::close(fd);
+        });
+        run.start(helperprocess::executablePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                                    QStringLiteral("--gtest_filter=HelperLife.DISABLED_LoadsInItsMemoryGroup")});
+        ASSERT_TRUE(run.waitForFinished(-1));
+        const QByteArray output = run.readAll();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.constData();
+        EXPECT_EQ(run.exitCode(), 0) << output.constData();
+        for (const QByteArray &line : output.split('\n'))
+            if (line.startsWith("geladen") || line.startsWith("abgelehnt"))
+                std::printf("%s; Höchststand der Gruppe: %lld MB\n", line.constData(), group.peak() >> 20);
+    }
 }

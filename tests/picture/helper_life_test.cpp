@@ -196,6 +196,10 @@ TEST(HelperLife, DecodesWhenStartedThroughTheLoader)
     EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.constData();
 }
 
+// The address sanitizer's own memory does not fit a small memory group: the plain build runs
+// these (a skip would hide them under CI).
+#ifndef __SANITIZE_ADDRESS__
+
 namespace {
 
 // A memory group of its own below this process's (the memory controller of the first version,
@@ -300,8 +304,6 @@ TEST(HelperLife, DISABLED_LoadsInItsMemoryGroup)
 // on. (The address sanitizer's own memory does not fit such a group.)
 TEST(HelperLife, ADecodeTooLargeForItsMemoryGroupEndsTheHelperNotTheProgram)
 {
-    if (!helperprocess::addressSpaceCanBeLimited())
-        GTEST_SKIP() << "the address sanitizer's memory does not fit the group";
     for (const QSize size : {QSize(6000, 4000), QSize(11000, 4000)}) {
         SCOPED_TRACE(size.width());
         const QString path = jpegFile(QStringLiteral("gross.jpg"), size.width(), size.height());
@@ -333,3 +335,5 @@ TEST(HelperLife, ADecodeTooLargeForItsMemoryGroupEndsTheHelperNotTheProgram)
                 std::printf("%s; Höchststand der Gruppe: %lld MB\n", line.constData(), group.peak() >> 20);
     }
 }
+
+#endif // __SANITIZE_ADDRESS__

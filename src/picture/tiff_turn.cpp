@@ -126,11 +126,6 @@ bool setCoding(TIFF *tif, const Coding &c, const Messages &m, QString &why)
 // Row y (top first) of plane p of the picture to be coded; nullptr where it cannot be had.
 using RowOf = std::function<const uchar *(int p, int y)>;
 
-RowOf rowsOfPlanes(const Planes &planes)
-{
-    return [&planes](int p, int y) -> const uchar * { return planes[std::size_t(p)].row(y); };
-}
-
 // Codes the planes strip by strip or tile by tile; false, with the reason, where the coder
 // refuses one. The rows of a plane are asked for from the top down, a strip or a row of tiles at
 // a time.
@@ -455,13 +450,9 @@ bool encodeTiff(const pixelturn::PixelRows &rows, int samples, int bitsPerSample
     if (samples == 2 || samples == 4)
         c.extraSamples = {EXTRASAMPLE_UNASSALPHA};
     c.bigEndian = QSysInfo::ByteOrder == QSysInfo::BigEndian;
-    Planes planes(1);
-    if (!planes[0].allocate(rows.width(), rows.height(), rows.bitsPerPixel()))
-        return false;
-    for (int y = 0; y < rows.height(); ++y)
-        std::memcpy(planes[0].row(y), rows.row(y), std::size_t(rows.rowBytes()));
+    // The coder gets a copy of each strip it codes: the rows are given as they are.
     QString why;
-    return encodeScratch(c, rowsOfPlanes(planes), out, why);
+    return encodeScratch(c, [&rows](int, int y) { return rows.row(y); }, out, why);
 }
 
 namespace {

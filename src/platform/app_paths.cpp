@@ -1,5 +1,6 @@
 #include "platform/app_paths.h"
 
+#include "platform/made_files.h"
 #include "platform/safe_file.h"
 
 #include <QCoreApplication>
@@ -122,6 +123,8 @@ SafetyCopyReport removeLeftoversOfEndedRuns()
         if (isLeftoverOfEndedProcess(temp + name, m.captured(2).toLongLong(), true))
             QDir(temp + name).removeRecursively();
     }
+    // What the records of ended runs hold that no longer stands goes from them.
+    madefiles::tidyRecords();
     return wiederhergestellt;
 }
 

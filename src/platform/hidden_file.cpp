@@ -1,6 +1,7 @@
 #include "platform/hidden_file.h"
 
 #include "platform/hook.h"
+#include "platform/made_files.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
 
@@ -77,6 +78,8 @@ int HiddenFile::create(const QString &folder, const QString &extension)
         return kNameVergeben;
     }
     m_privateName = privateName;
+    // Noted as the program's own: what a kill leaves of it goes at its maker's next clean-up.
+    madefiles::note(folder, privateName, m_private.fd);
     if (const int e = makePrivate(m_private.fd, st)) {
         discard();
         return e;
@@ -154,9 +157,10 @@ void HiddenFile::removePrivateFolder()
         return;
     // Only the very folder made, where it still stands under its name: one that another member
     // renamed elsewhere in the folder stays there, empty and its maker's alone.
-    if (!m_privateName.isEmpty() && m_folder.fd >= 0
-        && posixio::nameHolds(m_folder.fd, m_privateName, posixio::idOf(m_private.fd)))
-        ::unlinkat(m_folder.fd, m_privateName.constData(), AT_REMOVEDIR);
+    const posixio::FileId id = posixio::idOf(m_private.fd);
+    if (!m_privateName.isEmpty() && m_folder.fd >= 0 && posixio::nameHolds(m_folder.fd, m_privateName, id)
+        && ::unlinkat(m_folder.fd, m_privateName.constData(), AT_REMOVEDIR) == 0)
+        madefiles::forget(id);
     closeDescriptor(m_private);
     m_privateName.clear();
 }

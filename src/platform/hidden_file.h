@@ -14,8 +14,9 @@
 //
 // The private folder and the file in it carry the program's temporary names (temporaryNameIn of
 // temporary_files.h: ".mirvomirvo-<computer>-<process>-<random>.privat", the file with its own
-// ending), so that what a killed run leaves is cleared by its maker's next run
-// (removeStaleTemporaries of safe_file.h).
+// ending), and the private folder is noted in the record of what the program made (made_files.h),
+// so that what a killed run leaves is cleared by its maker's next run (removeStaleTemporaries of
+// safe_file.h), and nothing else of such a name.
 
 #include "platform/posix_io.h"
 

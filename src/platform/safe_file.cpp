@@ -1,6 +1,7 @@
 #include "platform/safe_file.h"
 
 #include "platform/hook.h"
+#include "platform/made_files.h"
 #include "platform/posix_io.h"
 #include "platform/safety_copy.h"
 #include "platform/system_error.h"
@@ -9,6 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QLoggingCategory>
+#include <QMutex>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <array>
@@ -188,17 +192,38 @@ namespace {
 // The extension of an ordinary temporary file (a safety copy's is of its own form).
 const QRegularExpression kTemporaryExtension(QStringLiteral("^[A-Za-z0-9]{1,16}$"));
 
-// Whether what has the status `st` is of the user running this program and was named by the
-// process `pid` of this computer, which has ended.
-bool ofEndedProcess(const struct stat &st, qint64 pid)
+// What the clean-up of left files passes over, and why: a folder or file of a name of the
+// program's that it does not recognise as its own.
+Q_LOGGING_CATEGORY(lcCleanUp, "mirvomirvo.cleanup", QtInfoMsg)
+
+// Once for each path in a run: the browser clears a folder each time it opens it.
+void logLeftAlone(const QString &path, const QString &why)
 {
-    return st.st_uid == ::geteuid() && posixio::processHasEnded(pid);
+    static QMutex lock;
+    static QSet<QString> named;
+    {
+        const QMutexLocker locker(&lock);
+        if (named.contains(path))
+            return;
+        named.insert(path);
+    }
+    qCInfo(lcCleanUp).noquote() << QStringLiteral("%1 left alone: %2").arg(path, why);
 }
 
-// Removes the private folder `name` (HiddenFile of hidden_file.h) in `folder` that a run that
-// ended left, with the file in it: only the very folder of this user's that stands there, never
-// through a link. True when it went.
-bool removeLeftPrivateFolder(const QString &folder, const QString &name)
+// Whether `name` is one the run `pid` of this computer gives a hidden file it makes.
+bool hiddenFileNameOf(const char *name, qint64 pid)
+{
+    TemporaryName parts;
+    return parseTemporaryName(QFile::decodeName(name), &parts) && parts.computer == computerTag() && parts.pid == pid
+           && !safetycopy::isCopyExtension(parts.extension) && parts.extension != QLatin1String(kPrivateFolderExtension);
+}
+
+// Removes the private folder `name` (HiddenFile of hidden_file.h) in `folder` that the run `pid`,
+// which ended, left: only the very folder its record holds (made_files.h), and in it only the
+// files named as that run names its hidden files, never a folder in it, never through a link. A
+// folder of that name the record does not hold (a sub-folder of the user's that another member
+// renamed so, say) is left as it is, and named in the log. True when it went.
+bool removeLeftPrivateFolder(const QString &folder, const QString &name, qint64 pid, madefiles::Records *records)
 {
     const Descriptor parent(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const QByteArray n = QFile::encodeName(name);
@@ -206,14 +231,42 @@ bool removeLeftPrivateFolder(const QString &folder, const QString &name)
     struct stat st {};
     if (privat.fd < 0 || ::fstat(privat.fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
+    if (!records->madeBy(pid, n, privat.fd)) {
+        logLeftAlone(folder + name, QStringLiteral("not in the record of what its run made"));
+        return false;
+    }
+    bool fremd = false;
     if (DIR *d = ::fdopendir(::dup(privat.fd))) {
         while (const dirent *e = ::readdir(d)) {
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                ::unlinkat(privat.fd, e->d_name, 0);
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                continue;
+            if (!hiddenFileNameOf(e->d_name, pid) || ::unlinkat(privat.fd, e->d_name, 0) != 0)
+                fremd = true;
         }
         ::closedir(d);
     }
+    if (fremd) {
+        logLeftAlone(folder + name, QStringLiteral("it holds what its run did not make"));
+        return false;
+    }
     return posixio::nameHolds(parent.fd, n, posixio::idOf(privat.fd)) && ::unlinkat(parent.fd, n.constData(), AT_REMOVEDIR) == 0;
+}
+
+// Removes the hidden file `name` in `folder` that the run `pid`, which ended, left: only the very
+// regular file of the user's its record holds, untouched for a while.
+bool removeLeftFile(const QString &folder, const QString &name, qint64 pid, madefiles::Records *records)
+{
+    const QByteArray path = QFile::encodeName(folder + name);
+    const Descriptor file(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+        || !posixio::untouchedForAWhile(st) || !posixio::processHasEnded(pid))
+        return false;
+    if (!records->madeBy(pid, QFile::encodeName(name), file.fd)) {
+        logLeftAlone(folder + name, QStringLiteral("not in the record of what its run made"));
+        return false;
+    }
+    return posixio::unlinkIfHolds(AT_FDCWD, path, posixio::idOf(file.fd)) == 0;
 }
 
 } // namespace
@@ -225,7 +278,7 @@ bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder)
         return false;
     if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode))
         return false;
-    return posixio::untouchedForAWhile(st) && ofEndedProcess(st, pid);
+    return posixio::untouchedForAWhile(st) && st.st_uid == ::geteuid() && posixio::processHasEnded(pid);
 }
 
 int removeStaleTemporaries(const QString &folder, SafetyCopyReport *report)
@@ -236,6 +289,8 @@ int removeStaleTemporaries(const QString &folder, SafetyCopyReport *report)
                                                                : folder + QLatin1Char('/');
     const QString tag = computerTag();
     int entfernt = 0;
+    // The records of the runs whose leftovers stand here, read only where one does.
+    madefiles::Records records;
     const QStringList namen =
         QDir(ordner).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System);
     for (const QString &name : namen) {
@@ -244,19 +299,19 @@ int removeStaleTemporaries(const QString &folder, SafetyCopyReport *report)
             continue;
         if (teile.extension == QLatin1String(kPrivateFolderExtension)) {
             if (teile.computer == tag && isLeftoverOfEndedProcess(ordner + name, teile.pid, true)
-                && removeLeftPrivateFolder(ordner, name))
+                && removeLeftPrivateFolder(ordner, name, teile.pid, &records))
                 ++entfernt;
             continue;
         }
         if (QFileInfo(ordner + name).isDir())
             continue;
         if (safetycopy::isCopyExtension(teile.extension)) {
-            if (safetycopy::settle(ordner, name, report))
+            if (safetycopy::settle(ordner, name, report, &records))
                 ++entfernt;
             continue;
         }
-        if (teile.computer == tag && kTemporaryExtension.match(teile.extension).hasMatch() && isLeftoverOfEndedProcess(ordner + name, teile.pid)
-            && ::unlink(QFile::encodeName(ordner + name).constData()) == 0)
+        if (teile.computer == tag && kTemporaryExtension.match(teile.extension).hasMatch()
+            && removeLeftFile(ordner, name, teile.pid, &records))
             ++entfernt;
     }
     return entfernt;

@@ -82,10 +82,15 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
 // being written is spared), and no process of that id runs here.
 bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder = false);
 
-// Removes from the folder (an empty one: the working folder) the temporary files named by
-// temporaryNameIn on this computer that isLeftoverOfEndedProcess finds left behind, and the
-// private folders of HiddenFile (hidden_file.h) such a run left, with the file in them. Names of
-// another form (older runs, other computers, the user's own files that look alike) and links
+// Removes from the folder (an empty one: the working folder) what runs of the program on this
+// computer that ended left there: the hidden files and the private folders of HiddenFile
+// (hidden_file.h) that isLeftoverOfEndedProcess finds left behind, and only those the record of
+// their run holds, the very file or folder by its device and inode (made_files.h). In a private
+// folder only the files named as its run names its hidden files go, never a folder in it; one
+// that holds anything else stays whole. A name of the program's form alone proves nothing (in a
+// folder a group may write, another member may rename a sub-folder or file of the user's so):
+// what the record does not hold is left as it is, and named in the log (category
+// "mirvomirvo.cleanup"). Names of another form (other computers, the user's own files) and links
 // are left alone.
 //
 // The safety copies of rewrites in place (safety_copy.h) are settled on the way: a copy of the

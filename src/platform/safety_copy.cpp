@@ -2,6 +2,7 @@
 
 #include "platform/hidden_file.h"
 #include "platform/hook.h"
+#include "platform/made_files.h"
 #include "platform/posix_io.h"
 #include "platform/system_error.h"
 #include "platform/temporary_files.h"
@@ -386,7 +387,11 @@ struct OpenCopy {
 // renamed over that name is his.
 void dropCopy(const OpenCopy &copy)
 {
-    (void)posixio::unlinkIfHolds(AT_FDCWD, copy.name, posixio::idOf(copy.fd.fd));
+    const posixio::FileId id = posixio::idOf(copy.fd.fd);
+    struct stat st {};
+    // (A copy another member renamed a file over has no name left either.)
+    if (posixio::unlinkIfHolds(AT_FDCWD, copy.name, id) == 0 || (::fstat(copy.fd.fd, &st) == 0 && st.st_nlink == 0))
+        madefiles::forget(id);
 }
 
 // Makes the safety copy of the file `fileFd` (status `st`, at `target` in `folder`) that is to be
@@ -583,8 +588,11 @@ int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept
     // under its name. (In a folder a group may write, another member may rename a file of his own
     // over it; that one is left alone.)
     nameTakenProbe(folder, false);
-    if (!posixio::nameHolds(AT_FDCWD, copy.name, posixio::idOf(copy.fd.fd)))
+    if (!posixio::nameHolds(AT_FDCWD, copy.name, posixio::idOf(copy.fd.fd))) {
+        // Another member's file under the copy's name is his: it stays where it is.
+        dropCopy(copy);
         return kNameVergeben;
+    }
 
     // The new bytes in the place of the old ones, in the same file, and on the disk before the
     // copy goes. (Emptied first: what a kill leaves is the start of the new content, which no
@@ -631,7 +639,7 @@ bool isCopyExtension(const QString &extension)
     return extension == kExtension || extension.endsWith(kDotExtension);
 }
 
-bool settle(const QString &folder, const QString &name, SafetyCopyReport *report)
+bool settle(const QString &folder, const QString &name, SafetyCopyReport *report, madefiles::Records *records)
 {
     TemporaryName parts;
     if (!parseTemporaryName(name, &parts) || !isCopyExtension(parts.extension))
@@ -668,6 +676,11 @@ bool settle(const QString &folder, const QString &name, SafetyCopyReport *report
         return passOver(QStringLiteral("another user's (%1)").arg(userName(js.st_uid)));
     if (!posixio::processHasEnded(parts.pid))
         return passOver(QStringLiteral("its process %1 still runs").arg(parts.pid));
+    // Only a copy this program made here, as the record of its run says: a file of the user's
+    // that another member of the folder renamed to such a name stays as it is.
+    madefiles::Records own;
+    if (!(records ? records : &own)->madeBy(parts.pid, path.mid(path.lastIndexOf('/') + 1), journal.fd))
+        return passOver(QStringLiteral("not in the record of what its run made"));
     // Held by a process that uses it (one this computer cannot see by its id, in another
     // container): it stays. Where the file system keeps no locks, only an old one is taken.
     if (::flock(journal.fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || !posixio::untouchedForAWhile(js)))
@@ -714,13 +727,15 @@ void voidCopiesOf(const QString &path)
 {
     const QString folder = posixio::folderOf(path);
     const QString tag = computerTag();
+    madefiles::Records records;
     forEachCopyOf(folder, path.mid(folder.size()), [&](const QString &name, const TemporaryName &parts) {
         if (parts.computer != tag || !posixio::processHasEnded(parts.pid))
             return true;
         const QByteArray copy = QFile::encodeName(folder + name);
         Descriptor fd(::open(copy.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
         struct stat st {}, now {};
-        if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0
+        if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)
+            || !records.madeBy(parts.pid, QFile::encodeName(name), fd.fd) || ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0
             || ::lstat(copy.constData(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev)
             return true;
         if (::unlink(copy.constData()) == 0)

@@ -13,6 +13,7 @@
 // readers are the file's readers and nobody else, or its maker alone where they cannot be
 // carried over exactly, and a copy that stays is narrowed to its maker.
 
+#include "platform/made_files.h"
 #include "platform/posix_io.h"
 
 #include <QList>
@@ -63,12 +64,14 @@ QString rewriteReason(int error, const QString &kept);
 bool isCopyExtension(const QString &extension);
 // Settles the safety copy `name` in `folder` (ending with '/'): puts its file back and removes
 // it, removes it where it is void, or keeps it; every copy passed over is logged with its reason
-// (category "mirvomirvo.safetycopy"), and what the user must hear goes into *report. True when
-// the copy was removed.
-bool settle(const QString &folder, const QString &name, SafetyCopyReport *report);
+// (category "mirvomirvo.safetycopy"), and what the user must hear goes into *report. Only a copy
+// the record of its run holds (made_files.h; read through `records` where given) is touched: any
+// other file of such a name is passed over as it is. True when the copy was removed.
+bool settle(const QString &folder, const QString &name, SafetyCopyReport *report, madefiles::Records *records = nullptr);
 
 // Removes the safety copies of the file at `path` that a whole save of it has made void: those of
-// runs of this computer that have ended and that nobody holds, where this user may remove them.
+// runs of this computer that have ended, that their run's record holds and that nobody holds,
+// where this user may remove them.
 void voidCopiesOf(const QString &path);
 
 } // namespace safetycopy

@@ -1,6 +1,7 @@
 #include "platform/temporary_files.h"
 
 #include "platform/hook.h"
+#include "platform/made_files.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -157,8 +158,11 @@ int createHiddenFile(const QString &folder, const QString &extension, QString *p
     const int fd = createHiddenFileAt(folderFd, extension, &name);
     const int e = errno;
     ::close(folderFd);
-    if (fd >= 0)
+    if (fd >= 0) {
         *path = folder + QFile::decodeName(name);
+        // Noted as the program's own: what a kill leaves of it goes at its maker's next clean-up.
+        madefiles::note(folder, name, fd);
+    }
     errno = e;
     return fd;
 }

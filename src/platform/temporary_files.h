@@ -44,7 +44,8 @@ inline constexpr int kLeftoverAgeSeconds = 120;
 // Creates a new hidden file of a name temporaryNameIn gives in `folder` (ending with '/'; never
 // an existing name, a link included), readable and writable by this user alone: mode 0600 and no
 // access control list, whatever the folder gives new files. Open for reading and writing; its
-// path in *path. A descriptor, or -1 with errno set.
+// path in *path. Noted in the record of what the program made (made_files.h), so that what a
+// kill leaves of it goes at its maker's next clean-up. A descriptor, or -1 with errno set.
 int createHiddenFile(const QString &folder, const QString &extension, QString *path);
 // The same in the folder `folderFd`; the name it took in *name.
 int createHiddenFileAt(int folderFd, const QString &extension, QByteArray *name);

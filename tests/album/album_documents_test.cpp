@@ -1396,14 +1396,16 @@ TEST_F(Documents, OpeningAnAlbumRemovesWhatAKilledSaveLeftInItsFolder)
     // that still runs; one of a save on another computer that shares the folder; the user's own
     // files that only look like the program's; a name of another program's temporary file.
     const pid_t tot = reste::beendeterProzess();
-    const QString rest = reste::nameVon(ordner, tot, QStringLiteral("tmp"));
+    const QString rest = reste::hinterlasse(ordner, QStringLiteral("tmp"), true, seite);
+    ASSERT_FALSE(rest.isEmpty());
+    ASSERT_TRUE(reste::altern(rest));
     const QString laufend = temporaryNameIn(ordner, QStringLiteral("tmp"));
     QString rechner = computerTag();
     rechner[7] = rechner[7] == QLatin1Char('a') ? QLatin1Char('b') : QLatin1Char('a');
     QStringList bleiben{laufend, reste::nameVon(ordner, tot, QStringLiteral("tmp"), rechner),
                         ordner + QStringLiteral(".mirvomirvo-123456-urlaub.jpg"), ordner + QStringLiteral(".mirvomirvo-31337-notizen.txt"),
                         ordner + QStringLiteral("Anfang.apg.dvXmye")};
-    for (const QString &p : bleiben + QStringList{rest}) {
+    for (const QString &p : std::as_const(bleiben)) {
         schreibe(p, seite);
         ASSERT_TRUE(reste::altern(p));
     }

@@ -399,9 +399,9 @@ TEST_F(StapelLaufTest, ZuHochFuerJpegNenntDieGroesseUndResteToterLaeufeVerschwin
 {
     legeAn("hoch.png", 2, kGroessteJpegSeite + 1);
     // What a killed run left in the folder.
-    const QString rest = reste::nameVon(QString(), reste::beendeterProzess(), QStringLiteral("jpg"));
-    schreibe(ordner + rest, "rest");
-    ASSERT_TRUE(reste::altern(ordner + rest));
+    const QString rest = reste::hinterlasse(ordner, QStringLiteral("jpg"), true);
+    ASSERT_FALSE(rest.isEmpty());
+    ASSERT_TRUE(reste::altern(rest));
     StapelAuftrag a = auftrag({"hoch.png"}, {""});
     a.optionen.namensAnhang = QStringLiteral("_j");
     Rekorder k;

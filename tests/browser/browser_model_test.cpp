@@ -94,17 +94,18 @@ TEST(BrowserFileList, PatternMatchesWithoutRegardToCaseAndSortsByName)
 
 TEST(BrowserFileList, OpeningAFolderRemovesWhatAKilledRunLeftInIt)
 {
-    const pid_t tot = reste::beendeterProzess();
-    const QString rest = reste::nameVon(QString(), tot, QStringLiteral("jpg"));
     const QString laufend = temporaryNameIn(QString(), QStringLiteral("tmp"));
     // The user's own file that only looks like one of the program's.
     const QString eigene = QStringLiteral(".mirvomirvo-77777-ferien.jpg");
-    const QString ordner = ordnerMit(QStringLiteral("reste"), {QStringLiteral("a.jpg"), rest, laufend, eigene});
-    for (const QString &n : {rest, laufend, eigene})
+    const QString ordner = ordnerMit(QStringLiteral("reste"), {QStringLiteral("a.jpg"), laufend, eigene});
+    const QString rest = reste::hinterlasse(ordner + QLatin1Char('/'), QStringLiteral("jpg"), true);
+    ASSERT_FALSE(rest.isEmpty());
+    ASSERT_TRUE(reste::altern(rest));
+    for (const QString &n : {laufend, eigene})
         ASSERT_TRUE(reste::altern(ordner + QLatin1Char('/') + n));
     DateiListe l;
     ASSERT_TRUE(l.setPath(ordner));
-    EXPECT_FALSE(QFile::exists(ordner + QLatin1Char('/') + rest));
+    EXPECT_FALSE(QFile::exists(rest));
     EXPECT_TRUE(QFile::exists(ordner + QLatin1Char('/') + laufend));
     EXPECT_TRUE(QFile::exists(ordner + QLatin1Char('/') + eigene));
     EXPECT_TRUE(QFile::exists(ordner + QStringLiteral("/a.jpg")));

@@ -42,9 +42,10 @@ TEST(ProgramFolder, WhatKilledRunsLeftGoesAtTheNextStart)
 
     // Gone: the folder of a killed run with its undo steps (also as older runs named it, without
     // the computer), a half-written options file and a half-written template.
+    ASSERT_TRUE(QDir().mkpath(prog + QStringLiteral("Vorlagen")));
     const QStringList weg{temp + QStringLiteral("sitzung-%1-%2").arg(tag).arg(tot), temp + QStringLiteral("sitzung-%1").arg(tot),
-                          reste::nameVon(prog, tot, QStringLiteral("tmp")),
-                          reste::nameVon(prog + QStringLiteral("Vorlagen/"), tot, QStringLiteral("vor"))};
+                          reste::hinterlasse(prog, QStringLiteral("tmp"), true),
+                          reste::hinterlasse(prog + QStringLiteral("Vorlagen/"), QStringLiteral("vor"), true)};
     // Kept: the folder of a run on another computer sharing the program folder, a folder of a
     // killed run not yet old, names of another form, a link to a folder outside.
     const QString draussen = testenv::root() + QStringLiteral("draussen/");
@@ -54,10 +55,8 @@ TEST(ProgramFolder, WhatKilledRunsLeftGoesAtTheNextStart)
     const QString jung = temp + QStringLiteral("sitzung-%1-%2").arg(tag).arg(reste::beendeterProzess());
     const QString link = temp + QStringLiteral("sitzung-%1-%2").arg(tag).arg(reste::beendeterProzess());
     for (const QString &p : weg + bleiben + QStringList{jung}) {
-        if (QFileInfo(p).fileName().startsWith(QLatin1Char('.')))
-            schreibe(p);
-        else
-            schreibe(p + QStringLiteral("/undo1/1.tmp"));
+        if (!QFileInfo::exists(p))
+            schreibe(QFileInfo(p).fileName().startsWith(QLatin1Char('.')) ? p : p + QStringLiteral("/undo1/1.tmp"));
         if (p != jung) {
             ASSERT_TRUE(reste::altern(p)) << qPrintable(p);
         }

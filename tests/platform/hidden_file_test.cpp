@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
@@ -203,32 +204,129 @@ TEST(SharedFolder, AnotherMemberCannotSwapHisBytesIntoAWrite)
     }
 }
 
-// A private folder left by a killed run goes at its maker's next clean-up, with the file in it,
-// once it is old; a young one, one of a running process and one of another user stay.
-TEST(SharedFolder, APrivateFolderOfAKilledRunGoesAtTheNextCleanUp)
+// The clean-up takes a private folder for its maker's only where the record of the run that made
+// it holds it: a real left-over after a kill goes, once old, with the hidden file in it. Whatever
+// else carries such a name stays whole and is named in the log: a sub-folder of the user's full of
+// photos that another member of a group folder renamed so, a folder standing under a left-over's
+// name that is another one (the inode of the old one taken again, even), and in a left-over of
+// the program's own what its run did not make. A young left-over, one of a running run and one of
+// another user stay as well.
+TEST(SharedFolder, TheCleanUpRemovesOnlyTheFoldersItsRunsMade)
 {
     const QString o = testenv::freshFolder(QStringLiteral("privat")) + QLatin1Char('/');
-    const pid_t tot = reste::beendeterProzess();
-    const auto privat = [&](pid_t pid, bool alt) {
-        const QString d = reste::nameVon(o, pid, QLatin1String(kPrivateFolderExtension));
-        EXPECT_TRUE(QDir().mkdir(d));
-        testfiles::writeFile(d + QStringLiteral("/.mirvomirvo-x.tmp"), "halb");
-        if (alt) {
-            EXPECT_TRUE(reste::altern(d));
-        }
-        return d;
+    ASSERT_EQ(::chmod(QFile::encodeName(o).constData(), 02775), 0);
+    const QStringList fotos{QStringLiteral("IMG_0001.jpg"), QStringLiteral("IMG_0002.jpg"), QStringLiteral("IMG_0003.jpg")};
+    const auto schreibeFotos = [&](const QString &d) {
+        for (const QString &f : fotos)
+            testfiles::writeFile(d + QLatin1Char('/') + f, "JPEG");
     };
-    const QString weg = privat(tot, true), jung = privat(tot, false), laufend = privat(::getpid(), true);
-    QStringList bleiben{jung, laufend};
-    if (::geteuid() == 0) {
-        bleiben << privat(tot, true);
-        ASSERT_EQ(::chown(QFile::encodeName(bleiben.last()).constData(), ::getpwnam("nobody")->pw_uid, gid_t(-1)), 0);
+    // The names in a folder and in the folders in it.
+    const auto inhalt = [](const QString &d) {
+        QStringList namen;
+        for (const QString &n : QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+            namen << n;
+            for (const QString &m : QDir(d + QLatin1Char('/') + n).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                namen << n + QLatin1Char('/') + m;
+        }
+        return namen;
+    };
+    // The hidden file a run made in its private folder.
+    const auto versteckte = [](const QString &d) { return QDir(d).entryList({QStringLiteral(".mirvomirvo-*")}, QDir::Files | QDir::Hidden); };
+
+    struct Fall {
+        const char *name;
+        std::function<QString()> mache; // makes the folder; its path (without '/')
+        bool alt = true;                // made old enough for the clean-up
+        bool weg = false;               // the clean-up removes it
+        bool gemeldet = false;          // the log names it
+        bool ohneVersteckte = false;    // only the hidden files of its run go from it
+    };
+    const Fall faelle[] = {
+        {"a real left-over after a kill", [&] { return reste::hinterlasse(o, QStringLiteral("jpg"), true); }, true, true},
+        {"a sub-folder of the user's another member renamed to a left-over's name",
+         [&] {
+             const QString urlaub = o + QStringLiteral("Urlaub");
+             EXPECT_TRUE(QDir().mkdir(urlaub));
+             schreibeFotos(urlaub);
+             const QString name = reste::nameVon(o, reste::beendeterProzess(), QLatin1String(kPrivateFolderExtension));
+             EXPECT_EQ(::rename(QFile::encodeName(urlaub).constData(), QFile::encodeName(name).constData()), 0);
+             return name;
+         },
+         true, false, true},
+        {"another folder under a left-over's name, holding files of its run's names",
+         [&] {
+             const QString rest = reste::hinterlasse(o, QStringLiteral("jpg"), true);
+             const QStringList dateien = versteckte(rest);
+             EXPECT_TRUE(QDir(rest).removeRecursively());
+             EXPECT_TRUE(QDir().mkdir(rest)); // (the system may give it the old one's inode)
+             for (const QString &n : dateien)
+                 testfiles::writeFile(rest + QLatin1Char('/') + n, "JPEG");
+             schreibeFotos(rest);
+             return rest;
+         },
+         true, false, true},
+        {"a left-over of the program's own holding what its run did not make",
+         [&] {
+             const QString rest = reste::hinterlasse(o, QStringLiteral("jpg"), true);
+             const QString tiefer = rest + QLatin1Char('/') + versteckte(rest).value(0) + QStringLiteral(".tmp");
+             schreibeFotos(rest);
+             EXPECT_TRUE(QDir().mkdir(tiefer));
+             testfiles::writeFile(tiefer + QStringLiteral("/x.jpg"), "JPEG");
+             return rest;
+         },
+         true, false, true, true},
+        {"a young left-over", [&] { return reste::hinterlasse(o, QStringLiteral("jpg"), true); }, false},
+        {"a private folder of this run, which runs",
+         [&] {
+             static HiddenFile datei;
+             EXPECT_EQ(datei.create(o, QStringLiteral("jpg")), 0);
+             return QFileInfo(datei.path()).absolutePath();
+         }},
+        {"another user's left-over",
+         [&] {
+             const QString rest = reste::hinterlasse(o, QStringLiteral("jpg"), true);
+             if (::geteuid() == 0) {
+                 EXPECT_EQ(::chown(QFile::encodeName(rest).constData(), ::getpwnam("nobody")->pw_uid, gid_t(-1)), 0);
+             }
+             return rest;
+         },
+         true, ::geteuid() != 0},
+    };
+    QStringList pfade;
+    QList<QStringList> bleiben;
+    for (const Fall &f : faelle) {
+        const QString d = f.mache();
+        ASSERT_FALSE(d.isEmpty()) << f.name;
+        QStringList b = inhalt(d);
+        if (f.ohneVersteckte)
+            b.removeIf([&](const QString &n) { return versteckte(d).contains(n); });
+        if (f.alt) {
+            ASSERT_TRUE(reste::altern(d)) << f.name;
+        }
+        pfade << d;
+        bleiben << b;
     }
-    EXPECT_EQ(removeStaleTemporaries(o), 1);
-    EXPECT_FALSE(QFileInfo::exists(weg));
-    for (const QString &d : bleiben) {
-        EXPECT_TRUE(QFileInfo::exists(d + QStringLiteral("/.mirvomirvo-x.tmp"))) << qPrintable(d);
+
+    static QStringList log;
+    log.clear();
+    const QtMessageHandler vorher = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &k, const QString &text) {
+        if (k.category && qstrcmp(k.category, "mirvomirvo.cleanup") == 0)
+            log << text;
+    });
+    const int entfernt = removeStaleTemporaries(o);
+    qInstallMessageHandler(vorher);
+
+    int erwartet = 0;
+    for (qsizetype i = 0; i < pfade.size(); ++i) {
+        const Fall &f = faelle[i];
+        erwartet += f.weg;
+        EXPECT_EQ(QFileInfo::exists(pfade[i]), !f.weg) << f.name;
+        if (!f.weg) {
+            EXPECT_EQ(inhalt(pfade[i]), bleiben[i]) << f.name;
+        }
+        EXPECT_EQ(log.filter(pfade[i]).size(), f.gemeldet ? 1 : 0) << f.name << ": " << qPrintable(log.join(QLatin1Char('\n')));
     }
+    EXPECT_EQ(entfernt, erwartet);
 }
 
 // While it is written, the file stands in a folder of its maker's alone, with no list that would

@@ -176,19 +176,22 @@ TEST_F(SafeFile, OnlyTheLeftoversOfEndedRunsOfThisComputerAndUserAreRemoved)
     QString andererRechner = computerTag();
     andererRechner[0] = andererRechner[0] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
 
-    // Left by the ended run: a picture of a batch run and a page of a save.
-    const QString restJpg = reste::nameVon(ordner, tot, QStringLiteral("jpg"));
-    const QString restTmp = reste::nameVon(ordner, tot, QStringLiteral("tmp"));
+    // Left by killed runs: a picture of a batch run and a page of a save.
+    const QString restJpg = reste::hinterlasse(ordner, QStringLiteral("jpg"));
+    const QString restTmp = reste::hinterlasse(ordner, QStringLiteral("tmp"));
+    ASSERT_FALSE(restJpg.isEmpty() || restTmp.isEmpty());
     // What stays: a file of the ended run still young (it may still be written into, by a process
     // this computer cannot see), one of this run, one another computer is writing into the shared
     // folder, the safety copy of a rewrite cut short, a name of an older run that carries no
-    // computer, the user's own files that look alike, and a link of the right form.
-    const QString jung = reste::nameVon(ordner, tot, QStringLiteral("png"));
+    // computer, the user's own files that look alike, a photo of the user's that another member
+    // renamed to a left-over's name (no run made it), and a link of the right form.
+    const QString jung = reste::hinterlasse(ordner, QStringLiteral("png"));
     const QString laufend = temporaryNameIn(ordner, QStringLiteral("tmp"));
     const QString fremd = reste::nameVon(ordner, tot, QStringLiteral("jpg"), andererRechner);
     const QString sicherung = reste::nameVon(ordner, tot, QStringLiteral("sicherung"));
     const QString link = reste::nameVon(ordner, tot, QStringLiteral("txt"));
-    QStringList bleiben{jung, laufend, fremd, sicherung, link};
+    const QString umbenannt = reste::nameVon(ordner, tot, QStringLiteral("jpg"));
+    QStringList bleiben{jung, laufend, fremd, sicherung, link, umbenannt};
     for (const QString &n : {QStringLiteral(".mirvomirvo-%1-abc123.jpg").arg(tot), QStringLiteral(".mirvomirvo-123456-urlaub.jpg"),
                              QStringLiteral(".mirvomirvo-31337-notizen.txt"), QStringLiteral(".mirvomirvo-77777-ferien.jpg"),
                              QStringLiteral(".mirvomirvo-notes.txt"), QStringLiteral(".mirvomirvo-%1-%2-urlaub.jpg").arg(computerTag()).arg(tot)})

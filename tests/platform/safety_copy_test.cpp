@@ -138,12 +138,14 @@ protected:
         ASSERT_EQ(geteilt::mache(pfad), QString());
     }
 
-    // Makes this process the user `name`, with the group "users" among its groups where `inUsers`.
-    // False when it cannot.
+    // Makes this process the user `name`, with the group "users" among its groups where `inUsers`,
+    // and his own program folder where he is another user. False when it cannot.
     static bool werde(const char *name, bool inUsers = true)
     {
         const passwd *pw = ::getpwnam(name);
         const gid_t users = ::getgrnam("users")->gr_gid;
+        if (pw && pw->pw_uid != ::geteuid())
+            reste::eigenerProgrammordner(pw->pw_uid);
         return pw && ::setgroups(inUsers ? 1 : 0, &users) == 0 && ::setgid(pw->pw_gid) == 0 && ::setuid(pw->pw_uid) == 0;
     }
     // Runs `tue` in a process of its own as the user `name` (see werde); its exit status, -1 when
@@ -402,7 +404,7 @@ TEST_F(SafetyCopy, ACopyIsPutBackOnlyWhereNothingButTheCutRewriteCouldHaveChange
              n.replace(QStringLiteral(".Seite2.apg."), QStringLiteral(".priv00.txt."));
              return QFile::rename(k, n) ? n : QString();
          },
-         false, QStringLiteral("gehört zu einer anderen Datei"), QStringLiteral("its header names another file"), false},
+         false, {}, QStringLiteral("not in the record of what its run made"), false},
         {"a whole save since, not through the program",
          [](const QString &k, const QString &d, const QString &) {
              QFile f(d);
@@ -552,7 +554,8 @@ TEST_F(SafetyCopy, TheCopyIsReadByNobodyWhoMayNotReadTheFile)
 // In a folder shared by a group, a member's save cut short is the concern of its maker alone: the
 // copy is his, readable as the file is and writable by him alone; the other members are told
 // whose save it was, and a whole save by one of them since wins over the copy, also where the
-// folder lets nobody remove another's files.
+// folder lets nobody remove another's files. The copy stays until its maker's next clean-up (no
+// record of the saver's holds it), which leaves the file as saved and tells its maker why.
 TEST_F(SafetyCopy, AnotherMembersWholeSaveWinsOverTheCopyOfACutSave)
 {
     if (::geteuid() != 0)
@@ -598,14 +601,14 @@ TEST_F(SafetyCopy, AnotherMembersWholeSaveWinsOverTheCopyOfACutSave)
         EXPECT_EQ(alsNutzer("nobody", [&] { return writeFileSafely(p, danach) ? 0 : 1; }), 0);
         EXPECT_TRUE(lies(p) == danach);
         EXPECT_EQ(inode(p), datei);
-        EXPECT_EQ(QFileInfo::exists(kopie), klebend) << "void, and removed where the folder lets nobody";
+        EXPECT_TRUE(QFileInfo::exists(kopie)) << "another user's copy, which no record of the saver's holds";
 
         const int gesagt = alsNutzer("daemon", [&] {
             SafetyCopyReport r;
             removeStaleTemporaries(g, &r);
             return int(r.restored.size() * 10 + r.kept.size());
         });
-        EXPECT_EQ(gesagt, klebend ? 1 : 0) << "put back, kept and told";
+        EXPECT_EQ(gesagt, 1) << "put back, kept and told";
         EXPECT_TRUE(lies(p) == danach);
     }
 }
@@ -905,20 +908,17 @@ TEST_F(SafetyCopy, AFileHoldingAWholeContentIsNeverRolledBack)
 }
 
 // A copy of an ended run whose file was never touched (empty, its header cut, unfinished) goes
-// at the next clean-up once it is old; one that is no copy of ours stays, readable by its maker
-// alone, and he is told, once. The reasons go to the program's log.
+// at the next clean-up once it is old; one whose header is no copy's stays, readable by its maker
+// alone, and he is told, once; a file no run made under a copy's name is left as it is. The
+// reasons go to the program's log.
 TEST_F(SafetyCopy, ACopyWhoseFileWasNeverTouchedGoes)
 {
     Protokoll protokoll;
-    const pid_t kind = ::fork();
-    if (kind == 0)
-        ::_exit(0);
-    ASSERT_EQ(::waitpid(kind, nullptr, 0), kind);
     const QString p = ordner + QStringLiteral("Seite7.apg");
     schreibe(p, "alter Inhalt");
+    // A copy a killed run made and had written so far.
     const auto kopieMit = [&](const QByteArray &inhalt) {
-        const QString k = ordner + QStringLiteral(".mirvomirvo-%1-%2-abcdefghij.Seite7.apg.sicherung").arg(computerTag()).arg(kind);
-        schreibe(k, inhalt);
+        const QString k = reste::hinterlasse(ordner, QStringLiteral("Seite7.apg.sicherung"), false, inhalt);
         ::chmod(QFile::encodeName(k).constData(), 0644);
         reste::altern(k);
         return k;
@@ -926,26 +926,39 @@ TEST_F(SafetyCopy, ACopyWhoseFileWasNeverTouchedGoes)
     for (const QByteArray &inhalt : {QByteArray(), QByteArray("MirvoMirvo-Sich"), QByteArray("MirvoMirvo-Sicherung-2\nU")}) {
         SCOPED_TRACE(inhalt.constData());
         const QString k = kopieMit(inhalt);
+        ASSERT_FALSE(k.isEmpty());
         SafetyCopyReport bericht;
         EXPECT_EQ(removeStaleTemporaries(ordner, &bericht), 1);
         EXPECT_FALSE(QFileInfo::exists(k));
         EXPECT_TRUE(bericht.isEmpty());
     }
     const QString fremd = kopieMit("keine Sicherung von uns");
+    // A file of the user's that another member renamed to a copy's name: no run made it, so it
+    // is left as it is, only logged.
+    const QString umbenannt =
+        ordner + QStringLiteral(".mirvomirvo-%1-%2-abcdefghij.Seite7.apg.sicherung").arg(computerTag()).arg(reste::beendeterProzess());
+    schreibe(umbenannt, QByteArray());
+    ::chmod(QFile::encodeName(umbenannt).constData(), 0644);
+    reste::altern(umbenannt);
     SafetyCopyReport bericht;
     removeStaleTemporaries(ordner, &bericht);
     ASSERT_EQ(bericht.kept.size(), 1);
     EXPECT_EQ(bericht.kept[0].file, p);
+    EXPECT_EQ(bericht.kept[0].copy, fremd);
     EXPECT_EQ(bericht.kept[0].reason, QStringLiteral("ihre Sicherungskopie ist nicht lesbar"));
     EXPECT_EQ(zugangVon(fremd).modus, mode_t(0600));
+    EXPECT_EQ(zugangVon(umbenannt).modus & 07777, mode_t(0644));
     bericht = {};
     removeStaleTemporaries(ordner, &bericht);
     EXPECT_TRUE(bericht.isEmpty()) << "told once";
     EXPECT_TRUE(QFileInfo::exists(fremd));
+    EXPECT_TRUE(QFileInfo::exists(umbenannt));
     EXPECT_EQ(lies(p), QByteArray("alter Inhalt"));
 
     const QString zeilen = Protokoll::zeilen().join(QLatin1Char('\n'));
     EXPECT_TRUE(zeilen.contains(QStringLiteral("safety copy %1 of %2 not put back: its header is not a safety copy's").arg(fremd, p)))
+        << qPrintable(zeilen);
+    EXPECT_TRUE(zeilen.contains(QStringLiteral("safety copy %1 of %2 not put back: not in the record of what its run made").arg(umbenannt, p)))
         << qPrintable(zeilen);
 }
 

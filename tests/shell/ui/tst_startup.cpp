@@ -104,12 +104,11 @@ private Q_SLOTS:
         const QString home = qEnvironmentVariable("MIRVOMIRVO_HOME") + QLatin1Char('/');
         const pid_t tot = reste::beendeterProzess();
         const QString sitzung = home + QStringLiteral("Temp/sitzung-%1-%2").arg(computerTag()).arg(tot);
-        const QString optionen = reste::nameVon(home, tot, QStringLiteral("tmp"));
+        const QString optionen = reste::hinterlasse(home, QStringLiteral("tmp"), true);
+        QVERIFY(!optionen.isEmpty());
         QVERIFY(QDir().mkpath(sitzung + QStringLiteral("/undo1")));
-        for (const QString &p : {sitzung + QStringLiteral("/undo1/1.tmp"), optionen}) {
-            QFile f(p);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
+        QFile f(sitzung + QStringLiteral("/undo1/1.tmp"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
         QVERIFY(reste::altern(sitzung));
         QVERIFY(reste::altern(optionen));
         QPointer<frmSplash> splash = new frmSplash(QString());

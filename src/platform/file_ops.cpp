@@ -183,8 +183,12 @@ bool kopiereNach(const QString &von, const QString &nach, bool ersetzen, QString
             return true;
         }
         kopiert->nameVergeben = r.error == kNameVergeben;
-        if (fehler)
+        if (fehler) {
             *fehler = kopiert->nameVergeben ? fehlertext(r.error, nach) : r.reason;
+            // Another member's file left under the name of the safety copy stays his, where it is.
+            if (kopiert->nameVergeben && !r.foreign.isEmpty())
+                *fehler += QChar(13) + safetycopy::foreignFileNote(r.foreign);
+        }
         return false;
     }
     // A new file of its folder, made with the source's permission bits, as cp makes one.

@@ -339,8 +339,8 @@ bool replaceKeepingOwnership(HiddenFile &neu, const QString &target, Replacement
     int access = 0;
     if (!replaceByRename(target, neu, newFileMode, &access)) {
         QString kept;
-        if (const int e = safetycopy::rewriteInPlace(neu.fd(), target, durable, &kept, &out.file))
-            return fail(e, safetycopy::rewriteReason(e, kept));
+        if (const int e = safetycopy::rewriteInPlace(neu.fd(), target, durable, &kept, &out.file, &out.foreign))
+            return fail(e, safetycopy::rewriteReason(e, kept, out.foreign));
         neu.discard();
         return true;
     }
@@ -490,12 +490,13 @@ bool SafeSaveFile::commit()
     }
     if (ok && !byRename) {
         QString kept;
-        const int e = safetycopy::rewriteInPlace(handle(), m_target, m_durable, &kept);
+        QString foreign;
+        const int e = safetycopy::rewriteInPlace(handle(), m_target, m_durable, &kept, nullptr, &foreign);
         QFile::close();
         removeTemporary();
         if (e == 0)
             return true;
-        setErrorString(safetycopy::rewriteReason(e, kept));
+        setErrorString(safetycopy::rewriteReason(e, kept, foreign));
         return false;
     }
     QFile::close();

@@ -123,6 +123,9 @@ struct Replacement {
     QString reason;
     int error = 0;
     posixio::FileId file;
+    // Another user's file that took the name of the safety copy (a member of the folder renamed it
+    // there); it stays where it is (foreignFileNote of safety_copy.h).
+    QString foreign;
 };
 
 // Puts the complete file `neu` (made in the folder of `target`) in the place of `target`. When it

@@ -394,6 +394,16 @@ void dropCopy(const OpenCopy &copy)
         madefiles::forget(id);
 }
 
+// The file of another user that stands under the name `name` now, where one does: ""
+// otherwise.
+QString foreignFileAt(const QByteArray &name)
+{
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || st.st_uid == ::geteuid())
+        return {};
+    return QFile::decodeName(name);
+}
+
 // Makes the safety copy of the file `fileFd` (status `st`, at `target` in `folder`) that is to be
 // rewritten with the bytes of `newFd` (status `neu`): whole, on the disk (with `durable`) and
 // under its name before this returns. Errno on failure, and no copy stays.
@@ -561,7 +571,7 @@ void watchRewritesInPlace(std::function<void(const QString &path, qint64 written
 
 namespace safetycopy {
 
-int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept, posixio::FileId *rewritten)
+int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept, posixio::FileId *rewritten, QString *foreign)
 {
     const QByteArray name = QFile::encodeName(target);
     struct stat seen {};
@@ -589,8 +599,11 @@ int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept
     // over it; that one is left alone.)
     nameTakenProbe(folder, false);
     if (!posixio::nameHolds(AT_FDCWD, copy.name, posixio::idOf(copy.fd.fd))) {
-        // Another member's file under the copy's name is his: it stays where it is.
+        // Another member's file under the copy's name is his: it stays where it is, taken for
+        // nothing of the program's, and the user hears which it is.
         dropCopy(copy);
+        if (foreign)
+            *foreign = foreignFileAt(copy.name);
         return kNameVergeben;
     }
 
@@ -624,14 +637,29 @@ int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept
     return posixio::nameHolds(AT_FDCWD, name, posixio::idOf(file.fd)) ? 0 : kNameVergeben;
 }
 
-QString rewriteReason(int error, const QString &kept)
+QString rewriteReason(int error, const QString &kept, const QString &foreign)
 {
     QString reason = systemFehlertext(error);
     if (!kept.isEmpty())
         reason += QChar(13) + (systemtextEnglisch() ? QStringLiteral("The old content is kept in ")
                                                     : QStringLiteral("Der alte Inhalt ist gesichert in "))
                   + kept;
+    if (!foreign.isEmpty())
+        reason += QChar(13) + foreignFileNote(foreign);
     return reason;
+}
+
+QString foreignFileNote(const QString &path)
+{
+    struct stat st {};
+    const QString user = ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? userName(st.st_uid) : QStringLiteral("?");
+    return systemtextEnglisch()
+               ? QStringLiteral("A file of the user %1 stands under the name of a safety copy of MirvoMirvo: %2. "
+                                "It is none of MirvoMirvo's and stays where it is.")
+                     .arg(user, path)
+               : QStringLiteral("Unter dem Namen einer Sicherungskopie von MirvoMirvo steht eine Datei des Benutzers %1: %2. "
+                                "Sie gehört nicht zu MirvoMirvo und bleibt, wo sie ist.")
+                     .arg(user, path);
 }
 
 bool isCopyExtension(const QString &extension)

@@ -55,10 +55,16 @@ namespace safetycopy {
 // (system_error.h) where another user's file took the copy's name before the file was touched
 // (the file then stays as it was), or the target's name after it was rewritten. The file
 // rewritten in *rewritten. A whole rewrite makes every earlier copy of the file that may go void
-// (voidCopiesOf).
-int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept, posixio::FileId *rewritten = nullptr);
-// The reason for a failed rewrite in place, with the copy when it stayed.
-QString rewriteReason(int error, const QString &kept);
+// (voidCopiesOf). Another user's file that took the copy's name (a member of the folder renamed
+// it there) stays where it is, is taken for no copy of the program's, and *foreign names it.
+int rewriteInPlace(int newFd, const QString &target, bool durable, QString *kept, posixio::FileId *rewritten = nullptr,
+                   QString *foreign = nullptr);
+// The reason for a failed rewrite in place, with the copy when it stayed, and another user's file
+// left under the copy's name (foreignFileNote).
+QString rewriteReason(int error, const QString &kept, const QString &foreign = QString());
+// What the user hears of another user's file at `path` that stands under a name of the program's:
+// whose it is, and that it stays where it is.
+QString foreignFileNote(const QString &path);
 
 // Whether a name temporaryNameIn made (with the extension `extension`) is a safety copy's.
 bool isCopyExtension(const QString &extension);

@@ -288,8 +288,9 @@ TEST_F(StapelLaufTest, UeberschriebeneBilderBehaltenIhreNutzer)
 
 // A run over the pictures of a shared folder while another member renames a file of his own
 // over every new name he sees there, at every moment a result takes its name: a picture holds the
-// result or stays as it was, the run says which file another user changed the folder around, and
-// nothing hidden stays behind.
+// result or stays as it was, the run says which file another user changed the folder around and
+// which file of his stands under a name of the program's, and nothing hidden of the writer's stays
+// behind.
 TEST_F(StapelLaufTest, EinAndererMitgliedTauschtNichtsInDenLaufEin)
 {
     MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
@@ -340,8 +341,11 @@ TEST_F(StapelLaufTest, EinAndererMitgliedTauschtNichtsInDenLaufEin)
             b.optionen.namensAnhang = QStringLiteral("_neu");
             Rekorder k2;
             const StapelErgebnis e2 = stapelLauf(k2, b);
+            // The other member's file he swapped in under the safety copy's name stays, named.
+            const QStringList seine = QDir(g).entryList({QStringLiteral(".mirvomirvo-*.fremd.jpg.sicherung")}, QDir::Files | QDir::Hidden);
+            const QString seineGenannt = seine.size() == 1 ? CR + safetycopy::foreignFileNote(g + seine[0]) : QStringLiteral("?");
             const QStringList erwartet = f.tauschbar
-                                             ? QStringList{"Fehler beim Schreiben der Datei " + g + "fremd.jpg" + anders,
+                                             ? QStringList{"Fehler beim Schreiben der Datei " + g + "fremd.jpg" + anders + seineGenannt,
                                                            "Fehler beim Schreiben der Datei " + g + "kopie_neu.jpg" + anders}
                                              : QStringList{};
             const QStringList geschrieben = f.tauschbar ? QStringList{g + "eigen.jpg"}

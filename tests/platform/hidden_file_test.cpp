@@ -67,14 +67,15 @@ bool setzeAcl(const QStringList &argumente)
 // reached there by nobody else, and takes its name from there: whatever another member of a
 // shared folder renames over the names he sees meanwhile, a paste, a move, a copy to a new name,
 // the standard template kept aside and a save either put the user's bytes at the target or refuse
-// and leave target and source as they were, say so and leave nothing hidden behind. A move deletes
-// its source only where the target holds its bytes.
+// and leave target and source as they were, say so and leave nothing hidden behind. A file of his
+// that he swapped in under a safety copy's name stays where it is, and the refusal names it. A
+// move deletes its source only where the target holds its bytes.
 TEST(SharedFolder, AnotherMemberCannotSwapHisBytesIntoAWrite)
 {
     MM_GTEST_NEEDS_PROGRAMS("setfacl", "getfacl");
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the administrator can act as three users";
-    const uid_t root = 0, nobody = ::getpwnam("nobody")->pw_uid;
+    const uid_t root = 0, nobody = ::getpwnam("nobody")->pw_uid, daemon = ::getpwnam("daemon")->pw_uid;
     const gid_t users = ::getgrnam("users")->gr_gid, nogroup = ::getpwnam("nobody")->pw_gid;
 
     struct Ordner {
@@ -163,7 +164,8 @@ TEST(SharedFolder, AnotherMemberCannotSwapHisBytesIntoAWrite)
             const bool zielDa = v.art != NeuerName;
             const Zugang vorher = zugangVon(ziel);
             tausch::Tauscher anderer(g, "nobody");
-            // 0: done; 1: refused, saying that another user changed the folder, and where; 2:
+            // 0: done; 1: refused, saying that another user changed the folder, and where, and
+            // naming each file of the other member's left under a name of the program's; 2:
             // refused otherwise.
             const int ergebnis = anderer.laufe([&] {
                 if (v.quelle == AndereDateisystem && selbesDateisystem)
@@ -172,7 +174,12 @@ TEST(SharedFolder, AnotherMemberCannotSwapHisBytesIntoAWrite)
                 QString fehler;
                 if (v.tue(quelle, ziel, &fehler))
                     return 0;
-                const bool gesagt = fehler.contains(systemFehlertext(kNameVergeben))
+                bool seineGenannt = true;
+                for (const QString &n : versteckteVon(g, daemon)) {
+                    seineGenannt = seineGenannt && fehler.contains(g + n);
+                    fehler.remove(g + n);
+                }
+                const bool gesagt = seineGenannt && fehler.contains(systemFehlertext(kNameVergeben))
                                     && (v.art == NeuerName || fehler.contains(ziel) || !fehler.contains(QLatin1Char('/')))
                                     && (v.quelle != AndereDateisystem || fehler.contains(QStringLiteral("Die Datei %1 bleibt erhalten.").arg(quelle)));
                 return gesagt ? 1 : 2;
@@ -199,6 +206,10 @@ TEST(SharedFolder, AnotherMemberCannotSwapHisBytesIntoAWrite)
                 EXPECT_TRUE(lies(quelle) == quellBytes) << "the source stays as it was";
             }
             EXPECT_EQ(versteckteVon(g, nobody), QStringList()) << "nothing hidden is left";
+            if (ergebnis == 1 && v.art == FremdeDatei) {
+                // The other member's file swapped in under the safety copy's name stays where it is.
+                EXPECT_FALSE(versteckteVon(g, daemon).isEmpty());
+            }
             dateiop::setzeFehlereinspeisung({});
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // What a killed run of the program leaves behind, for the tests of the clean-up: the id of a
-// process that has ended, the temporary names it would have made, and files made old enough for
-// the clean-up to take them.
+// process that has ended, the temporary names it would have made, what a run killed on its way
+// really left (in its record too), and files made old enough for the clean-up to take them.
 
 #include "common/test_env.h"
 #include "platform/hidden_file.h"

@@ -9,6 +9,9 @@
 #include <thread>
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace picpar {
 
@@ -18,16 +21,9 @@ std::atomic<int> g_threads{0};
 // Set by OneThreadHere: the calling thread works alone.
 thread_local int t_limit = 0;
 
-// The processors this process may run on (a process pinned to some cores gains nothing from
-// more threads than those: they only take turns), else those the machine has.
 int machineThreads()
 {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return std::min(CPU_COUNT(&set), 64);
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : int(std::min(n, 64u));
+    return std::min(processorsOfProcess(), 64);
 }
 
 QThreadPool &pool()
@@ -46,6 +42,25 @@ QThreadPool &pool()
 constexpr qint64 kPixelsPerTask = qint64(1) << 17;
 
 } // namespace
+
+int processorsOfProcess()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : int(n);
+}
+
+void lowerThreadPriority()
+{
+    thread_local bool lowered = false;
+    if (!lowered) {
+        lowered = true;
+        ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
+    }
+}
 
 int threadCount()
 {

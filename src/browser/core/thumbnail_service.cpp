@@ -2,6 +2,7 @@
 
 #include "base/general_helpers.h"
 #include "base/globals.h"
+#include "picture/picture_parallel.h"
 #include "picture/pixel_memory.h"
 #include "platform/file_state.h"
 #include "platform/hook.h"
@@ -24,10 +25,6 @@
 #include <deque>
 #include <utility>
 
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 std::vector<int> hintergrundReihenfolge(int anzahl, int ersteSichtbare, int sichtbare, int spalten)
 {
@@ -51,26 +48,6 @@ std::vector<int> hintergrundReihenfolge(int anzahl, int ersteSichtbare, int sich
 }
 
 namespace {
-
-int prozessorAnzahl()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::max(1, CPU_COUNT(&set));
-    return std::max(1, QThread::idealThreadCount());
-}
-
-// The pool's threads build at a lower priority than the window thread, so that scrolling and
-// painting win the processor while every core decodes thumbnails.
-void senkePrioritaet()
-{
-    thread_local bool gesenkt = false;
-    if (!gesenkt) {
-        gesenkt = true;
-        ::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), 5);
-    }
-}
 
 // Told how far every job has come, on the worker thread.
 Hook<void(const QString &, ThumbnailErzeuger::Bauschritt)> bauzeugeHook{"ThumbnailBauzeuge", testSeam};
@@ -149,7 +126,7 @@ ThumbnailErzeuger::~ThumbnailErzeuger()
 
 void ThumbnailErzeuger::setzeThreadAnzahl(int anzahl)
 {
-    const int n = anzahl > 0 ? anzahl : prozessorAnzahl();
+    const int n = anzahl > 0 ? anzahl : picpar::processorsOfProcess();
     QMutexLocker lock(&d->mutex);
     d->maxArbeiter = n;
     d->pool.setMaxThreadCount(n);
@@ -430,7 +407,8 @@ void ThumbnailErzeuger::starteArbeiter()
 // A worker: takes jobs until none is left. Runs on a pool thread.
 void ThumbnailErzeuger::arbeite()
 {
-    senkePrioritaet();
+    // Scrolling and painting win the processor while every core decodes thumbnails.
+    picpar::lowerThreadPriority();
     auto g = d;
     for (;;) {
         Auftrag a;

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -899,12 +900,12 @@ QString jpegGroessenFehler(qint64 w, qint64 h)
         .arg(kGroessteJpegSeite);
 }
 
-bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet, QString *fehler)
+namespace {
+
+// Writes the file Datei through `write` as SaveJpeg does: replaced only once complete, a file
+// replaced keeping its times and permission bits.
+bool writeLikeSaveJpeg(const QString &Datei, QString *fehler, const std::function<bool(QIODevice &)> &write)
 {
-    if (fehler)
-        fehler->clear();
-    if (!Dib.isCreated() || Datei.isEmpty())
-        return false;
     // Times and permissions of a file being replaced; a link standing there is replaced by the
     // new file, and what it points to is neither written nor looked at.
     const QFileInfo old(Datei);
@@ -914,9 +915,7 @@ bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet, QStri
     const QFileDevice::Permissions permissions = existed ? old.permissions() : QFileDevice::Permissions();
 
     SafeSaveFile out(Datei);
-    auto dest = std::make_unique<DeviceDest>();
-    dest->device = &out;
-    if (!out.open(QIODevice::WriteOnly) || !encodeTo(Dib, Qualitaet, *dest) || !out.commit()) {
+    if (!out.open(QIODevice::WriteOnly) || !write(out) || !out.commit()) {
         // The unfinished temporary file goes with `out`.
         if (fehler)
             *fehler = out.failureReason();
@@ -934,6 +933,30 @@ bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet, QStri
         QFile::setPermissions(Datei, permissions);
     }
     return true;
+}
+
+} // namespace
+
+bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet, QString *fehler)
+{
+    if (fehler)
+        fehler->clear();
+    if (!Dib.isCreated() || Datei.isEmpty())
+        return false;
+    return writeLikeSaveJpeg(Datei, fehler, [&](QIODevice &out) {
+        auto dest = std::make_unique<DeviceDest>();
+        dest->device = &out;
+        return encodeTo(Dib, Qualitaet, *dest);
+    });
+}
+
+bool SaveJpegBytes(const QByteArray &Bytes, const QString &Datei, QString *fehler)
+{
+    if (fehler)
+        fehler->clear();
+    if (Bytes.isEmpty() || Datei.isEmpty())
+        return false;
+    return writeLikeSaveJpeg(Datei, fehler, [&](QIODevice &out) { return out.write(Bytes) == Bytes.size(); });
 }
 
 bool decodeJpegSamples(const QByteArray &bytes, JpegSamples &out, QString *fehler)

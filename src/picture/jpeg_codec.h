@@ -128,6 +128,8 @@ QString jpegGroessenFehler(qint64 w, qint64 h);
 // (platform/safe_file.h). An empty buffer is refused before the file is touched. fehler (when
 // given) receives the system's reason for a failed write, empty when there is none.
 bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet, QString *fehler = nullptr);
+// Writes Bytes, a JPEG file encoded before (encodeJpegTo), to Datei as SaveJpeg writes a picture.
+bool SaveJpegBytes(const QByteArray &Bytes, const QString &Datei, QString *fehler = nullptr);
 
 // Encodes Dib as a JPEG file of quality Qualitaet (1 to 100) into the open device ziel, as
 // SaveJpeg writes it. False for an empty buffer, a device not open for writing, or a failed

@@ -241,6 +241,15 @@ bool erzeugeBilddaten(const QString &Quelle, qint32 Hoehe, qint32 Breite, qint32
     return true;
 }
 
+bool schreibeBilddaten(const QByteArray &Daten, const QString &Ziel, QString &Fehler)
+{
+    if (SaveJpegBytes(Daten, Ziel, &Fehler))
+        return true;
+    if (Fehler.isEmpty())
+        Fehler = QStringLiteral("Das Bild kann nicht geschrieben werden.");
+    return false;
+}
+
 bool schreibeGestreckteKopie(const QString &Quelle, const QString &Ziel, qint32 Breite, qint32 Hoehe, int Qualitaet,
                              QString *Fehler)
 {

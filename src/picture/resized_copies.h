@@ -28,6 +28,11 @@ bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, 
 bool erzeugeBilddaten(const QString &Quelle, qint32 Hoehe, qint32 Breite, qint32 &Qualitaet, const QString &Rahmen,
                       const QString &Effekt, QByteArray &Daten, QString &Fehler, bool *QuelleUnlesbar = nullptr);
 
+// Writes Daten, the bytes erzeugeBilddaten made, to Ziel as ErzeugeBilddatei writes its copy
+// (a file replaced keeps its times and permissions, SaveJpeg). Shows nothing: false with the
+// reason (German) in Fehler.
+bool schreibeBilddaten(const QByteArray &Daten, const QString &Ziel, QString &Fehler);
+
 // The whole picture of the file Quelle stretched to exactly Breite x Hoehe pixels (its own size
 // when either is 0 or less), without frame or effect, written to Ziel as a JPEG file at the quality
 // Qualitaet (kept within 1 to 100), whatever Ziel's ending. A source at least that large both ways

@@ -309,6 +309,23 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster)
         albumUi().NeuZeichnen(s);
 }
 
+const SeiteTyp *seitenrecordOhneFrage(int Seite, SeiteTyp &Gelesen)
+{
+    if (!Album.Seiten.contains(Seite))
+        return nullptr;
+    const Seiteneintrag &e = Album.Seiten[Seite];
+    if (e.Fensterindex > 0 && Seitendaten.contains(e.Fensterindex))
+        return &Seitendaten[e.Fensterindex];
+    if (e.Datei.isEmpty())
+        return nullptr;
+    QString ordner;
+    bool alt = false;
+    if (leseSeitenDatei(seitendateiOhneFrage(e, ordner), Gelesen, alt).fehler != LeseFehler::Keiner)
+        return nullptr;
+    korrigiereBildpfade(Gelesen, ordner);
+    return &Gelesen;
+}
+
 BilderDesAlbums pruefeBilderDesAlbums()
 {
     BilderDesAlbums ergebnis;
@@ -324,17 +341,7 @@ BilderDesAlbums pruefeBilderDesAlbums()
             continue;
         const Seiteneintrag &e = Album.Seiten[i];
         SeiteTyp gelesen;
-        const SeiteTyp *seite = nullptr;
-        if (e.Fensterindex > 0 && Seitendaten.contains(e.Fensterindex)) {
-            seite = &Seitendaten[e.Fensterindex];
-        } else if (!e.Datei.isEmpty()) {
-            QString ordner;
-            bool alt = false;
-            if (leseSeitenDatei(seitendateiOhneFrage(e, ordner), gelesen, alt).fehler != LeseFehler::Keiner)
-                continue;
-            korrigiereBildpfade(gelesen, ordner);
-            seite = &gelesen;
-        }
+        const SeiteTyp *seite = seitenrecordOhneFrage(i, gelesen);
         if (!seite)
             continue;
         for (const QString &datei : bilderDerSeite(*seite)) {

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+struct SeiteTyp;
+
 // Brings page Seite (1..Seitenanzahl) into a page slot, or adds a page file as a new page
 // (Seite 0). Pfad is the file to read ("" for the page's own file, or to ask for one when Seite
 // is 0); on return it holds the file that was read, or "" when an empty page was made instead.
@@ -18,6 +20,11 @@ void SeiteOeffnen(int Seite, QString &Pfad, bool OhneFenster);
 // file is missing or cannot be read (Fehler then says why; it stays empty for a page without a
 // file).
 int leseSeiteOhneFenster(int Seite, QString &Fehler);
+
+// The record of page Seite (1..Seitenanzahl): an open page's own, or its file read into Gelesen
+// without a slot, a window or a question (its pictures' paths repaired as opening it repairs them
+// without asking); nullptr for a page without a file or whose file cannot be read.
+const SeiteTyp *seitenrecordOhneFrage(int Seite, SeiteTyp &Gelesen);
 
 // A picture file that pages of the album name, with the names of the pages that use it, in album
 // order: one that is missing even after path repair, or one that is there and gives no picture

@@ -13,6 +13,7 @@
 #include <vector>
 
 class HtmlSammlung;
+class HtmlBildvorarbeit;
 struct HtmlKopientafel;
 
 // One reference handed out: the file as a path relative to the page's folder, not
@@ -60,6 +61,10 @@ public:
     // The gathering of the HTML album run the pages are written for; nullptr for a page written
     // on its own and for a file asked for outside a run.
     HtmlSammlung *sammlung = nullptr;
+
+    // The run's workers that decode the pictures of the coming pages ahead
+    // (html_picture_prefetch.h); nullptr where the writer does all the work itself.
+    HtmlBildvorarbeit *vorarbeit = nullptr;
 
     // The copies written or named in each folder for this record (html_picture_files.cpp): a
     // new record names its copies afresh.

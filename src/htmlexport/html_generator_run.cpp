@@ -2,15 +2,18 @@
 
 #include "album/album_documents.h"
 #include "album/album_model.h"
+#include "album/page_open.h"
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/message.h"
 #include "htmlexport/album_menu_files.h"
 #include "htmlexport/html_music.h"
+#include "htmlexport/html_picture_prefetch.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/html_values.h"
 #include "htmlexport/page_html.h"
 #include "htmlexport/search_database.h"
+#include "picture/picture_parallel.h"
 #include "platform/hook.h"
 #include "platform/safe_file.h"
 
@@ -133,6 +136,13 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
         [this](const QString &Datei, const QString &Grund) { m_sammlung->notiereSchreibfehler(Datei, Grund); });
     Dateiliste = QStringList{QString()};
     Geschrieben = HtmlSchreibprotokoll(&*m_sammlung);
+    const int arbeiter = m_arbeiterWunsch > 0 ? m_arbeiterWunsch : picpar::processorsOfProcess();
+    m_vorarbeit.reset();
+    m_vorausGemacht = 0;
+    if (arbeiter > 1)
+        m_vorarbeit = std::make_unique<HtmlBildvorarbeit>(arbeiter);
+    Geschrieben.vorarbeit = m_vorarbeit.get();
+    m_vorausGelesen = 0;
     // A piece is rendered off the window thread, which answers meanwhile; "Abbrechen" stops it.
     beginneMidiLauf(
         [this] {
@@ -183,8 +193,12 @@ void HtmlGeneratorLauf::naechsterSchritt()
         return;
     ++Schritt;
     const int n = Album.Seitenanzahl;
-    if (Schritt <= n)
+    if (Schritt <= n) {
         seitenschritt(Schritt);
+        // What the page did not take is not kept for the pages after it.
+        if (m_vorarbeit)
+            m_vorarbeit->vergiss(Schritt);
+    }
     else if (Schritt == n + 1) {
         schreibeMenueSchritt(m_ordner, Schritt, Dateiliste, Zwischendurch, &*m_sammlung);
         m_menue = true;
@@ -277,6 +291,7 @@ void HtmlGeneratorLauf::seitenschritt(int i)
     const QString name = Album.Seiten[i].Name;
     const QString ziel = m_ordner + HtmlSeitendatei(name);
     m_sammlung->setzeSeite(name);
+    bestelleVoraus(i);
     if (Album.Seiten[i].Fensterindex != 0) {
         if (schreibeSeitenHtml(ziel, Album.Seiten[i].Fensterindex, Geschrieben))
             m_seiten << HtmlSeitendatei(name);
@@ -296,6 +311,32 @@ void HtmlGeneratorLauf::seitenschritt(int i)
     }
 }
 
+int HtmlGeneratorLauf::vorausGemacht() const
+{
+    return m_vorarbeit ? m_vorausGemacht + m_vorarbeit->ausgegeben() : m_vorausGemacht;
+}
+
+void HtmlGeneratorLauf::bestelleVoraus(int i)
+{
+    if (!m_vorarbeit)
+        return;
+    m_vorausGelesen = std::max(m_vorausGelesen, i - 1);
+    // A few jobs a worker: enough for the workers to go on while the run waits for the page's
+    // own, and few results held.
+    const int grenze = 3 * m_vorarbeit->arbeiter();
+    while (m_vorausGelesen < Album.Seitenanzahl && m_vorarbeit->offen() < grenze) {
+        const int j = ++m_vorausGelesen;
+        SeiteTyp gelesen;
+        const SeiteTyp *seite = seitenrecordOhneFrage(j, gelesen);
+        if (!seite)
+            continue;
+        for (const HtmlDateiAnfrage &a : bildanfragenDerSeite(*seite, m_ordner + HtmlSeitendatei(Album.Seiten[j].Name))) {
+            if (const std::optional<HtmlBildauftrag> auftrag = bildauftragDerAnfrage(a))
+                m_vorarbeit->bestelle(*auftrag, j);
+        }
+    }
+}
+
 void HtmlGeneratorLauf::beende()
 {
     if (!m_laeuft)
@@ -307,6 +348,9 @@ void HtmlGeneratorLauf::beende()
     beendeSuchdateiLauf();
     // Nothing the run gathered outlives it; its record leads to no gathering now.
     Geschrieben.sammlung = nullptr;
+    Geschrieben.vorarbeit = nullptr;
+    m_vorausGemacht = vorausGemacht();
+    m_vorarbeit.reset();
     m_sammlung.reset();
     beendeMidiLauf();
     // The page writer sets HtmlZiel for every page; a mail run leaves the plain run's folder.

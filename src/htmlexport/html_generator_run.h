@@ -2,7 +2,7 @@
 // The run that turns the open album into a folder of HTML files, one step at a time: steps 1 to
 // N write the album's N pages through the page HTML writer (schreibeSeitenHtml, page_html.h,
 // handed the run's record), loading a page that is not open into a slot of its own for the step
-// only; step N + 1 writes the frameset, the menus and the tree-menu files (album_menu_files.h);
+// only, while workers decode the pictures of the pages after it (html_picture_prefetch.h); step N + 1 writes the frameset, the menus and the tree-menu files (album_menu_files.h);
 // step N + 2 packs the files for mail in the mail variant and does nothing otherwise. The
 // progress window drives the steps and may stop between any two.
 //
@@ -17,9 +17,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class HtmlGeneratorLauf;
+class HtmlBildvorarbeit;
 
 // What the mail step does with the written files (the mail archive installs it): it may complete
 // the run's Dateiliste and reads what the pages wrote from the run's Geschrieben; the output
@@ -52,6 +54,14 @@ public:
     // run's gathering and its record Geschrieben start empty (the record names its copies
     // afresh); a mail run takes its picture settings now.
     Beginn beginne(const QString &Antwort);
+
+    // The threads that decode the pictures of the coming pages while a page is written
+    // (html_picture_prefetch.h): 0, as the run starts unless told, as many as the thumbnails
+    // have; 1 leaves every picture to the page being written. Taken when the run starts.
+    void setzeArbeiter(int Anzahl) { m_arbeiterWunsch = Anzahl; }
+    // The pictures whose work the workers did for the pages of this run (for measurements and
+    // tests).
+    int vorausGemacht() const;
 
     bool fuerMail() const { return m_mail; }
     // The output folder, ending with '/' (empty before the run started).
@@ -94,6 +104,8 @@ public:
 
 private:
     void seitenschritt(int i);
+    // Orders the picture work of page i and of the pages after it, a few jobs a worker ahead.
+    void bestelleVoraus(int i);
     // Step N + 2: one message naming what the run could not bring into the album (files of the
     // album it could not write, pictures not found or that cannot be read, copies that failed,
     // MIDI files not rendered, for mail the files left out), then, for mail, the mail step; an
@@ -105,6 +117,12 @@ private:
     void meldeAbbruch();
 
     bool m_mail = false;
+    int m_arbeiterWunsch = 0;
+    // The run's workers while it runs with more than one; the pages up to m_vorausGelesen have
+    // their work ordered.
+    std::unique_ptr<HtmlBildvorarbeit> m_vorarbeit;
+    int m_vorausGelesen = 0;
+    int m_vorausGemacht = 0; // of workers ended before
     bool m_laeuft = false;
     // What the run gathers for its end message (html_gathering.h), from its start to its end.
     std::optional<HtmlSammlung> m_sammlung;

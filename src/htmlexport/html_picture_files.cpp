@@ -3,11 +3,10 @@
 #include "album/album_documents.h"
 #include "album/album_model.h"
 #include "album/album_ui.h"
+#include "htmlexport/html_picture_prefetch.h"
 #include "htmlexport/html_values.h"
 #include "picture/frame_effect_strings.h"
-#include "picture/dib_section.h"
 #include "picture/picture_probe.h"
-#include "picture/reduced_load.h"
 #include "picture/refusal_reasons.h"
 #include "picture/resized_copies.h"
 #include "platform/safe_file.h"
@@ -272,6 +271,41 @@ bool alsBildZuLesen(const QString &lesen, const HtmlSammlung *sammlung)
     return kopfIstBild(lesen);
 }
 
+// What HtmlDateiPfad does with the file a request names.
+struct Vorhaben {
+    QString quelle;             // the request's file with '/'
+    QString lesen;              // the file read: a bare name is a file of the program folder
+    bool vorbereitet = false;   // a prepared copy stands in for it: shrunk (a JPEG), framed, with its effect
+    bool schreibtKopie = false; // and the request makes that copy (not its name alone)
+};
+
+Vorhaben vorhabenDer(const HtmlDateiAnfrage &Anfrage)
+{
+    Vorhaben v;
+    v.quelle = mitSchraegstrichen(Anfrage.quelle);
+    v.lesen = v.quelle.contains(QLatin1Char('/')) ? v.quelle : AppPfad + v.quelle;
+    const bool verkleinern = Anfrage.verkleinern
+        && ((Anfrage.breite == 0 && Anfrage.hoehe == 0 && Anfrage.originalBreite == 0 && Anfrage.originalHoehe == 0)
+            || (Anfrage.breite <= Anfrage.originalBreite && Anfrage.hoehe <= Anfrage.originalHoehe));
+    const QString klein = Anfrage.quelle.toLower();
+    const bool jpeg = klein.endsWith(QLatin1String("jpg")) || klein.endsWith(QLatin1String("jpeg"));
+    v.vorbereitet = (verkleinern && jpeg) || HatRahmen(Anfrage.rahmen) || HatEffekt(Anfrage.effekt);
+    v.schreibtKopie = v.vorbereitet && !Anfrage.nurName && Anfrage.breite != -1 && Anfrage.hoehe != -1;
+    return v;
+}
+
+// The prepared copy of the request's picture lesen at the album's quality.
+HtmlBildauftrag kopieauftrag(const HtmlDateiAnfrage &Anfrage, const QString &lesen)
+{
+    return {.lesen = lesen,
+            .kopie = true,
+            .hoehe = Anfrage.hoehe,
+            .breite = Anfrage.breite,
+            .qualitaet = Album.HtmlJpegQualitaet == 0 ? 90 : Album.HtmlJpegQualitaet,
+            .rahmen = Anfrage.rahmen,
+            .effekt = Anfrage.effekt};
+}
+
 // The judgement on the picture file lesen as stand saw it, when one was made in this record.
 const HtmlKopientafel::Urteil *frueheresUrteil(HtmlKopientafel &Tafel, const QString &lesen, const Quellstand &stand)
 {
@@ -286,22 +320,28 @@ void merkeUrteil(HtmlKopientafel &Tafel, const QString &lesen, const Quellstand 
     Tafel.urteile.insert(lesen, {stand.groesse, stand.zeit, Grund});
 }
 
-// Why the picture file lesen (a regular file, as stand saw it) gives no picture: the loaders'
-// reason, empty when it gives one (or the user may not open it). A JPEG is decoded reduced, which reads all of its coded data
-// as a whole decode does.
-QString bildLesefehler(HtmlKopientafel &Tafel, const QString &lesen, const Quellstand &stand)
+// The picture work: done ahead by the run's workers where they did it, else now.
+HtmlBildergebnis bildarbeit(HtmlSchreibprotokoll &Protokoll, const HtmlBildauftrag &Auftrag)
 {
+    if (Protokoll.vorarbeit) {
+        if (std::optional<HtmlBildergebnis> e = Protokoll.vorarbeit->nimm(Auftrag))
+            return std::move(*e);
+    }
+    return arbeiteBildauftrag(Auftrag);
+}
+
+// Why the picture file lesen (a regular file, as stand saw it) gives no picture: the loaders'
+// reason (arbeiteBildauftrag), empty when it gives one (or the user may not open it).
+QString bildLesefehler(HtmlSchreibprotokoll &Protokoll, const QString &lesen, const Quellstand &stand)
+{
+    HtmlKopientafel &Tafel = Protokoll.kopien();
     if (const HtmlKopientafel::Urteil *u = frueheresUrteil(Tafel, lesen, stand))
         return u->grund;
     // A file the user may not open is not judged: its copy says why it cannot be made.
     if (!lesegrund(lesen).isEmpty())
         return {};
-    cDIBSection bild;
-    QString grund;
-    if (ladeBildVerkleinert(lesen, bild, [](QSize) { return QSize(1, 1); }, nullptr, &grund))
-        grund.clear();
-    else
-        grund = grund.isEmpty() ? refusal::damaged(QString()) : grund;
+    const HtmlBildergebnis e = bildarbeit(Protokoll, HtmlBildauftrag{.lesen = lesen});
+    const QString grund = e.ok ? QString() : e.grund;
     merkeUrteil(Tafel, lesen, stand, grund);
     return grund;
 }
@@ -494,21 +534,16 @@ bool hatInhalt(const QString &Pfad, const QByteArray &Daten)
     return f.readAll() == Daten && f.error() == QFileDevice::NoError;
 }
 
-// The prepared copy of a page written on its own where a file it did not make stands under the
-// copy's name ref (an album's export, another page's save, the user's own file): that file stays.
-// The copy takes the first of ref, "stem_2.ext", "stem_3.ext" ... (none the record uses for
-// another rendering) under which either the same bytes stand, and are then taken as the copy, or
-// no file, where it is written; ref and the record's entry follow the name taken. So saving the
-// page again finds its copy, and a copy that another page of the folder shows is never replaced.
-// False with the reason in grund (nothing for a missing source); a source the loaders refuse
-// sets unlesbar, and then no file is looked at or written.
-bool kopieNebenFremden(const HtmlDateiAnfrage &Anfrage, const QString &lesen, const QString &ausgabe,
-                       const QString &kopie, KopienImOrdner &o, QString &ref, QString &grund, bool &unlesbar)
+// The prepared copy (its bytes daten) of a page written on its own where a file it did not make
+// stands under the copy's name ref (an album's export, another page's save, the user's own file):
+// that file stays. The copy takes the first of ref, "stem_2.ext", "stem_3.ext" ... (none the
+// record uses for another rendering) under which either the same bytes stand, and are then taken
+// as the copy, or no file, where it is written; ref and the record's entry follow the name taken.
+// So saving the page again finds its copy, and a copy that another page of the folder shows is
+// never replaced. False with the reason in grund.
+bool kopieNebenFremden(const QByteArray &daten, const QString &ausgabe, const QString &kopie, KopienImOrdner &o,
+                       QString &ref, QString &grund)
 {
-    QByteArray daten;
-    if (!erzeugeBilddaten(lesen, Anfrage.hoehe, Anfrage.breite, Album.HtmlJpegQualitaet, Anfrage.rahmen, Anfrage.effekt,
-                          daten, grund, &unlesbar))
-        return false;
     QString name = ref;
     qint64 k = 1;
     bool gleich = false;
@@ -530,7 +565,7 @@ bool kopieNebenFremden(const HtmlDateiAnfrage &Anfrage, const QString &lesen, co
         o.namen.insert(name);
         ref = name;
     }
-    return gleich || writeFileSafely(ausgabe + ref, daten, &grund);
+    return gleich || schreibeBilddaten(daten, ausgabe + ref, grund);
 }
 
 // The prepared copy (at its shown size, framed, with its effect) of the requested picture in the
@@ -583,10 +618,16 @@ std::optional<QString> vorbereiteteKopie(const HtmlDateiAnfrage &Anfrage, const 
     bool unlesbar = !grund.isEmpty();
     bool gemacht = false;
     if (nichtLesbar.isEmpty() && !unlesbar) {
-        gemacht = !eigene && istEchteDatei(ausgabe + ref)
-            ? kopieNebenFremden(Anfrage, lesen, ausgabe, kopie, o, ref, grund, unlesbar)
-            : ErzeugeBilddatei(lesen, ausgabe + ref, Anfrage.hoehe, Anfrage.breite, Album.HtmlJpegQualitaet, 0,
-                               Anfrage.rahmen, Anfrage.effekt, &grund, &unlesbar);
+        // The album's quality 0 stands for 90 and becomes it, as the copy is made.
+        if (Album.HtmlJpegQualitaet == 0)
+            Album.HtmlJpegQualitaet = 90;
+        const HtmlBildergebnis e = bildarbeit(Protokoll, kopieauftrag(Anfrage, lesen));
+        grund = e.grund;
+        unlesbar = e.unlesbar;
+        if (e.ok) {
+            gemacht = !eigene && istEchteDatei(ausgabe + ref) ? kopieNebenFremden(e.daten, ausgabe, kopie, o, ref, grund)
+                                                              : schreibeBilddaten(e.daten, ausgabe + ref, grund);
+        }
     }
     if (!gemacht) {
         // The copy was not made: nothing may refer to it, and a later page asking for the
@@ -635,9 +676,9 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
         return urlReferenz(ref);
     };
 
-    const QString quelle = mitSchraegstrichen(Anfrage.quelle);
-    // A bare name is a file of the program folder.
-    const QString lesen = quelle.contains(QLatin1Char('/')) ? quelle : AppPfad + quelle;
+    const Vorhaben v = vorhabenDer(Anfrage);
+    const QString &quelle = v.quelle;
+    const QString &lesen = v.lesen;
     const Quellstand stand = quellstand(lesen);
     QString quellOrdner, name;
     if (lesen == quelle && stand.vorhanden) {
@@ -654,13 +695,7 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
     const QString basis = basisOrdner.isEmpty() || basisOrdner.endsWith(QLatin1Char('/')) ? basisOrdner
                                                                                        : basisOrdner + QLatin1Char('/');
 
-    const bool verkleinern = Anfrage.verkleinern
-        && ((Anfrage.breite == 0 && Anfrage.hoehe == 0 && Anfrage.originalBreite == 0 && Anfrage.originalHoehe == 0)
-            || (Anfrage.breite <= Anfrage.originalBreite && Anfrage.hoehe <= Anfrage.originalHoehe));
-    const QString klein = Anfrage.quelle.toLower();
-    const bool jpeg = klein.endsWith(QLatin1String("jpg")) || klein.endsWith(QLatin1String("jpeg"));
-
-    const bool vorbereitet = (verkleinern && jpeg) || HatRahmen(Anfrage.rahmen) || HatEffekt(Anfrage.effekt);
+    const bool vorbereitet = v.vorbereitet;
     const bool einfach = !vorbereitet && (basis.isEmpty() || !quelle.startsWith(basis) || Album.NurDateienOhneRelBezug == 0);
     if (sammlung && sammlung->sammelt() && !Anfrage.nurName) {
         // In a run, a missing picture or a file of the wrong kind is named once at the run's end.
@@ -688,9 +723,8 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
 
     // A picture the loaders refuse goes into the album in no form, nor does a link lead to it: a
     // prepared copy finds that out as it reads the picture, every other use reads it here.
-    const bool schreibtKopie = vorbereitet && !Anfrage.nurName && Anfrage.breite != -1 && Anfrage.hoehe != -1;
-    if (stand.datei && !schreibtKopie && alsBildZuLesen(lesen, sammlung)) {
-        const QString grund = bildLesefehler(Protokoll.kopien(), lesen, stand);
+    if (stand.datei && !v.schreibtKopie && alsBildZuLesen(lesen, sammlung)) {
+        const QString grund = bildLesefehler(Protokoll, lesen, stand);
         if (!grund.isEmpty())
             return bildUnlesbar(sammlung, Anfrage.quelle, lesen, grund, Fehler);
     }
@@ -698,7 +732,7 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
     QString ref;
     if (vorbereitet) {
         const QString kopie = QStringLiteral("MMThumb") + name;
-        if (!Anfrage.nurName && Anfrage.breite != -1 && Anfrage.hoehe != -1) {
+        if (v.schreibtKopie) {
             const std::optional<QString> gemacht =
                 vorbereiteteKopie(Anfrage, lesen, stand, ausgabe, kopie, Protokoll, Fehler);
             if (!gemacht)
@@ -770,6 +804,18 @@ bool istVideodatei(const QString &Pfad)
 }
 
 } // namespace
+
+std::optional<HtmlBildauftrag> bildauftragDerAnfrage(const HtmlDateiAnfrage &Anfrage)
+{
+    if (Anfrage.quelle.isEmpty())
+        return std::nullopt;
+    const Vorhaben v = vorhabenDer(Anfrage);
+    if (!quellstand(v.lesen).datei)
+        return std::nullopt;
+    if (v.schreibtKopie)
+        return kopieauftrag(Anfrage, v.lesen);
+    return HtmlBildauftrag{.lesen = v.lesen};
+}
 
 bool istDateiDerArt(const QString &Pfad, HtmlDateiArt Art)
 {

@@ -23,6 +23,7 @@
 
 #include "htmlexport/html_export_record.h"
 #include "htmlexport/html_gathering.h"
+#include "htmlexport/html_picture_prefetch.h"
 
 #include <QString>
 
@@ -57,6 +58,11 @@ struct HtmlDateiAnfrage {
 // the gathering.
 std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchreibprotokoll &Protokoll,
                                      QString *Fehler = nullptr);
+
+// The picture work HtmlDateiPfad does for the request where it asks for a picture (an element's
+// picture, a background: its place in a run): the prepared copy it makes, or the judgement of the
+// picture it copies or refers to. std::nullopt when no file stands under the name.
+std::optional<HtmlBildauftrag> bildauftragDerAnfrage(const HtmlDateiAnfrage &Anfrage);
 
 // True when the file is of the kind: a picture by a header that parses as a picture's under any
 // name (the picture probe names its kind; the same rule decides what HtmlDateiPfad reads as a

@@ -288,6 +288,45 @@ QString param(const QString &name, const QString &wert, bool mitZeilenende = tru
         + QLatin1Char('>') + (mitZeilenende ? QString(CRLF) : QString());
 }
 
+// The applet that plays the picture's live effect; empty when its effect has none.
+QString appletKlasse(const BildTyp &b)
+{
+    const QString name = frameEffectFields(b.Effektstring()).at(0).toLower();
+    if (name == QLatin1String("lake"))
+        return QStringLiteral("mmlake.class");
+    if (name == QLatin1String("rain") || name == QLatin1String("snow"))
+        return QStringLiteral("mmrain.class");
+    if (name == QLatin1String("pano"))
+        return QStringLiteral("mmpano.class");
+    return {};
+}
+
+// What the page written to pfad asks for the file of picture b: shown at its size with its
+// frame, and with its effect where an applet plays it.
+HtmlDateiAnfrage bildAnfrage(const BildTyp &b, const QString &pfad)
+{
+    return {.quelle = b.Datei,
+            .ziel = pfad,
+            .verkleinern = Album.HTMLverkleinern != 0,
+            .breite = b.Width,
+            .hoehe = b.Height,
+            .originalBreite = b.OriginalBreite,
+            .originalHoehe = b.OriginalHoehe,
+            .rahmen = b.Rahmenstring(),
+            .effekt = appletKlasse(b).isEmpty() ? QString() : b.Effektstring()};
+}
+
+// The pictures of a panorama that the page lists: those up to its count, within the record's.
+qint32 letztesPanoramabild(const PanoramaTyp &p)
+{
+    return std::min<qint32>(p.BildAnzahl, PanoramaTyp::kBilder - 1);
+}
+
+HtmlDateiAnfrage panoramabildAnfrage(const PanoramaBildTyp &b, const QString &pfad)
+{
+    return {.quelle = b.Bilddatei, .ziel = pfad, .verkleinern = Album.HTMLverkleinern != 0};
+}
+
 // A picture with a live effect played by an applet; false when its effect has no applet.
 bool effektBlock(Lauf &l, int i)
 {
@@ -296,14 +335,8 @@ bool effektBlock(Lauf &l, int i)
     const QStringList rahmen = frameFields(b.Rahmenstring());
     const QString name = effekt.at(0).toLower();
 
-    QString klasse;
-    if (name == QLatin1String("lake"))
-        klasse = QStringLiteral("mmlake.class");
-    else if (name == QLatin1String("rain") || name == QLatin1String("snow"))
-        klasse = QStringLiteral("mmrain.class");
-    else if (name == QLatin1String("pano"))
-        klasse = QStringLiteral("mmpano.class");
-    else
+    const QString klasse = appletKlasse(b);
+    if (klasse.isEmpty())
         return false;
 
     QString params = param(QStringLiteral("speed"), effekt.at(1));
@@ -341,16 +374,7 @@ bool effektBlock(Lauf &l, int i)
     std::optional<QString> bild;
     {
         const HtmlElementKontext kontext(l.sammlung(), QStringLiteral("Bild ") + zahl(i), HtmlDateiArt::Bild);
-        bild = HtmlDateiPfad({.quelle = b.Datei,
-                              .ziel = l.pfad,
-                              .verkleinern = Album.HTMLverkleinern != 0,
-                              .breite = b.Width,
-                              .hoehe = b.Height,
-                              .originalBreite = b.OriginalBreite,
-                              .originalHoehe = b.OriginalHoehe,
-                              .rahmen = b.Rahmenstring(),
-                              .effekt = b.Effektstring()},
-                             *l.protokoll, &f);
+        bild = HtmlDateiPfad(bildAnfrage(b, l.pfad), *l.protokoll, &f);
     }
     if (bild)
         params += param(QStringLiteral("picture"), *bild, false);
@@ -377,15 +401,7 @@ void bildBlock(Lauf &l, int i)
     std::optional<QString> ref;
     {
         const HtmlElementKontext kontext(l.sammlung(), QStringLiteral("Bild ") + zahl(i), HtmlDateiArt::Bild);
-        ref = HtmlDateiPfad({.quelle = b.Datei,
-                             .ziel = l.pfad,
-                             .verkleinern = Album.HTMLverkleinern != 0,
-                             .breite = b.Width,
-                             .hoehe = b.Height,
-                             .originalBreite = b.OriginalBreite,
-                             .originalHoehe = b.OriginalHoehe,
-                             .rahmen = b.Rahmenstring()},
-                            *l.protokoll, &f);
+        ref = HtmlDateiPfad(bildAnfrage(b, l.pfad), *l.protokoll, &f);
     }
     if (!ref) {
         l.setzeDateiFehler(f);
@@ -527,7 +543,7 @@ void panoramaBloecke(Lauf &l)
         PanoramaTyp &p = seite.Panoramen[i];
         if (p.Frei)
             continue;
-        const qint32 letztes = std::min<qint32>(p.BildAnzahl, PanoramaTyp::kBilder - 1);
+        const qint32 letztes = letztesPanoramabild(p);
         // Every picture's file first: one that does not come into the album is left out of the
         // list (its reason named as for any picture).
         std::vector<QString> refs;
@@ -540,9 +556,7 @@ void panoramaBloecke(Lauf &l)
                 const HtmlElementKontext kontext(
                     l.sammlung(), QStringLiteral("Panorama ") + zahl(i) + QStringLiteral(", Bild ") + zahl(j + 1),
                     HtmlDateiArt::Bild);
-                ref = HtmlDateiPfad(
-                    {.quelle = b.Bilddatei, .ziel = l.pfad, .verkleinern = Album.HTMLverkleinern != 0},
-                    *l.protokoll, &f);
+                ref = HtmlDateiPfad(panoramabildAnfrage(b, l.pfad), *l.protokoll, &f);
             }
             if (!ref)
                 l.setzeDateiFehler(f);
@@ -836,6 +850,30 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite, HtmlSchreibprotokol
     }
     l.pruefpunkt();
     return ok;
+}
+
+std::vector<HtmlDateiAnfrage> bildanfragenDerSeite(const SeiteTyp &Seite, const QString &Dateiname)
+{
+    const QString pfad = mitSchraegstrichen(Dateiname);
+    std::vector<HtmlDateiAnfrage> anfragen;
+    if (!Seite.Hintergrund.isEmpty())
+        anfragen.push_back({.quelle = Seite.Hintergrund, .ziel = pfad});
+    if (Seite.Bilder.allocated) {
+        for (qint32 i = 1; i <= Seite.Bilder.ubound(); ++i) {
+            if (!Seite.Bilder[i].Frei)
+                anfragen.push_back(bildAnfrage(Seite.Bilder[i], pfad));
+        }
+    }
+    if (Seite.Panoramen.allocated) {
+        for (qint32 i = 1; i <= Seite.Panoramen.ubound(); ++i) {
+            const PanoramaTyp &p = Seite.Panoramen[i];
+            if (p.Frei)
+                continue;
+            for (qint32 j = 0; j <= letztesPanoramabild(p); ++j)
+                anfragen.push_back(panoramabildAnfrage(p.Bilder[std::size_t(j)], pfad));
+        }
+    }
+    return anfragen;
 }
 
 void installiereSeitenHtmlSchreiber()

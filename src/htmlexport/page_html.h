@@ -25,8 +25,13 @@
 // the file, and nothing is written outside the page's folder.
 
 #include "htmlexport/html_export_record.h"
+#include "htmlexport/html_picture_files.h"
 
 #include <QString>
+
+#include <vector>
+
+struct SeiteTyp;
 
 // Writes the HTML of the page in slot Seite to Dateiname, replacing an existing file. The files
 // the page refers to are copied or prepared beside it (html_picture_files.h) and noted in
@@ -39,6 +44,11 @@ bool schreibeSeitenHtml(const QString &Dateiname, int Seite, HtmlSchreibprotokol
 // The same for a page written on its own: a record of the page's own takes its files, and the
 // overwrite question's answers hold for this page alone.
 bool schreibeSeitenHtml(const QString &Dateiname, int Seite);
+
+// The requests for picture files the writer makes for the page Seite written to Dateiname, in
+// its order: the background picture, the pictures of its picture elements and of its panoramas
+// (not the files of links and buttons). The HTML album run orders their decoding ahead from them.
+std::vector<HtmlDateiAnfrage> bildanfragenDerSeite(const SeiteTyp &Seite, const QString &Dateiname);
 
 // Makes the page written on its own the writer behind SpeicherDatei's ".htm" and ".html" branch.
 // (The search data and the mail step have installers of their own: installiereSuchdateiErzeuger,

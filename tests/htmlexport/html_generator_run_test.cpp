@@ -25,6 +25,8 @@
 #include <QImage>
 #include <QTimer>
 
+#include <map>
+
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -793,6 +795,118 @@ TEST_F(HtmlRun, ALongMidiRenderingStopsAtTheCancel)
                   + QStringLiteral("himmel.jpg") + cr + QStringLiteral("buttonzurück.jpg") + cr
                   + QStringLiteral("buttonvor.jpg"))
         << qPrintable(meldungen[0].text);
+}
+
+// Every page shows pictures of its own and some share one file in other renderings (framed,
+// plain, with a lake, framed again); one picture is cut short and one is a PNG copied as it is.
+// The run with workers decoding ahead writes the same files byte for byte, hands out the same
+// references in the same order and says the same as the run that does every picture itself.
+TEST_F(HtmlRun, PicturesDecodedAheadGiveTheFilesOfARunWithoutWorkers)
+{
+    QStringList namen;
+    for (int i = 1; i <= 8; ++i)
+        namen << QStringLiteral("P%1").arg(i);
+    ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Ferien"), namen, albumOrdner, false));
+    const QString fotos = testenv::root() + QStringLiteral("fotos/");
+    const QString geteilt = dibtest::savedPicture(fotos + QStringLiteral("geteilt.jpg"), dibtest::noisyImage(480, 360));
+    const QString png = dibtest::savedPicture(fotos + QStringLiteral("bild.png"), dibtest::noisyImage(90, 70));
+    const QByteArray ganz = lies(dibtest::savedPicture(fotos + QStringLiteral("ganz.jpg"), dibtest::noisyImage(300, 200)));
+    const QString kaputt = fotos + QStringLiteral("kaputt.jpg");
+    ASSERT_TRUE(writeFileSafely(kaputt, ganz.left(ganz.size() / 3)));
+    struct Zusatz {
+        int seite;
+        QString datei, rahmen, effekt;
+    };
+    const Zusatz zusaetze[] = {{2, geteilt, QStringLiteral("6,50,50,0,None,1,"), {}},
+                               {4, kaputt, {}, {}},
+                               {5, geteilt, {}, {}},
+                               {6, geteilt, {}, QStringLiteral("Lake, 60, 50,")},
+                               {7, png, {}, {}},
+                               {8, geteilt, QStringLiteral("6,50,50,0,None,1,"), {}}};
+    for (int i = 1; i <= 8; ++i) {
+        QString pfad;
+        SeiteOeffnen(i, pfad, true);
+        const int s = Album.Seiten[i].Fensterindex;
+        ASSERT_GT(s, 0);
+        SeiteTyp &p = Seitendaten[s];
+        std::vector<std::pair<QString, QString>> bilder;
+        bilder.emplace_back(dibtest::savedPicture(fotos + QStringLiteral("foto%1.jpg").arg(i), dibtest::noisyImage(320 + 16 * i, 240)),
+                            QString());
+        QString effekt;
+        for (const Zusatz &z : zusaetze) {
+            if (z.seite == i) {
+                bilder.emplace_back(z.datei, z.rahmen);
+                effekt = z.effekt;
+            }
+        }
+        p.Bilder.redim(0, qint32(bilder.size()));
+        p.Ebenen.redimPreserve(p.Ebenen.ubound() + qint32(bilder.size()));
+        for (qint32 k = 1; k <= qint32(bilder.size()); ++k) {
+            BildTyp &b = p.Bilder[k];
+            b.Datei = bilder[std::size_t(k - 1)].first;
+            b.Rahmenstring() = bilder[std::size_t(k - 1)].second;
+            if (k == 2)
+                b.Effektstring() = effekt;
+            b.Left = qint16(20 + 200 * (k - 1));
+            b.Top = 240;
+            b.Width = 160;
+            b.Height = 120;
+            b.OriginalBreite = 480;
+            b.OriginalHoehe = 360;
+            b.Ebene = p.Ebenen.ubound() - qint32(bilder.size()) + k;
+            p.Ebenen[b.Ebene].Art = QStringLiteral("bild");
+            p.Ebenen[b.Ebene].Index = k;
+        }
+        ASSERT_TRUE(SpeicherDatei(albumOrdner + namen.at(i - 1) + QStringLiteral(".apg"), s));
+        // Page 3 stays open: the run orders its work from its record in memory.
+        if (i != 3)
+            seitenfensterEntladen(s);
+    }
+
+    struct Lauf {
+        QStringList dateien;
+        std::map<QString, QByteArray> inhalt;
+        QStringList eintraege;
+        QStringList gesagt;
+        int vorausGemacht = 0;
+    };
+    auto laufe = [&](int arbeiter, const QString &ordner) {
+        Lauf l;
+        meldungen.clear();
+        HtmlGeneratorLauf lauf(false);
+        lauf.setzeArbeiter(arbeiter);
+        if (lauf.beginne(ordner) != HtmlGeneratorLauf::Beginn::Laeuft)
+            return l;
+        while (!lauf.fertig())
+            lauf.naechsterSchritt();
+        for (const HtmlGeschriebeneDatei &e : lauf.Geschrieben.eintraege())
+            l.eintraege << e.seite + u'|' + e.element + u'|' + e.datei;
+        lauf.beende();
+        l.vorausGemacht = lauf.vorausGemacht();
+        l.dateien = dateienIn(ordner);
+        for (const QString &d : l.dateien)
+            l.inhalt[d] = lies(ordner + d);
+        for (const auto &m : meldungen)
+            l.gesagt << QString(m.text).replace(ordner, QStringLiteral("<aus>"));
+        return l;
+    };
+    const Lauf allein = laufe(1, aus);
+    const Lauf mitArbeitern = laufe(4, testenv::root() + QStringLiteral("aus4/"));
+
+    EXPECT_EQ(allein.vorausGemacht, 0);
+    // Every page's own photograph at least came from a worker.
+    EXPECT_GE(mitArbeitern.vorausGemacht, 8);
+    EXPECT_EQ(mitArbeitern.dateien, allein.dateien);
+    for (const auto &[datei, bytes] : allein.inhalt)
+        EXPECT_TRUE(mitArbeitern.inhalt.count(datei) && mitArbeitern.inhalt.at(datei) == bytes) << qPrintable(datei);
+    EXPECT_EQ(mitArbeitern.eintraege, allein.eintraege);
+    EXPECT_EQ(mitArbeitern.gesagt, allein.gesagt);
+    // What the runs did: a copy for each rendering (the framed one twice on the same name), the
+    // PNG as it is, the cut picture named.
+    EXPECT_EQ(allein.dateien.filter(QStringLiteral("MMThumb")).size(), 8 + 3) << qPrintable(allein.dateien.join(u' '));
+    EXPECT_TRUE(allein.dateien.contains(QStringLiteral("bild.png")));
+    ASSERT_EQ(allein.gesagt.size(), 1);
+    EXPECT_TRUE(allein.gesagt[0].contains(QStringLiteral("kaputt.jpg"))) << qPrintable(allein.gesagt[0]);
 }
 
 } // namespace

@@ -1,0 +1,212 @@
+#include "htmlexport/html_picture_prefetch.h"
+
+#include "picture/dib_section.h"
+#include "picture/picture_parallel.h"
+#include "picture/reduced_load.h"
+#include "picture/refusal_reasons.h"
+#include "picture/resized_copies.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+size_t qHash(const HtmlBildauftrag &Auftrag, size_t seed) noexcept
+{
+    return qHashMulti(seed, Auftrag.lesen, Auftrag.kopie, Auftrag.hoehe, Auftrag.breite, Auftrag.qualitaet, Auftrag.rahmen,
+                      Auftrag.effekt);
+}
+
+HtmlBildergebnis arbeiteBildauftrag(const HtmlBildauftrag &Auftrag)
+{
+    HtmlBildergebnis e;
+    if (Auftrag.kopie) {
+        qint32 qualitaet = Auftrag.qualitaet;
+        e.ok = erzeugeBilddaten(Auftrag.lesen, Auftrag.hoehe, Auftrag.breite, qualitaet, Auftrag.rahmen, Auftrag.effekt,
+                                e.daten, e.grund, &e.unlesbar);
+        return e;
+    }
+    // A JPEG is decoded reduced, which reads all of its coded data as a whole decode does.
+    cDIBSection bild;
+    e.ok = ladeBildVerkleinert(Auftrag.lesen, bild, [](QSize) { return QSize(1, 1); }, nullptr, &e.grund);
+    if (e.ok)
+        e.grund.clear();
+    else if (e.grund.isEmpty())
+        e.grund = refusal::damaged(QString());
+    e.unlesbar = !e.ok;
+    return e;
+}
+
+namespace {
+
+enum class Zustand { Wartend, Laeuft, Fertig };
+
+struct Eintrag {
+    Zustand zustand = Zustand::Wartend;
+    int seite = 0;
+    Dateistand stand{}; // the file as it was before the worker read it
+    HtmlBildergebnis ergebnis;
+};
+
+} // namespace
+
+struct HtmlBildvorarbeit::Gemeinsam {
+    std::mutex mutex;
+    std::condition_variable arbeit; // a job waits, or the end
+    std::condition_variable fertig; // a job is done
+    std::deque<HtmlBildauftrag> schlange;
+    QHash<HtmlBildauftrag, Eintrag> eintraege;
+    QSet<HtmlBildauftrag> bestellt; // everything ordered in the run
+    int wartend = 0;
+    int laufend = 0;
+    int ausgegeben = 0;
+    bool ende = false;
+    std::vector<std::thread> threads;
+
+    void arbeite()
+    {
+        // As the thumbnails decode: below the window thread, each picture on its own thread.
+        picpar::lowerThreadPriority();
+        picpar::OneThreadHere einThread;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            arbeit.wait(lock, [this] { return ende || !schlange.empty(); });
+            if (ende)
+                return;
+            const HtmlBildauftrag auftrag = std::move(schlange.front());
+            schlange.pop_front();
+            const auto it = eintraege.find(auftrag);
+            // Taken or dropped before it started.
+            if (it == eintraege.end() || it->zustand != Zustand::Wartend)
+                continue;
+            it->zustand = Zustand::Laeuft;
+            --wartend;
+            ++laufend;
+            lock.unlock();
+            const Dateistand stand = dateistand(auftrag.lesen);
+            HtmlBildergebnis ergebnis = arbeiteBildauftrag(auftrag);
+            lock.lock();
+            --laufend;
+            // Dropped while it ran: the result is not kept.
+            const auto da = eintraege.find(auftrag);
+            if (da != eintraege.end()) {
+                da->zustand = Zustand::Fertig;
+                da->stand = stand;
+                da->ergebnis = std::move(ergebnis);
+            }
+            fertig.notify_all();
+        }
+    }
+};
+
+HtmlBildvorarbeit::HtmlBildvorarbeit(int Arbeiter)
+    : d(std::make_shared<Gemeinsam>())
+{
+    const int n = std::max(1, Arbeiter);
+    d->threads.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i)
+        d->threads.emplace_back([g = d] { g->arbeite(); });
+}
+
+HtmlBildvorarbeit::~HtmlBildvorarbeit()
+{
+    {
+        std::lock_guard lock(d->mutex);
+        d->ende = true;
+        d->schlange.clear();
+    }
+    d->arbeit.notify_all();
+    for (std::thread &t : d->threads)
+        t.join();
+}
+
+int HtmlBildvorarbeit::arbeiter() const
+{
+    return int(d->threads.size());
+}
+
+void HtmlBildvorarbeit::bestelle(const HtmlBildauftrag &Auftrag, int Seite)
+{
+    std::lock_guard lock(d->mutex);
+    if (d->bestellt.contains(Auftrag)) {
+        const auto it = d->eintraege.find(Auftrag);
+        if (it != d->eintraege.end())
+            it->seite = std::max(it->seite, Seite);
+        return;
+    }
+    d->bestellt.insert(Auftrag);
+    Eintrag e;
+    e.seite = Seite;
+    d->eintraege.insert(Auftrag, e);
+    d->schlange.push_back(Auftrag);
+    ++d->wartend;
+    d->arbeit.notify_one();
+}
+
+int HtmlBildvorarbeit::offen() const
+{
+    std::lock_guard lock(d->mutex);
+    return int(d->eintraege.size());
+}
+
+std::optional<HtmlBildergebnis> HtmlBildvorarbeit::nimm(const HtmlBildauftrag &Auftrag)
+{
+    Eintrag e;
+    {
+        std::unique_lock lock(d->mutex);
+        auto it = d->eintraege.find(Auftrag);
+        if (it == d->eintraege.end())
+            return std::nullopt;
+        if (it->zustand == Zustand::Wartend) {
+            // Not started: the caller does it now rather than wait behind the jobs before it.
+            --d->wartend;
+            d->eintraege.erase(it);
+            return std::nullopt;
+        }
+        d->fertig.wait(lock, [&] {
+            it = d->eintraege.find(Auftrag);
+            return it == d->eintraege.end() || it->zustand == Zustand::Fertig;
+        });
+        if (it == d->eintraege.end())
+            return std::nullopt;
+        e = std::move(*it);
+        d->eintraege.erase(it);
+    }
+    // Read from the file as it still is, or not at all.
+    if (e.stand == Dateistand{} || e.stand != dateistand(Auftrag.lesen))
+        return std::nullopt;
+    std::lock_guard lock(d->mutex);
+    ++d->ausgegeben;
+    return std::move(e.ergebnis);
+}
+
+void HtmlBildvorarbeit::vergiss(int Seite)
+{
+    std::lock_guard lock(d->mutex);
+    for (auto it = d->eintraege.begin(); it != d->eintraege.end();) {
+        if (it->seite <= Seite) {
+            if (it->zustand == Zustand::Wartend)
+                --d->wartend;
+            it = d->eintraege.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int HtmlBildvorarbeit::ausgegeben() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->ausgegeben;
+}
+
+void HtmlBildvorarbeit::warteBisFertig()
+{
+    std::unique_lock lock(d->mutex);
+    d->fertig.wait(lock, [this] { return d->wartend == 0 && d->laufend == 0; });
+}

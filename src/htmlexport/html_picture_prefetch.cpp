@@ -70,8 +70,7 @@ struct HtmlBildvorarbeit::Gemeinsam {
 
     void arbeite()
     {
-        // As the thumbnails decode: below the window thread, each picture on its own thread.
-        picpar::lowerThreadPriority();
+        // Each picture on its own thread: several at once keep the cores busy.
         picpar::OneThreadHere einThread;
         std::unique_lock lock(mutex);
         for (;;) {

@@ -6,11 +6,13 @@
 // everything itself, exactly as without workers: the files are the same byte for byte, and the
 // order of what is written and said does not change.
 //
-// As many workers as the thumbnails have, at their lower priority (picture_parallel.h). A
-// result is handed out only for the file as it still is (platform/file_state.h): a file changed
-// after a worker read it gives none, and the writer then does the work itself. The run orders a
-// few jobs a worker ahead and drops what the pages it has passed did not take, so at most one
-// decoded picture a worker and a few small results are held at any time.
+// As many workers as the thumbnails have (picture_parallel.h), at the run's own priority, not the
+// thumbnails' lower one: the user waits for the export, and its window thread only waits for them
+// while the progress window stands. A result is handed out only for the file as it still is
+// (platform/file_state.h): a file changed after a worker read it gives none, and the writer then
+// does the work itself. The run orders a few jobs a worker ahead and drops what the pages it has
+// passed did not take, so at most one decoded picture a worker and a few finished copies are
+// held at any time.
 
 #include "platform/file_state.h"
 

@@ -16,8 +16,8 @@ int threadCount();
 // thread (the thumbnails, the HTML export's pictures) runs as many threads.
 int processorsOfProcess();
 // Lowers the calling thread to the priority that decoding in the background runs at (the
-// thumbnails, the HTML export's pictures), so that the window thread wins the processor while
-// every core decodes. The helpers such a thread decodes with keep that priority.
+// thumbnails), so that the window thread wins the processor while every core decodes. The
+// helpers such a thread decodes with keep that priority.
 void lowerThreadPriority();
 // 0 restores the default (as many as the machine has); 1 keeps all work on the calling thread.
 void setThreadCount(int count);

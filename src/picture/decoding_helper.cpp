@@ -708,6 +708,13 @@ void Serving::testJob(QDataStream &in)
             answer = QStringLiteral("keiner");
         break;
     }
+    case TestJob::LogUnderName: {
+        const QByteArray name = path.toUtf8();
+        QLoggingCategory category(name.constData());
+        qCWarning(category).noquote() << QStringLiteral("Meldung unter %1").arg(path);
+        answer = QStringLiteral("bereit");
+        break;
+    }
     case TestJob::AnswerTwice:
         send(resultWithout(true, {}, QSize(), 0, QStringLiteral("bereit")));
         answer = QStringLiteral("noch einmal");
@@ -1139,9 +1146,9 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
             const Taken taken = takeAnswer(in, h->block(), expected, result);
             if (taken == Taken::Wrong)
                 return wrong();
-            // A block kept between jobs stays small.
+            // A block kept between jobs stays small (its size set only: the program maps no block).
             if (h->block().size() > kThroughDescriptorFrom)
-                h->block().resize(0);
+                h->block().setSize(0);
             // A helper that refused the file, or says more than it was asked, serves no further job.
             const bool refused = !result.ok || (expected.refusedCode >= 0 && result.code == expected.refusedCode);
             if (refused || taken == Taken::NoMemory || h->hasMore())

@@ -117,7 +117,8 @@ void setDecodeFaultSeam(std::function<bool(const QString &path, refusal::Refusal
 // file's choosing could do there) instead of decoding, under the limits given (0: the ceiling, no
 // processor limit, a minute). Answer, OpenFile (the system's answer to opening `path`),
 // SignalThroughSocket (the calls that would have the system signal process `path` that it let
-// through) and MemoryFlood (the memory it got) answer with what the helper saw; the Picture jobs
+// through) and MemoryFlood (the memory it got) answer with what the helper saw, LogUnderName
+// logs a warning under the category named `path`; the Picture jobs
 // answer with a picture of the size asked for, whose bytes tell where they lie (each pixel x, y
 // from the top: x, y, x ^ y, each taken modulo 256), PicturePastRequest with one a column wider,
 // and PictureThenShrink and PictureThenGrow then shrink the block to nothing or grow it while the
@@ -133,6 +134,7 @@ enum class TestJob : quint8 {
     StartProgram,
     Stop,
     SignalThroughSocket,
+    LogUnderName,
     AnswerTwice,
     ClaimLongDeadline,
     Picture,

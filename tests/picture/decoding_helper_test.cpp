@@ -162,6 +162,26 @@ TEST(DecodingHelper, AHostileHelperCostsARefusalNotTheProgram)
     EXPECT_TRUE(sameBuffers(picture, expected));
 }
 
+// A helper's messages come under the categories of the code that runs there; a name of its own
+// choosing comes under one category for them all.
+TEST(DecodingHelper, AHelpersLogCategoriesAreTheProgramsOwn)
+{
+    static QList<QPair<QByteArray, QString>> heard;
+    heard.clear();
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &c, const QString &text) {
+        heard.append({QByteArray(c.category), text});
+    });
+    QString answer;
+    const bool ok = decodinghelper::runTestJob(TestJob::LogUnderName, {}, QStringLiteral("mirvomirvo.codec"), answer)
+                    && decodinghelper::runTestJob(TestJob::LogUnderName, {}, QStringLiteral("eigene.kategorie.4711"), answer);
+    qInstallMessageHandler(before);
+    ASSERT_TRUE(ok) << qPrintable(answer);
+    const QList<QPair<QByteArray, QString>> expected{
+        {"mirvomirvo.codec", QStringLiteral("Meldung unter mirvomirvo.codec")},
+        {"mirvomirvo.decoder", QStringLiteral("Meldung unter eigene.kategorie.4711")}};
+    EXPECT_EQ(heard, expected);
+}
+
 // A job's memory is held to its limit: the codec gets no more (or, where the address space cannot
 // be limited, the helper is ended when it takes more).
 TEST(DecodingHelper, AJobGetsNoMoreMemoryThanItsLimit)

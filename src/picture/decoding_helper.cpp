@@ -1281,6 +1281,7 @@ void startDecodingHelpersOrServe()
         // decoders' libraries are started once for every helper.
         rlimit none{0, 0};
         ::setrlimit(RLIMIT_CORE, &none);
+        helperprocess::setAddressSpaceCeiling();
         prepareDecoders();
     });
     if (socket < 0) {

@@ -1118,16 +1118,7 @@ bool enterSandbox(int keep, QString &why)
         for (int fd = 3; fd < 4096; ++fd)
             if (fd != keep)
                 ::close(fd);
-    // The ceiling of the address space becomes a hard limit; each job's own limit is set below it
-    // by the caller, from outside (the filter leaves the helper no call that changes a limit).
-    if (addressSpaceCanBeLimited()) {
-        rlimit r{};
-        ::getrlimit(RLIMIT_AS, &r);
-        if (r.rlim_max == RLIM_INFINITY || qint64(r.rlim_max) > addressSpaceCeiling())
-            r.rlim_max = rlim_t(addressSpaceCeiling());
-        r.rlim_cur = r.rlim_max;
-        ::setrlimit(RLIMIT_AS, &r);
-    }
+    // (Its limits are left as they are: the caller may have set its first job's already.)
     if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
         why = systemReason(errno);
         return false;
@@ -1197,6 +1188,18 @@ bool enterSandbox(int keep, QString &why)
 bool addressSpaceCanBeLimited()
 {
     return !kUnderAddressSanitizer;
+}
+
+void setAddressSpaceCeiling()
+{
+    if (!addressSpaceCanBeLimited())
+        return;
+    rlimit r{};
+    ::getrlimit(RLIMIT_AS, &r);
+    if (r.rlim_max == RLIM_INFINITY || qint64(r.rlim_max) > addressSpaceCeiling())
+        r.rlim_max = rlim_t(addressSpaceCeiling());
+    r.rlim_cur = std::min(r.rlim_cur, r.rlim_max);
+    ::setrlimit(RLIMIT_AS, &r);
 }
 
 qint64 addressSpaceCeiling()

@@ -258,8 +258,8 @@ QString executablePath();
 // its caller goes, and never returns. -1 at once in a process started otherwise.
 int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare);
 
-// Closes every descriptor but the standard ones and `keep`, makes the ceiling of its address space
-// a hard limit, forbids the process new privileges and loads the seccomp filter described above. False, with the reason, where the system has no
+// Closes every descriptor but the standard ones and `keep`, forbids the process new privileges
+// and loads the seccomp filter described above. False, with the reason, where the system has no
 // seccomp: the helper goes on without the filter.
 bool enterSandbox(int keep, QString &why);
 
@@ -270,5 +270,8 @@ qint64 residentBytes(pid_t pid);
 bool addressSpaceCanBeLimited();
 // The ceiling of the address space a job may have: three quarters of the machine's memory.
 qint64 addressSpaceCeiling();
+// Makes that ceiling the process's hard limit of its address space (in the zygote, before the
+// helpers are forked: each job's own limit is set below it by the caller, from outside).
+void setAddressSpaceCeiling();
 
 } // namespace helperprocess

@@ -94,6 +94,32 @@ bool decodesWhole(const QString &why)
     return false;
 }
 
+// A TIFF page (its bytes with that page first) the library cannot read, or gave no picture of:
+// libtiff's RGBA reader reads it, and where it cannot either, its reason is the error text.
+bool durchRgbaLeser(const QByteArray &page, cDIBSection &out, cDIBSection *alpha)
+{
+    QString why;
+    if (!tiffreader::decodeRgba(page, out, alpha, why)) {
+        FreeImageFehler = why;
+        return false;
+    }
+    FreeImageFehler.clear();
+    return true;
+}
+
+// A 24-bit bitmap of the library holding the buffer's picture; null when memory runs out.
+FiBitmap bitmapOf(const cDIBSection &picture)
+{
+    FiBitmap dib(FreeImage_Allocate(picture.Width(), picture.Height(), 24));
+    if (!dib)
+        return nullptr;
+    // Both keep their rows bottom first, padded to four bytes.
+    const std::size_t bytes = std::size_t(picture.Width()) * 3;
+    for (int r = 0; r < picture.Height(); ++r)
+        std::memcpy(FreeImage_GetScanLine(dib.get(), r), picture.scanLine(r), bytes);
+    return dib;
+}
+
 struct MemoryDeleter {
     void operator()(FIMEMORY *m) const noexcept { FreeImage_CloseMemory(m); }
 };
@@ -114,22 +140,40 @@ FiBitmap shownTiffPage(const QString &path)
     const tiffreader::ShownPage shown = tiffreader::fileShownPage(path);
     if (!decodesWhole(shown.refusal))
         return nullptr;
+    // The page's bytes, where the library is not to read the file where it lies.
+    const auto pageBytes = [&](QByteArray &first) {
+        QByteArray bytes;
+        QString why;
+        if (!readPictureBytes(path, "TIFF", bytes, why)) {
+            FreeImageFehler = why;
+            return false;
+        }
+        first = tiffWithPageFirst(bytes, shown.directory);
+        return true;
+    };
+    const auto byRgbaReader = [&]() -> FiBitmap {
+        QByteArray first;
+        cDIBSection picture;
+        if (!pageBytes(first) || !durchRgbaLeser(first, picture, nullptr))
+            return nullptr;
+        return bitmapOf(picture);
+    };
+    if (shown.byRgbaReader)
+        return byRgbaReader();
     FiBitmap dib;
     zuhoeren();
     if (shown.page == 0) {
         dib.reset(FreeImage_Load(FIF_TIFF, QFile::encodeName(path).constData(), 0));
     } else {
-        QByteArray bytes;
-        QString why;
-        if (!readPictureBytes(path, "TIFF", bytes, why)) {
-            FreeImageFehler = why;
+        QByteArray first;
+        if (!pageBytes(first))
             return nullptr;
-        }
-        const QByteArray first = tiffWithPageFirst(bytes, shown.directory);
         const Memory memory = memoryOf(first);
         dib.reset(memory ? FreeImage_LoadFromMemory(FIF_TIFF, memory.get(), 0) : nullptr);
     }
-    if (!dib || !ungetadelt() || !FreeImage_HasPixels(dib.get()) ||
+    if (!dib)
+        return byRgbaReader();
+    if (!ungetadelt() || !FreeImage_HasPixels(dib.get()) ||
         !pictureSizeReadable(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get())))
         return nullptr;
     return dib;
@@ -317,12 +361,20 @@ FiBitmap freeImageLade(const QString &Datei, int format)
 
 namespace {
 
-// The bytes of a TIFF file with the page every decoder shows first (tiffreader::shownPage);
-// empty, with the reason, where no page can be shown.
-QByteArray shownTiffPageFirst(const QByteArray &tiff)
+// The page of a TIFF file every decoder shows (tiffreader::shownPage): the file's bytes with that
+// page first, empty, with the reason, where no page can be shown; and whether it is one the
+// library cannot read.
+struct TiffPage {
+    QByteArray bytes;
+    bool byRgbaReader = false;
+};
+
+TiffPage shownTiffPageFirst(const QByteArray &tiff)
 {
     const tiffreader::ShownPage shown = tiffreader::shownPage(tiff);
-    return decodesWhole(shown.refusal) ? tiffWithPageFirst(tiff, shown.directory) : QByteArray();
+    if (!decodesWhole(shown.refusal))
+        return {};
+    return {tiffWithPageFirst(tiff, shown.directory), shown.byRgbaReader};
 }
 
 } // namespace
@@ -369,11 +421,14 @@ bool freeImageDecode(const QByteArray &bytes, int format, cDIBSection &out)
     FreeImageFehler.clear();
     const auto fif = FREE_IMAGE_FORMAT(format);
     QByteArray data = bytes;
+    TiffPage page;
     if (fif == FIF_TIFF) {
-        data = shownTiffPageFirst(bytes);
-        if (data.isEmpty())
+        page = shownTiffPageFirst(bytes);
+        if (page.bytes.isEmpty())
             return false;
-        data = tiffFuerBibliothek(data);
+        if (page.byRgbaReader)
+            return durchRgbaLeser(page.bytes, out, nullptr);
+        data = tiffFuerBibliothek(page.bytes);
     } else if (FreeImage_FIFSupportsNoPixels(fif)) {
         // The size is read first and must be allowed.
         const Memory header = memoryOf(data);
@@ -386,9 +441,16 @@ bool freeImageDecode(const QByteArray &bytes, int format, cDIBSection &out)
         return false;
     zuhoeren();
     FiBitmap dib(FreeImage_LoadFromMemory(fif, memory.get(), 0));
+    if (!dib && fif == FIF_TIFF)
+        return durchRgbaLeser(page.bytes, out, nullptr);
     cDIBSection picture;
-    if (!dib || !ungetadelt() || !FreeImage_HasPixels(dib.get()) || !FreeImage_BMP_From_DIB(dib.get(), picture))
+    if (!dib || !ungetadelt() || !FreeImage_HasPixels(dib.get()))
         return false;
+    if (!FreeImage_BMP_From_DIB(dib.get(), picture)) {
+        // A type of samples the library cannot bring to 8 bits.
+        dib.reset();
+        return fif == FIF_TIFF && durchRgbaLeser(page.bytes, out, nullptr);
+    }
     out.swap(picture);
     return true;
 }
@@ -400,24 +462,36 @@ bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &
     FreeImageFehler.clear();
     const auto fif = FREE_IMAGE_FORMAT(format);
     QByteArray data = bytes;
+    TiffPage page;
     if (fif == FIF_TIFF) {
-        data = shownTiffPageFirst(bytes);
-        if (data.isEmpty())
+        page = shownTiffPageFirst(bytes);
+        if (page.bytes.isEmpty())
             return false;
-        data = tiffFuerBibliothek(data);
+        if (page.byRgbaReader)
+            return durchRgbaLeser(page.bytes, out, &alpha);
+        data = tiffFuerBibliothek(page.bytes);
     }
     if (FreeImage_FIFSupportsNoPixels(fif)) {
         const Memory memory = memoryOf(data);
         FiBitmap header(memory ? FreeImage_LoadFromMemory(fif, memory.get(), FIF_LOAD_NOPIXELS) : nullptr);
+        if (!header && fif == FIF_TIFF)
+            return durchRgbaLeser(page.bytes, out, &alpha);
         if (!header || !pictureSizeReadable(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
             return false;
     }
     const Memory memory = memoryOf(data);
     zuhoeren();
     FiBitmap dib(memory ? FreeImage_LoadFromMemory(fif, memory.get(), 0) : nullptr);
+    if (!dib && fif == FIF_TIFF)
+        return durchRgbaLeser(page.bytes, out, &alpha);
     cDIBSection picture, coverage;
-    if (!dib || !ungetadelt() || !FreeImage_BMP_From_DIB(dib.get(), picture))
+    if (!dib || !ungetadelt())
         return false;
+    if (!FreeImage_BMP_From_DIB(dib.get(), picture)) {
+        // A type of samples the library cannot bring to 8 bits.
+        dib.reset();
+        return fif == FIF_TIFF && durchRgbaLeser(page.bytes, out, &alpha);
+    }
     if (FreeImage_IsTransparent(dib.get())) {
         bool opaque = true;
         if (!alphaOf(dib.get(), coverage, opaque) || coverage.Width() != picture.Width() ||

@@ -583,7 +583,8 @@ Metadata readMetadata(const QByteArray &file)
         readJpeg(file, m);
     else if (file.startsWith(QByteArray(kPngSig, 8)))
         readPng(file, m);
-    else if (file.startsWith("II*\0") || file.startsWith(QByteArray("MM\0*", 4)))
+    else if (file.startsWith(QByteArray("II*\0", 4)) || file.startsWith(QByteArray("MM\0*", 4))
+             || file.startsWith(QByteArray("II+\0", 4)) || file.startsWith(QByteArray("MM\0+", 4)))
         readTiff(file, m);
     else if (file.startsWith("BM"))
         readBmp(file, m);

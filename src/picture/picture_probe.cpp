@@ -1084,7 +1084,9 @@ PictureProbe probe(const Source &s)
         is(PictureKind::Bmp);
     } else if (s.startsWith("\0\0\1\0", 4) && s.le16(4) > 0) {
         is(PictureKind::Ico);
-    } else if (s.startsWith("II*\0", 4) || s.startsWith("MM\0*", 4)) {
+    } else if (s.startsWith("II*\0", 4) || s.startsWith("MM\0*", 4) || s.startsWith("II+\0", 4)
+               || s.startsWith("MM\0+", 4)) {
+        // Classic TIFF and BigTIFF alike.
         is(PictureKind::Tiff, FIF_TIFF);
         probeTiff(s, p);
     } else if (s.startsWith("8BPS", 4)) {

@@ -8,7 +8,7 @@
 // bytes than the file holds after it, and a PNG only when its picture data can hold its rows
 // (pngCodedDataRefusal).
 //
-// A TIFF of several pages shows its first page that can be read: here one whose size is allowed
+// A TIFF (classic or BigTIFF) of several pages shows its first page that can be read: here one whose size is allowed
 // and whose coded data can hold its picture, and for its decoders one whose every strip or tile
 // the codec decodes as well (tiffreader::shownPage). A page before it is passed over, on every
 // path and under every name; only the first kMostTiffPagesLookedAt pages are looked at.

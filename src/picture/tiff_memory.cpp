@@ -81,10 +81,16 @@ toff_t sizeProc(thandle_t h)
     return toff_t(static_cast<MemoryFile *>(h)->bytes.size());
 }
 
-// The bytes are never handed out as a mapping: libtiff would be free to write into them.
-int mapProc(thandle_t, void **, toff_t *)
+// The bytes are handed out as a mapping only where the file asks for it, for reading: libtiff would
+// be free to write into those of a file it writes.
+int mapProc(thandle_t h, void **base, toff_t *size)
 {
-    return 0;
+    auto *f = static_cast<MemoryFile *>(h);
+    if (!f->mapped || f->writable || f->bytes.isEmpty())
+        return 0;
+    *base = const_cast<char *>(f->bytes.constData());
+    *size = toff_t(f->bytes.size());
+    return 1;
 }
 
 void unmapProc(thandle_t, void *, toff_t) {}

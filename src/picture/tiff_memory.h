@@ -11,11 +11,15 @@
 
 namespace tiffmemory {
 
-// The bytes of a file and the place libtiff reads or writes at; only a writable one grows.
+// The bytes of a file and the place libtiff reads or writes at; only a writable one grows. A file
+// read with `mapped` is handed to libtiff as memory it reads in place, as a file it maps (its RGBA
+// reader takes uncompressed tiles only so: read otherwise, it measures a tile by the buffer it read
+// it into, which is rounded up, and refuses it).
 struct MemoryFile {
     QByteArray bytes;
     qint64 pos = 0;
     bool writable = false;
+    bool mapped = false;
 };
 
 // What libtiff says about one file. An error refuses the file. A warning while the pixels are

@@ -237,7 +237,7 @@ ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
             return true;
         const QString why = page.refusal.isEmpty() ? firstDecodingFailure(tif, m) : page.refusal;
         if (why.isEmpty()) {
-            shown = {index, at, {}};
+            shown = {index, at, {}, libraryCannotRead(tif)};
             return true;
         }
         if (index == 0)
@@ -394,6 +394,135 @@ ShownPage fileShownPage(const QString &path)
     Messages m;
     const tiffmemory::Tiff tif = tiffmemory::openTiffFile(path, m);
     return judgePages(tif.get(), m, [&path](const TiffPageVisit &visit) { forEachTiffPageOfFile(path, visit); });
+}
+
+namespace {
+
+// Ends the RGBA reader's use of a picture.
+struct RgbaImage {
+    TIFFRGBAImage img{};
+    bool begun = false;
+    ~RgbaImage()
+    {
+        if (begun)
+            TIFFRGBAImageEnd(&img);
+    }
+};
+
+// The RGBA reader multiplies colours by an alpha the file names unassociated: named associated
+// instead, the colours come out as stored.
+void alphaAsStored(TIFF *tif)
+{
+    quint16 count = 0;
+    quint16 *types = nullptr;
+    if (!TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &types) || count == 0 || !types
+        || types[0] != EXTRASAMPLE_UNASSALPHA)
+        return;
+    std::vector<quint16> associated(types, types + count);
+    associated[0] = EXTRASAMPLE_ASSOCALPHA;
+    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, count, associated.data());
+}
+
+} // namespace
+
+bool libraryCannotRead(TIFF *tif)
+{
+    quint16 planar = PLANARCONFIG_CONTIG, photometric = PHOTOMETRIC_MINISBLACK, compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    return (TIFFIsTiled(tif) && planar == PLANARCONFIG_SEPARATE) || photometric == PHOTOMETRIC_LOGLUV
+           || photometric == PHOTOMETRIC_LOGL || compression == COMPRESSION_SGILOG
+           || compression == COMPRESSION_SGILOG24;
+}
+
+bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QString &why)
+{
+    ReadTiff r;
+    r.file.mapped = true;
+    if (!r.open(file, why))
+        return false;
+    TIFF *tif = r.tiff.get();
+    Messages &m = r.messages;
+    const auto refuse = [&why](const QString &text) {
+        why = text;
+        return false;
+    };
+    quint32 width = 0, height = 0;
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height))
+        return refuse(refusal::damaged(QStringLiteral("[TIFF] The picture has no size")));
+    if (!pictureSizeReadable(width, height))
+        return refuse(refusal::Refusal{width > 0 && height > 0 ? refusal::Kind::TooLarge : refusal::Kind::Damaged,
+                                       QStringLiteral("[TIFF] The size of %1 x %2 pixels is not allowed")
+                                           .arg(width)
+                                           .arg(height)}
+                          .text());
+    const tiffstructure::Structure structure(file);
+    if (const QString cut = tiffCodedDataRefusal(structure, structure.first()); !cut.isEmpty())
+        return refuse(cut);
+    char said[1024] = {};
+    if (!TIFFRGBAImageOK(tif, said))
+        return refuse(m.failed() ? refusal::damaged(m.error)
+                                 : refusal::compressionNotRead(QStringLiteral("[TIFF] ") + QString::fromLatin1(said)));
+    alphaAsStored(tif);
+    RgbaImage rgba;
+    rgba.begun = TIFFRGBAImageBegin(&rgba.img, tif, 1, said) != 0;
+    if (!rgba.begun || m.failed())
+        return refuse(m.failed() ? refusal::damaged(m.error)
+                                 : refusal::compressionNotRead(QStringLiteral("[TIFF] ") + QString::fromLatin1(said)));
+    // The rows as stored, top first.
+    rgba.img.orientation = ORIENTATION_TOPLEFT;
+    rgba.img.req_orientation = ORIENTATION_TOPLEFT;
+
+    // A band is the rows of one strip or one row of tiles: each is decoded once.
+    quint32 band = height;
+    if (TIFFIsTiled(tif))
+        TIFFGetField(tif, TIFFTAG_TILELENGTH, &band);
+    else
+        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &band);
+    band = std::clamp<quint32>(band, 1, height);
+    std::unique_ptr<quint32[]> raster(new (std::nothrow) quint32[std::size_t(width) * band]);
+    cDIBSection picture, coverage;
+    const bool withAlpha = alpha && rgba.img.alpha != 0;
+    if (!raster || !picture.createForOverwrite(int(width), int(height))
+        || (withAlpha && !coverage.createForOverwrite(int(width), int(height))))
+        return refuse(refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for the picture")));
+    bool opaque = true;
+    const tiffmemory::DecodingPixels decoding(m);
+    for (quint32 y = 0; y < height; y += band) {
+        const quint32 rows = std::min(band, height - y);
+        rgba.img.row_offset = int(y);
+        rgba.img.col_offset = 0;
+        if (!TIFFRGBAImageGet(&rgba.img, raster.get(), width, rows) || m.failed()) {
+            const QString reason = m.reason();
+            return refuse(refusal::damaged(!reason.isEmpty() ? reason
+                                                             : QStringLiteral("[TIFF] Rows %1 to %2 cannot be read")
+                                                                   .arg(y)
+                                                                   .arg(y + rows - 1)));
+        }
+        for (quint32 k = 0; k < rows; ++k) {
+            const quint32 *s = raster.get() + std::size_t(k) * width;
+            uchar *d = picture.pixel(0, int(y + k));
+            uchar *a = withAlpha ? coverage.pixel(0, int(y + k)) : nullptr;
+            for (quint32 x = 0; x < width; ++x, ++s, d += 3) {
+                d[0] = uchar(TIFFGetB(*s));
+                d[1] = uchar(TIFFGetG(*s));
+                d[2] = uchar(TIFFGetR(*s));
+                if (a) {
+                    a[0] = a[1] = a[2] = uchar(TIFFGetA(*s));
+                    opaque = opaque && a[0] == 0xFF;
+                    a += 3;
+                }
+            }
+        }
+    }
+    out.swap(picture);
+    if (alpha) {
+        if (opaque)
+            coverage.ClearUp();
+        alpha->swap(coverage);
+    }
+    return true;
 }
 
 bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, QString &why)

@@ -92,6 +92,8 @@ struct ShownPage {
     int page = -1;
     quint64 directory = 0;
     QString refusal;
+    // The page is one the codec library cannot read (libraryCannotRead): decodeRgba reads it.
+    bool byRgbaReader = false;
 };
 
 // The first page of the file whose size is allowed, whose coded data can hold it (the header
@@ -107,5 +109,24 @@ ShownPage fileShownPage(const QString &path);
 // and its alpha, each sample at its nearest level. False, with the reason, for any other TIFF or
 // a damaged one.
 bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, QString &why);
+
+// Whether the codec library cannot read the first picture of the opened file, which libtiff's RGBA
+// reader reads: samples kept apart in tiles, and LogLuv colours (which the library gives only as
+// floating-point numbers it cannot bring to 8 bits).
+bool libraryCannotRead(struct tiff *tif);
+
+// The first picture of a TIFF file through libtiff's RGBA reader, which reads what libtiff decodes
+// (any compression, samples interleaved or apart in strips or tiles, YCbCr, LogLuv, CIE L*a*b*...):
+// into `out` (24 bits, its rows as they are stored, whatever orientation the file names, as every
+// other reader of a TIFF gives them) and, where the picture has an alpha sample and `alpha` is
+// given, its alpha as a grey picture of the same size (left empty for an opaque one). The colours
+// are as the file stores them, multiplied by their alpha or not; samples of 16 bits at their nearest
+// 8-bit level. The file is held to the rules of every TIFF reader first: a size that is allowed,
+// coded data that can hold the picture (tiffCodedDataRefusal); the rows are then decoded a band of
+// strips or tiles at a time, in memory of that band, and any complaint of the codec about them
+// refuses the file as damaged. A picture of a kind the RGBA reader does not take (more than 16 bits
+// a sample, a photometric interpretation it does not know...) is refused as a coding not read, with
+// libtiff's reason. False, `out` and `alpha` unchanged, with the reason.
+bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QString &why);
 
 } // namespace tiffreader

@@ -11,6 +11,7 @@
 #include "batchtools/core/batch_run.h"
 
 #include "../picture/damaged_strips.h"
+#include "../picture/libtiff_pictures.h"
 
 #include "common/base_fixture.h"
 #include "common/decode_faults.h"
@@ -507,6 +508,52 @@ TEST_F(StapelLaufTest, GewarnteDateienWerdenGelesen)
         EXPECT_EQ(gedreht.Width(), 23);
         EXPECT_EQ(gedreht.Height(), 37);
     }
+}
+
+// What libtiff reads and the codec library does not (samples apart in tiles, BigTIFF, a directory
+// with an entry of tag 0, old-style JPEG without the rows a strip in such a directory) is a file
+// the run reads like any other: turned and embossed over itself. A LogLuv picture, whose colours
+// have more than 8 bits, is left as it is, with the reason.
+TEST_F(StapelLaufTest, WasLibtiffLiestWirdGelesen)
+{
+    using namespace libtiffpictures;
+    const QByteArray samples = samplesOf(37, 23, 3, 8);
+    Layout apart, big, plain;
+    apart.compression = big.compression = plain.compression = COMPRESSION_LZW;
+    apart.apart = apart.tiled = true;
+    big.big = true;
+    const std::pair<const char *, QByteArray> lesbar[] = {
+        {"getrennt.tif", written(apart, 37, 23, samples)},
+        {"gross.tif", written(big, 37, 23, samples)},
+        {"null.tif", withEntries(written(plain, 37, 23, samples), {{0, 3, 1, 7}})},
+        {"alt.tif", oldStyleJpegWithTagZero()},
+    };
+    QStringList namen, pfade;
+    for (const auto &[name, bytes] : lesbar) {
+        ASSERT_FALSE(bytes.isEmpty()) << name;
+        namen << QString::fromLatin1(name);
+        pfade << ordner + namen.back();
+        schreibe(pfade.back(), bytes);
+    }
+    const QByteArray luv = logLuv(37, 23);
+    schreibe(ordner + "luv.tif", luv);
+    StapelAuftrag a = auftrag(namen + QStringList{"luv.tif"}, {"Drehen(+90)", "Emboss"});
+    a.optionen.ueberschreiben = true;
+    Rekorder k;
+    const StapelErgebnis e = stapelLauf(k, a);
+    EXPECT_EQ(e.geschrieben, pfade);
+    for (const QString &p : pfade) {
+        cDIBSection gedreht;
+        ASSERT_TRUE(ladeBildInDib(gedreht, p)) << p.toStdString() << ": " << letzterLadefehler().toStdString();
+        EXPECT_EQ(gedreht.Width(), 23);
+        EXPECT_EQ(gedreht.Height(), 37);
+    }
+    ASSERT_EQ(k.texte().size(), 1) << k.texte().join('|').toStdString();
+    EXPECT_TRUE(k.texte()[0].startsWith(QStringLiteral("Diese Dateien blieben unverändert, weil der Eintrag „Emboss“ "
+                                                       "ihre Farbtiefe von 16 Bit nicht erhalten kann")))
+        << k.texte()[0].toStdString();
+    EXPECT_TRUE(k.texte()[0].endsWith(QStringLiteral("luv.tif"))) << k.texte()[0].toStdString();
+    EXPECT_EQ(testfiles::readFile(ordner + "luv.tif"), luv);
 }
 
 TEST_F(StapelLaufTest, FehlschlaegeLassenJedesOriginal)

@@ -340,6 +340,7 @@ FiBitmap freeImageLade(const QString &Datei)
 
 FiBitmap freeImageLade(const QString &Datei, int format)
 {
+    const tiffmemory::OneFile oneFile;
     decodinghelper::codecRunsHere("FreeImage");
     StarteFreeImage();
     const QByteArray name = QFile::encodeName(Datei);
@@ -416,6 +417,7 @@ QByteArray tiffFuerBibliothek(const QByteArray &tiff)
 
 bool freeImageDecode(const QByteArray &bytes, int format, cDIBSection &out)
 {
+    const tiffmemory::OneFile oneFile;
     decodinghelper::codecRunsHere("FreeImage");
     StarteFreeImage();
     FreeImageFehler.clear();
@@ -457,6 +459,7 @@ bool freeImageDecode(const QByteArray &bytes, int format, cDIBSection &out)
 
 bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &out, cDIBSection &alpha)
 {
+    const tiffmemory::OneFile oneFile;
     decodinghelper::codecRunsHere("FreeImage");
     StarteFreeImage();
     FreeImageFehler.clear();
@@ -642,6 +645,7 @@ bool FreeImage_MultiPage_Load(const QString &FileName, std::vector<cDIBSection> 
 
 bool FreeImage_MultiPage_Load(const QString &name, int fif, std::vector<cDIBSection> &pages, int &count)
 {
+    const tiffmemory::OneFile oneFile;
     decodinghelper::codecRunsHere("FreeImage");
     pages.clear();
     count = 0;
@@ -692,6 +696,7 @@ bool FreeImage_MultiPage_Load(const QString &name, int fif, std::vector<cDIBSect
 
 bool freeImageKodiere(const cDIBSection &Dib, const cDIBSection *alpha, int format, int flags, QByteArray &out)
 {
+    const tiffmemory::OneFile oneFile;
     FreeImageFehler.clear();
     FiBitmap dib32;
     if (!FreeImage_DIB_From_BMP(Dib, dib32))

@@ -6,6 +6,7 @@
 #include "picture/picture_decoders.h"
 #include "picture/picture_probe.h"
 #include "picture/refusal_reasons.h"
+#include "picture/tiff_memory.h"
 #include "picture/tiff_reader.h"
 
 #include <algorithm>
@@ -34,6 +35,8 @@ void eachPixel(cDIBSection &rgb, const cDIBSection &alpha, Op op)
 bool decodeWithAlphaHere(const QByteArray &bytes, const PictureProbe &probe, cDIBSection &rgb, cDIBSection &alpha,
                          QString *fehler)
 {
+    // However often the file is opened meanwhile, its codec's messages are those of one file.
+    const tiffmemory::OneFile oneFile;
     QString grund;
     bool ok = false;
     cDIBSection picture, coverage;

@@ -12,6 +12,7 @@
 #include "picture/psd_reader.h"
 #include "picture/refusal_reasons.h"
 #include "picture/tga_reader.h"
+#include "picture/tiff_memory.h"
 #include "picture/tiff_reader.h"
 
 #include <QBuffer>
@@ -134,6 +135,8 @@ DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name)
 
 bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out, QString &reason)
 {
+    // However often the file is opened meanwhile, its codec's messages are those of one file.
+    const tiffmemory::OneFile oneFile;
     const PictureProbe probe = probePictureData(bytes);
     const DecoderChoice wahl = chooseDecoder(probe, name);
     QString fehler;

@@ -14,6 +14,7 @@
 #include "picture/psd_reader.h"
 #include "picture/refusal_reasons.h"
 #include "picture/tga_reader.h"
+#include "picture/tiff_memory.h"
 #include "picture/tiff_turn.h"
 #include "platform/hook.h"
 
@@ -467,6 +468,9 @@ Result transform(const QByteArray &bytes, const QString &name, Transform t, QByt
 Result transformPictureFileHere(const QByteArray &bytes, const QString &name, Transform t, QByteArray &out,
                                 PictureProgress *progress, QString *why)
 {
+    // However often the file and its result are opened meanwhile, the codec's messages are those
+    // of one file.
+    const tiffmemory::OneFile oneFile;
     QString reason;
     Result result = Result::Turned;
     if (isJpeg(bytes)) {

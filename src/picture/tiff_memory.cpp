@@ -5,6 +5,7 @@
 #include "picture/jpeg_codec.h"
 #include "picture/refusal_reasons.h"
 
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QFile>
 
@@ -103,9 +104,25 @@ QString said(const char *fmt, va_list ap)
     return QString::fromLatin1(text);
 }
 
-// libtiff's message into the log.
+// The messages of the file being read on this thread (OneFile): how deep its scopes are nested,
+// how many lines went to the log and how many were passed over.
+struct FileBudget {
+    int depth = 0;
+    int logged = 0;
+    qint64 passedOver = 0;
+};
+thread_local FileBudget t_file;
+
+// libtiff's message into the log, within the budget of the file read.
 void insProtokoll(const char *art, const char *module, const QString &text)
 {
+    if (isTagQuery(module))
+        return;
+    if (t_file.depth > 0 && t_file.logged >= kMostLoggedAFile) {
+        ++t_file.passedOver;
+        return;
+    }
+    ++t_file.logged;
     qCInfo(lcCodec).noquote() << "libtiff" << art << (module ? QString::fromLatin1(module) + QLatin1Char(':') : QString())
                               << text;
 }
@@ -118,6 +135,8 @@ QString asReason(const char *module, const QString &text)
 int onError(TIFF *, void *user, const char *module, const char *fmt, va_list ap)
 {
     auto *m = static_cast<Messages *>(user);
+    if (isTagQuery(module))
+        return 1;
     const QString text = said(fmt, ap);
     insProtokoll("error", module, text);
     if (m->error.isEmpty())
@@ -148,7 +167,7 @@ int onWarning(TIFF *, void *user, const char *module, const char *fmt, va_list a
 // log handler sends it) instead of libtiff's own printing to the standard error output.
 void insProtokoll(const char *art, const char *module, const char *fmt, va_list ap)
 {
-    if (lcCodec().isInfoEnabled())
+    if (lcCodec().isInfoEnabled() && !isTagQuery(module))
         insProtokoll(art, module, said(fmt, ap));
 }
 
@@ -180,6 +199,26 @@ Options options(Messages &m)
 }
 
 } // namespace
+
+OneFile::OneFile()
+{
+    ++t_file.depth;
+}
+
+OneFile::~OneFile()
+{
+    if (--t_file.depth > 0)
+        return;
+    if (t_file.passedOver > 0)
+        qCInfo(lcCodec).noquote() << QStringLiteral("libtiff … und %1 weitere Meldungen")
+                                         .arg(QLocale(QLocale::German).toString(t_file.passedOver));
+    t_file = {};
+}
+
+bool isTagQuery(const char *module)
+{
+    return module && std::strcmp(module, "TIFFFieldWithTag") == 0;
+}
 
 bool harmlessPixelWarning(const char *module, const QString &text)
 {

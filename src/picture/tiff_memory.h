@@ -27,8 +27,9 @@ struct MemoryFile {
 // program names as harmless (harmlessPixelWarning): codes of old-style LZW, old-style JPEG, a last
 // JPEG strip coded at the full strip height, and those of the JPEG codec its decoder reads past (a
 // few extraneous bytes before a marker, as cameras write them...). A warning about the directory
-// and its tags (an unknown tag, an ASCII value without its end...) refuses nothing. Every message
-// goes to the log (category "mirvomirvo.codec", see leiteMeldungenInsProtokoll). A read that fails
+// and its tags (an unknown tag, an ASCII value without its end...) refuses nothing, and neither
+// does its complaint that a tag asked for is not one it knows (isTagQuery). The messages go to the
+// log (category "mirvomirvo.codec", see leiteMeldungenInsProtokoll and OneFile). A read that fails
 // after harmless warnings alone names the first of them.
 struct Messages {
     QString error;
@@ -58,6 +59,10 @@ private:
     Messages &m_messages;
 };
 
+// Whether libtiff's message (of `module`) tells only that a tag a reader asked for is one it does not
+// know: the codec library asks for every tag it knows by number, whether the file has it or not.
+bool isTagQuery(const char *module);
+
 // Whether libtiff's warning (of `module`, in its words) while it decodes pixels is one of the
 // notices the program reads past; every other warning on pixels is damage.
 bool harmlessPixelWarning(const char *module, const QString &text);
@@ -73,9 +78,26 @@ using Tiff = std::unique_ptr<TIFF, TiffCloser>;
 // handler passes every message on (platform/program_log.h); libtiff no longer prints them itself.
 // So go those about files opened here (with their own handlers, Messages), and those about files it
 // was handed without (the codec library's reads and writes), on which nothing is decided: the
-// files the codec library decodes have been judged here first. Only the first call of the process
-// does anything.
+// files the codec library decodes have been judged here first; within a OneFile, a few a file.
+// Only the first call of the process does anything.
 void leiteMeldungenInsProtokoll();
+
+// The messages libtiff gives while one of these lives are of one file (a read of it on one path,
+// however often libtiff opens it meanwhile): only the first kMostLoggedAFile go to the log, the
+// rest are counted, and when the outermost ends one more line tells how many there were
+// ("… und 7.994 weitere Meldungen"). A file of thousands of tags libtiff does not know costs the log
+// a few lines, not thousands at every read. Its messages about tags a reader asks for and the file
+// does not have (libtiff's "TIFFFieldWithTag: Internal error, unknown tag") say nothing about the
+// file and are not logged at all. Outside of one, every message is logged.
+class OneFile
+{
+public:
+    OneFile();
+    ~OneFile();
+    OneFile(const OneFile &) = delete;
+    OneFile &operator=(const OneFile &) = delete;
+};
+inline constexpr int kMostLoggedAFile = 3;
 
 // Opens the file (which must outlive the handle) in libtiff's mode ("r", "w", "w8"...), its
 // errors and warnings into m.
@@ -89,6 +111,7 @@ Tiff openTiffFile(const QString &path, Messages &m);
 // A file in memory opened for reading, with what libtiff says about it (the handle goes
 // first).
 struct ReadTiff {
+    OneFile oneFile;
     MemoryFile file;
     Messages messages;
     Tiff tiff;

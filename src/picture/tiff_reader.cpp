@@ -372,6 +372,7 @@ bool decodeTiff(const QByteArray &file, Planes &out, QString &why)
 
 QString decodeRefusal(const QByteArray &file)
 {
+    const tiffmemory::OneFile oneFile;
     tiffmemory::MemoryFile f;
     f.bytes = file;
     Messages m;
@@ -381,6 +382,7 @@ QString decodeRefusal(const QByteArray &file)
 
 ShownPage shownPage(const QByteArray &file)
 {
+    const tiffmemory::OneFile oneFile;
     tiffmemory::MemoryFile f;
     f.bytes = file;
     Messages m;
@@ -391,6 +393,7 @@ ShownPage shownPage(const QByteArray &file)
 
 ShownPage fileShownPage(const QString &path)
 {
+    const tiffmemory::OneFile oneFile;
     Messages m;
     const tiffmemory::Tiff tif = tiffmemory::openTiffFile(path, m);
     return judgePages(tif.get(), m, [&path](const TiffPageVisit &visit) { forEachTiffPageOfFile(path, visit); });

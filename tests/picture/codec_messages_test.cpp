@@ -5,10 +5,15 @@
 // refuses the file.
 
 #include "damaged_strips.h"
+#include "libtiff_pictures.h"
 
 #include "picture/dib_section.h"
+#include "picture/picture_alpha.h"
 #include "picture/picture_loading.h"
+#include "picture/picture_probe.h"
 #include "picture/picture_saving.h"
+#include "picture/picture_turn.h"
+#include "picture/tiff_memory.h"
 
 #include "common/picture_fixtures.h"
 #include "common/test_files.h"
@@ -16,12 +21,15 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -92,9 +100,68 @@ TEST(CodecMessages, LibtiffSpeaksToTheLogNotToStandardError)
     EXPECT_EQ(testfiles::readFile(fehlerausgabe), QByteArray());
     QMutexLocker lock(&g_mutex);
     EXPECT_TRUE(g_andere.isEmpty()) << g_andere.join(QLatin1Char('\n')).toStdString();
-    // What libtiff had to say is in the log, marked as its own.
+    // What libtiff had to say is in the log, marked as its own; not the codec library's questions
+    // after every tag it knows (a line each), a few lines for the file written and the file read.
     for (const QString &m : g_codec)
         EXPECT_TRUE(m.startsWith(QStringLiteral("libtiff "))) << m.toStdString();
+    EXPECT_TRUE(g_codec.filter(QLatin1String("TIFFFieldWithTag")).isEmpty()) << g_codec.join('\n').toStdString();
+    EXPECT_LE(g_codec.size(), 2 * (tiffmemory::kMostLoggedAFile + 1)) << g_codec.join('\n').toStdString();
+}
+
+// A legal TIFF of 4,000 private tags, of which libtiff warns one by one whenever it reads the
+// directory, costs the log a few lines at each read, on every path: the rest are counted in one
+// line, the number in German.
+TEST(CodecMessages, AFileOfThousandsOfTagsLogsAFewLines)
+{
+    using namespace libtiffpictures;
+    Layout lzw;
+    lzw.compression = COMPRESSION_LZW;
+    const QByteArray plain = written(lzw, 37, 23, samplesOf(37, 23, 3, 8));
+    std::vector<Entry> tags;
+    for (quint16 k = 0; k < 4000; ++k)
+        tags.push_back({quint16(40000 + k), 3, 1, k});
+    const QByteArray bytes = withEntries(plain, tags);
+    ASSERT_FALSE(bytes.isEmpty());
+    const QString tif = testfiles::writeFile(testfiles::folder(QStringLiteral("codec")) + QStringLiteral("tags.tif"), bytes);
+    cDIBSection expected;
+    ASSERT_TRUE(ladeBildInDib(expected, testfiles::writeFile(testfiles::folder(QStringLiteral("codec")) +
+                                                                QStringLiteral("plain.tif"), plain)));
+    const std::function<bool()> reads[] = {
+        [&] {
+            cDIBSection d;
+            return ladeBildInDib(d, tif) && d.Picture() == expected.Picture();
+        },
+        [&] {
+            cDIBSection rgb, alpha;
+            return picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha) &&
+                   rgb.Picture() == expected.Picture();
+        },
+        [&] {
+            QByteArray turned;
+            return pictureturn::turnPictureFile(bytes, tif, true, turned) == pictureturn::Result::Turned;
+        },
+    };
+    const QRegularExpression counted(QStringLiteral("^libtiff … und (\\d{1,3}(\\.\\d{3})*) weitere Meldungen$"));
+    for (std::size_t i = 0; i < std::size(reads); ++i) {
+        SCOPED_TRACE(i);
+        QLoggingCategory::setFilterRules(QStringLiteral("mirvomirvo.codec.info=true"));
+        {
+            QMutexLocker lock(&g_mutex);
+            g_codec.clear();
+        }
+        const QtMessageHandler vorher = qInstallMessageHandler(aufzeichnen);
+        const bool read = reads[i]();
+        qInstallMessageHandler(vorher);
+        QLoggingCategory::setFilterRules(QString());
+        EXPECT_TRUE(read) << letzterLadefehler().toStdString();
+        QMutexLocker lock(&g_mutex);
+        ASSERT_FALSE(g_codec.isEmpty());
+        EXPECT_LE(g_codec.size(), tiffmemory::kMostLoggedAFile + 1) << g_codec.join('\n').toStdString();
+        const QRegularExpressionMatch m = counted.match(g_codec.back());
+        ASSERT_TRUE(m.hasMatch()) << g_codec.join('\n').toStdString();
+        // At least the warnings of one reading of the directory, one a tag, less those logged.
+        EXPECT_GE(m.captured(1).remove(QLatin1Char('.')).toInt(), 4000 - tiffmemory::kMostLoggedAFile);
+    }
 }
 
 // libtiff's warnings go to the log. A notice on pixels the program names as harmless (codes of

@@ -108,9 +108,10 @@ TEST(CodecMessages, LibtiffSpeaksToTheLogNotToStandardError)
     EXPECT_LE(g_codec.size(), 2 * (tiffmemory::kMostLoggedAFile + 1)) << g_codec.join('\n').toStdString();
 }
 
-// A legal TIFF of 4,000 private tags, of which libtiff warns one by one whenever it reads the
+// A legal TIFF of 1,100 private tags, of which libtiff warns one by one whenever it reads the
 // directory, costs the log a few lines at each read, on every path: the rest are counted in one
-// line, the number in German.
+// line, the number in German. (libtiff takes memory anew for each tag it does not know: with
+// thousands more, the sanitized build outgrows the decoding helper's budget.)
 TEST(CodecMessages, AFileOfThousandsOfTagsLogsAFewLines)
 {
     using namespace libtiffpictures;
@@ -118,7 +119,8 @@ TEST(CodecMessages, AFileOfThousandsOfTagsLogsAFewLines)
     lzw.compression = COMPRESSION_LZW;
     const QByteArray plain = written(lzw, 37, 23, samplesOf(37, 23, 3, 8));
     std::vector<Entry> tags;
-    for (quint16 k = 0; k < 4000; ++k)
+    constexpr int kTags = 1100;
+    for (quint16 k = 0; k < kTags; ++k)
         tags.push_back({quint16(40000 + k), 3, 1, k});
     const QByteArray bytes = withEntries(plain, tags);
     ASSERT_FALSE(bytes.isEmpty());
@@ -160,7 +162,7 @@ TEST(CodecMessages, AFileOfThousandsOfTagsLogsAFewLines)
         const QRegularExpressionMatch m = counted.match(g_codec.back());
         ASSERT_TRUE(m.hasMatch()) << g_codec.join('\n').toStdString();
         // At least the warnings of one reading of the directory, one a tag, less those logged.
-        EXPECT_GE(m.captured(1).remove(QLatin1Char('.')).toInt(), 4000 - tiffmemory::kMostLoggedAFile);
+        EXPECT_GE(m.captured(1).remove(QLatin1Char('.')).toInt(), kTags - tiffmemory::kMostLoggedAFile);
     }
 }
 

@@ -304,7 +304,7 @@ TEST(HelperLife, DISABLED_LoadsInItsMemoryGroup)
 // on. (The address sanitizer's own memory does not fit such a group.)
 TEST(HelperLife, ADecodeTooLargeForItsMemoryGroupEndsTheHelperNotTheProgram)
 {
-    for (const QSize size : {QSize(6000, 4000), QSize(11000, 4000)}) {
+    for (const QSize size : {QSize(5000, 4000), QSize(6000, 4000), QSize(11000, 4000)}) {
         SCOPED_TRACE(size.width());
         const QString path = jpegFile(QStringLiteral("gross.jpg"), size.width(), size.height());
         const MemoryGroup group(qint64(110) << 20);

@@ -758,7 +758,24 @@ TEST_P(DamagedStrip, IsRefusedWithTheCodecsReasonOnEveryPath)
     expectReason(why);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedStrip, testing::ValuesIn(damagedstrips::table()),
+// Every case costs a helper on each path (a helper that refused a file serves no other): the
+// table runs as two suites, each a ctest entry of its own, so that a sanitized run on a busy
+// machine keeps each within its time limit.
+namespace {
+std::vector<damagedstrips::Case> halfOfTheTable(int half)
+{
+    std::vector<damagedstrips::Case> r;
+    const std::vector<damagedstrips::Case> all = damagedstrips::table();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (int(i % 2) == half)
+            r.push_back(all[i]);
+    return r;
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedStrip, testing::ValuesIn(halfOfTheTable(0)),
+                         [](const testing::TestParamInfo<damagedstrips::Case> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(MoreFiles, DamagedStrip, testing::ValuesIn(halfOfTheTable(1)),
                          [](const testing::TestParamInfo<damagedstrips::Case> &info) { return info.param.name; });
 
 // Some writers code the last JPEG strip at the full strip height, rows beyond the picture

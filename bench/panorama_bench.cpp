@@ -6,7 +6,8 @@
 //       libjpeg-turbo's decode of the six files, then the stitching: import into work files,
 //       the preview drawing with its overlap searches, the full-size drawing and the JPEG of
 //       quality 95; the median of the runs for each, every stage, the first run of the process
-//       on its own, and the peak memory of a stitching run with its decoding helpers
+//       on its own, each by the wall clock and by the processor time of the program with its
+//       decoding helpers, and the peak memory of a stitching run with its decoding helpers
 //       (bench_group.h; the program's own peak resident memory beside).
 //   mm_bench_panorama psnr <result.jpg>
 //       the PSNR of a stitched result (ours or another tool's) against the scene it shows: each
@@ -15,8 +16,9 @@
 //       scene's regions there, leaving out black margins where no picture reaches.
 //
 // The work files lie in the program folder (MIRVOMIRVO_HOME). "stitch" exits non-zero when an
-// overlap found is not the scene's or the stitching (the median or the first run) takes more
-// than 3 times the decode.
+// overlap found is not the scene's or the stitching takes more than 2.5 times the decode: the
+// median and the first run by the wall clock (pinned to one core, where the helpers' time is the
+// wall's too), the median by the processor time of the program with its decoding helpers.
 
 #include "pano_scene.h"
 
@@ -78,42 +80,55 @@ double eigeneSpitzeMiB()
     return kib < 0 ? 0 : kib / 1024.0;
 }
 
-struct Lauf {
-    double import = 0, suche = 0, voll = 0, kodieren = 0, spitze = 0, eigeneSpitze = 0;
-    double summe() const { return import + suche + voll + kodieren; }
+// Each stage by the wall clock and by the processor time of the program with its decoding helpers
+// (seconds).
+struct Stufe {
+    double s = 0, cpu = 0;
 };
+struct Lauf {
+    Stufe import, suche, voll, kodieren;
+    double spitze = 0, eigeneSpitze = 0;
+    double summe() const { return import.s + suche.s + voll.s + kodieren.s; }
+    double cpuSumme() const { return import.cpu + suche.cpu + voll.cpu + kodieren.cpu; }
+};
+
+Stufe gelesen(const benchclock::Uhr &uhr)
+{
+    const benchclock::Zeit z = uhr.lies();
+    return {z.ms / 1e3, z.cpuMs / 1e3};
+}
 
 bool stitch(const QStringList &liste, const QString &ziel, Lauf &lauf)
 {
     benchmemory::setzeHochwasserZurueck();
     benchgroup::resetPeak();
-    QElapsedTimer uhr;
+    benchclock::Uhr uhr;
     uhr.start();
     PanoArbeitsdateien dateien;
     const PanoImport imp = ImportBilder(dateien, liste, {});
-    lauf.import = uhr.nsecsElapsed() / 1e9;
+    lauf.import = gelesen(uhr);
     if (imp.fehler.gesetzt() || !imp.gleicheGroesse)
         return false;
 
-    uhr.restart();
+    uhr.start();
     PanoZeichenAuftrag a;
     a.Modus = 0;
     a.pano360 = false;
     const PanoZeichnung vorschau = ZeichnePanorama(dateien, liste, imp.records, a, {});
-    lauf.suche = uhr.nsecsElapsed() / 1e9;
+    lauf.suche = gelesen(uhr);
     if (vorschau.fehler.gesetzt())
         return false;
 
-    uhr.restart();
+    uhr.start();
     a.Modus = -1;
     PanoZeichnung voll = ZeichnePanorama(dateien, liste, vorschau.records, a, {});
-    lauf.voll = uhr.nsecsElapsed() / 1e9;
+    lauf.voll = gelesen(uhr);
     if (voll.fehler.gesetzt())
         return false;
 
-    uhr.restart();
+    uhr.start();
     const bool ok = SaveJpeg(voll.PanoramaDib, ziel, 95);
-    lauf.kodieren = uhr.nsecsElapsed() / 1e9;
+    lauf.kodieren = gelesen(uhr);
     lauf.spitze = benchgroup::peakMb();
     lauf.eigeneSpitze = eigeneSpitzeMiB();
     int falsch = 0;
@@ -130,12 +145,26 @@ bool stitch(const QStringList &liste, const QString &ziel, Lauf &lauf)
     return ok;
 }
 
+// The middle run by the sum of its stages, by one clock or the other.
+template <class Summe>
+Lauf mittlerer(std::vector<Lauf> laeufe, Summe summe)
+{
+    std::sort(laeufe.begin(), laeufe.end(), [&](const Lauf &a, const Lauf &b) { return summe(a) < summe(b); });
+    return laeufe[laeufe.size() / 2];
+}
+
+void zeigeStufen(const char *wie, double Stufe::*welche, const Lauf &l)
+{
+    std::printf("  %s: import %.3f s, preview with searches %.3f s, full size %.3f s, JPEG q95 %.3f s\n", wie,
+                l.import.*welche, l.suche.*welche, l.voll.*welche, l.kodieren.*welche);
+}
+
 int stitchen(const QString &ordner, const QString &ziel, int laeufe)
 {
     const QStringList liste = dateienIn(ordner);
-    std::vector<double> decode;
+    std::vector<double> decode, decodeCpu;
     for (int r = 0; r < laeufe + 1; ++r) { // the first run only fills the page cache
-        QElapsedTimer uhr;
+        benchclock::Uhr uhr;
         uhr.start();
         // Each file into a fresh buffer of its own, kept until all are done, as the import
         // holds its pictures.
@@ -143,8 +172,11 @@ int stitchen(const QString &ordner, const QString &ziel, int laeufe)
         for (qsizetype i = 0; i < liste.size(); ++i)
             if (!benchpic::libjpegDecode(liste[i], puffer[std::size_t(i)]))
                 return 1;
-        if (r > 0)
-            decode.push_back(uhr.nsecsElapsed() / 1e9);
+        if (r > 0) {
+            const Stufe z = gelesen(uhr);
+            decode.push_back(z.s);
+            decodeCpu.push_back(z.cpu);
+        }
     }
     std::vector<Lauf> lauefe;
     for (int r = 0; r < laeufe; ++r) {
@@ -159,20 +191,28 @@ int stitchen(const QString &ordner, const QString &ziel, int laeufe)
     // decode's first run, which only fills the page cache, is not counted); the later runs find
     // memory freed by the one before. Both count.
     const Lauf erster = lauefe.front();
-    std::sort(lauefe.begin(), lauefe.end(), [](const Lauf &a, const Lauf &b) { return a.summe() < b.summe(); });
-    const Lauf &m = lauefe[lauefe.size() / 2];
+    const Lauf m = mittlerer(lauefe, [](const Lauf &l) { return l.summe(); });
+    const Lauf mc = mittlerer(lauefe, [](const Lauf &l) { return l.cpuSumme(); });
     const double d = benchclock::median(decode);
-    std::printf("libjpeg-turbo decode of the %d files: %.3f s\n", kAnzahl, d);
+    const double dc = benchclock::median(decodeCpu);
+    std::printf("libjpeg-turbo decode of the %d files: %.3f s, processor %.3f s\n", kAnzahl, d, dc);
     std::printf("stitching (median of %d): %.3f s = %.2f x the decode\n", laeufe, m.summe(), m.summe() / d);
-    std::printf("  import %.3f s, preview with searches %.3f s, full size %.3f s, JPEG q95 %.3f s\n", m.import,
-                m.suche, m.voll, m.kodieren);
-    std::printf("first stitching run of the process: %.3f s = %.2f x the decode\n", erster.summe(), erster.summe() / d);
+    zeigeStufen("wall", &Stufe::s, m);
+    std::printf("by processor time with the decoding helpers (median of %d): %.3f s = %.2f x the decode's\n", laeufe,
+                mc.cpuSumme(), mc.cpuSumme() / dc);
+    zeigeStufen("processor", &Stufe::cpu, mc);
+    std::printf("first stitching run of the process: %.3f s = %.2f x the decode; processor %.3f s = %.2f x\n",
+                erster.summe(), erster.summe() / d, erster.cpuSumme(), erster.cpuSumme() / dc);
     std::printf("  peak memory of a stitching run with its decoding helpers: %.0f MiB, page cache of its work files "
                 "included (the program's own resident memory %.0f MiB)\n",
                 m.spitze, m.eigeneSpitze);
+    QFile last(QStringLiteral("/proc/loadavg"));
+    if (last.open(QIODevice::ReadOnly))
+        std::printf("load %s", last.readLine().constData());
     benchgroup::printCountedHow();
-    benchgoal::atMost("stitching / libjpeg decode", m.summe() / d, 3.0);
-    benchgoal::atMost("first stitching run / libjpeg decode", erster.summe() / d, 3.0);
+    benchgoal::atMost("stitching / libjpeg decode", m.summe() / d, 2.5);
+    benchgoal::atMost("stitching / libjpeg decode, processor time", mc.cpuSumme() / dc, 2.5);
+    benchgoal::atMost("first stitching run / libjpeg decode", erster.summe() / d, 2.5);
     return benchgoal::goalReport();
 }
 

@@ -8,6 +8,7 @@
 #include "picture/jpeg_turn.h"
 #include "picture/picture_alpha.h"
 #include "picture/picture_turn.h"
+#include "picture/refusal_reasons.h"
 
 bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
                           QString *fehler)
@@ -25,15 +26,20 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
     if (quelle)
         *quelle = outcome.declared;
     if (!ok && fehler)
-        *fehler = jpegRefusal(outcome.reason);
+        *fehler = outcome.reason.text();
     return ok;
 }
 
 bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
                            QString *fehler)
 {
-    if (!decodinghelper::usesHelpers())
-        return decodeJpegBytesHere(bytes, Dib, waehle, quelle, fehler);
+    if (!decodinghelper::usesHelpers()) {
+        refusal::Refusal found;
+        const bool ok = decodeJpegBytesHere(bytes, Dib, waehle, quelle, &found);
+        if (!ok && fehler)
+            *fehler = found.text();
+        return ok;
+    }
     if (quelle)
         *quelle = QSize(0, 0);
     decodinghelper::DecodeJob job;
@@ -45,7 +51,7 @@ bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const Jpeg
     if (quelle)
         *quelle = outcome.declared;
     if (!ok && fehler)
-        *fehler = jpegRefusal(outcome.reason);
+        *fehler = outcome.reason.text();
     return ok;
 }
 
@@ -78,8 +84,13 @@ namespace picturealpha {
 bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSection &rgb, cDIBSection &alpha,
                      QString *fehler)
 {
-    if (!decodinghelper::usesHelpers())
-        return decodeWithAlphaHere(bytes, probe, rgb, alpha, fehler);
+    if (!decodinghelper::usesHelpers()) {
+        refusal::Refusal found;
+        const bool ok = decodeWithAlphaHere(bytes, probe, rgb, alpha, &found);
+        if (fehler)
+            *fehler = ok ? QString() : found.text();
+        return ok;
+    }
     // Read in a decoding helper, which probes the bytes itself.
     decodinghelper::DecodeJob job;
     job.withAlpha = true;
@@ -88,7 +99,7 @@ bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSec
     outcome.alpha = &alpha;
     const bool ok = decodinghelper::decodeBytes(bytes, job, outcome);
     if (fehler)
-        *fehler = outcome.reason;
+        *fehler = ok ? QString() : outcome.reason.text();
     return ok;
 }
 

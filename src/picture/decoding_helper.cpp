@@ -201,20 +201,10 @@ qint64 declaredPixels(const QByteArray &bytes, const PictureProbe &probe, Reader
 
 // ---- the work itself, wherever it runs --------------------------------------------------------
 
-// A reason as the Result note carries it: the kind its reader, its codec's code or the helper
-// chose where the fault was found, and the detail. Words of a codec library that name no kind
-// tell of data it could not decode.
-refusal::Refusal noted(const QString &reason)
-{
-    refusal::Refusal r{refusal::Kind::Damaged, reason};
-    refusal::read(reason, r);
-    return r;
-}
-
 struct DecodeResult {
     cDIBSection rgb, alpha;
     QSize declared;
-    QString reason;
+    refusal::Refusal reason;
 };
 
 bool decodeHere(const QByteArray &bytes, const DecodeJob &job, DecodeResult &r)
@@ -240,7 +230,7 @@ bool decodeHere(const QByteArray &bytes, const DecodeJob &job, DecodeResult &r)
             return decodeChosen(bytes, job.name, r.rgb, r.reason);
         }
     } catch (const std::bad_alloc &) {
-        r.reason = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
+        r.reason = {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture")};
     }
     return false;
 }
@@ -259,15 +249,15 @@ public:
             ::munmap(m_data, size_t(m_size));
     }
     // False with the reason for a file that is not regular or larger than any picture file.
-    bool check(QString &reason)
+    bool check(refusal::Refusal &reason)
     {
         struct stat st {};
         if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            reason = refusal::notAFile(QStringLiteral("Not a regular file"));
+            reason = {refusal::Kind::NotAFile, QStringLiteral("Not a regular file")};
             return false;
         }
         if (st.st_size > kMostPictureFileBytes) {
-            reason = refusal::tooLarge(QStringLiteral("The file is too large"));
+            reason = {refusal::Kind::TooLarge, QStringLiteral("The file is too large")};
             return false;
         }
         m_size = st.st_size;
@@ -287,13 +277,13 @@ public:
         return m_head;
     }
     // The whole file mapped for reading; false with the reason when it cannot be.
-    bool map(QString &reason)
+    bool map(refusal::Refusal &reason)
     {
         if (m_data || m_size == 0)
             return true;
         void *p = ::mmap(nullptr, size_t(m_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, m_fd, 0);
         if (p == MAP_FAILED) {
-            reason = refusal::cannotOpen(QStringLiteral("Cannot read the file: ") + QString::fromLocal8Bit(std::strerror(errno)));
+            reason = {refusal::Kind::CannotOpen, QStringLiteral("Cannot read the file: ") + QString::fromLocal8Bit(std::strerror(errno))};
             return false;
         }
         m_data = static_cast<char *>(p);
@@ -320,17 +310,15 @@ bool decodeJobFile(JobFile &file, const DecodeJob &job, DecodeResult &r)
                       || (job.reader == Reader::Content && !job.withAlpha && start.kind == PictureKind::Jpeg);
     if (jpeg) {
         if (job.reader == Reader::Content && !start.refusal.isEmpty()) {
-            r.reason = start.refusal;
+            r.reason = refusal::ofWords(start.refusal);
             return false;
         }
-        QString fehler;
         try {
-            if (decodeJpegDescriptor(file.fd(), r.rgb, job.scale, &r.declared, &fehler))
+            if (decodeJpegDescriptor(file.fd(), r.rgb, job.scale, &r.declared, &r.reason))
                 return true;
         } catch (const std::bad_alloc &) {
-            fehler = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
+            r.reason = {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture")};
         }
-        r.reason = refusal::damaged(fehler);
         return false;
     }
     if (!file.map(r.reason))
@@ -339,7 +327,7 @@ bool decodeJobFile(JobFile &file, const DecodeJob &job, DecodeResult &r)
 }
 
 // Opens a picture file for reading where it lies; the reason when it cannot be.
-OwnedFd openPicture(const QString &path, QString &reason)
+OwnedFd openPicture(const QString &path, refusal::Refusal &reason)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -347,30 +335,29 @@ OwnedFd openPicture(const QString &path, QString &reason)
         const refusal::Kind kind = refusal::kindOfOpenError(e);
         reason = refusal::Refusal{kind, kind == refusal::Kind::Missing
                                             ? QStringLiteral("File not found: ") + path
-                                            : QStringLiteral("Cannot open the file: ") + QString::fromLocal8Bit(std::strerror(e))}
-                     .text();
+                                            : QStringLiteral("Cannot open the file: ") + QString::fromLocal8Bit(std::strerror(e))};
         return OwnedFd();
     }
     OwnedFd f(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        reason = refusal::notAFile(QStringLiteral("Not a regular file: ") + path);
+        reason = {refusal::Kind::NotAFile, QStringLiteral("Not a regular file: ") + path};
         return OwnedFd();
     }
     return f;
 }
 
 // A file of the bytes held in memory, to be handed to a helper.
-OwnedFd fileOfBytes(const QByteArray &bytes, QString &reason)
+OwnedFd fileOfBytes(const QByteArray &bytes, refusal::Refusal &reason)
 {
     const int fd = ::memfd_create("mirvomirvo-file", MFD_CLOEXEC);
     OwnedFd f(fd);
     if (fd < 0 || ::ftruncate(fd, off_t(bytes.size())) != 0) {
-        reason = refusal::notEnoughMemory(QString::fromLocal8Bit(std::strerror(errno)));
+        reason = {refusal::Kind::NotEnoughMemory, QString::fromLocal8Bit(std::strerror(errno))};
         return OwnedFd();
     }
     if (const int error = posixio::writeAllAt(fd, bytes.constData(), bytes.size(), 0); error != 0) {
-        reason = refusal::notEnoughMemory(QString::fromLocal8Bit(std::strerror(error)));
+        reason = {refusal::Kind::NotEnoughMemory, QString::fromLocal8Bit(std::strerror(error))};
         return OwnedFd();
     }
     return f;
@@ -549,7 +536,7 @@ void Serving::decodeJob(QDataStream &in, JobFile &file)
         m_lending = !withAlpha;
     }
     const bool ok = decodeJobFile(file, job, r);
-    QByteArray answer = result(ok, ok ? refusal::Refusal{} : noted(r.reason), r.declared);
+    QByteArray answer = result(ok, ok ? refusal::Refusal{} : r.reason, r.declared);
     QDataStream out(&answer, QIODevice::Append);
     streamOn(out);
     if (!ok)
@@ -767,13 +754,13 @@ void Serving::runJob(Message &m)
     if (!m_block.isBlock(m.fds[1].get()))
         m_block = SharedBlock(std::move(m.fds[1]));
     JobFile file(m.fds[0].get());
-    QString reason;
+    refusal::Refusal reason;
     if (Job(kind) == Job::Test) {
         testJob(in);
     } else if (Job(kind) == Job::Decode) {
         decodeJob(in, file);
     } else if (!file.check(reason) || !file.map(reason)) {
-        send(resultWithout(false, noted(reason)));
+        send(resultWithout(false, reason));
     } else {
         turnJob(Job(kind), in, file.bytes());
     }
@@ -1209,7 +1196,7 @@ bool decodeInHelper(int fd, const DecodeJob &job, DecodeOutcome &outcome)
         },
         fd, expected, job.scale, nullptr, r);
     outcome.declared = r.declared;
-    outcome.reason = ok ? QString() : r.reason.text();
+    outcome.reason = ok ? refusal::Refusal{} : r.reason;
     if (!ok)
         return false;
     outcome.picture->swap(r.pictures[0]);
@@ -1222,7 +1209,7 @@ bool decodeInHelper(int fd, const DecodeJob &job, DecodeOutcome &outcome)
 bool handOver(bool ok, DecodeResult &r, DecodeOutcome &outcome)
 {
     outcome.declared = r.declared;
-    outcome.reason = ok ? QString() : r.reason;
+    outcome.reason = ok ? refusal::Refusal{} : r.reason;
     if (!ok)
         return false;
     outcome.picture->swap(r.rgb);
@@ -1243,12 +1230,9 @@ bool decodeInProcess(const QByteArray &bytes, const DecodeJob &job, DecodeOutcom
 bool turnInHelper(Job kind, const std::function<void(QDataStream &)> &body, const QByteArray &bytes, const QString &name,
                   PictureProgress *progress, JobResult &r)
 {
-    QString why;
-    OwnedFd file = fileOfBytes(bytes, why);
-    if (!file.valid()) {
-        r.reason = noted(why);
+    OwnedFd file = fileOfBytes(bytes, r.reason);
+    if (!file.valid())
         return false;
-    }
     const Reader reader = kind == Job::TurnJpeg ? Reader::Jpeg : Reader::Content;
     Expected e;
     e.budget = budgetFor(declaredPixels(bytes, probePictureData(bytes), reader, name), bytes.size(), availableForJobs());
@@ -1312,7 +1296,7 @@ void startDecodingHelpersOrServe()
 bool decodeFile(const QString &path, const DecodeJob &job, DecodeOutcome &outcome)
 {
     if (refusal::Refusal fault; decodeFaultHook(path, fault)) {
-        outcome.reason = fault.text();
+        outcome.reason = fault;
         return false;
     }
     OwnedFd file = openPicture(path, outcome.reason);
@@ -1379,8 +1363,8 @@ bool runTestJob(TestJob job, const TestLimits &limits, const QString &path, QStr
     e.picture = asked.isEmpty() ? QSize() : asked;
     e.fewestPictures = e.mostPictures = asked.isEmpty() ? 0 : 1;
     // The job reads no file: its place is taken by an empty one.
-    OwnedFd none = fileOfBytes(QByteArray(), answer);
     JobResult r;
+    OwnedFd none = fileOfBytes(QByteArray(), r.reason);
     const bool ok = none.valid()
                     && runJob(Job::Test, [&](QDataStream &s) { s << quint8(job) << asked << path; }, none.get(), e, {},
                               nullptr, r);

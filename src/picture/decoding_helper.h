@@ -26,6 +26,7 @@
 
 #include "picture/decoding_seam.h"
 #include "picture/jpeg_scale.h"
+#include "picture/refusal_reasons.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -37,9 +38,6 @@
 class cDIBSection;
 class PictureProgress;
 
-namespace refusal {
-struct Refusal;
-}
 namespace pixelturn {
 enum class Transform;
 }
@@ -80,7 +78,7 @@ struct DecodeOutcome {
     // The size the file declares (JPEG), 0 x 0 where none was read.
     QSize declared{0, 0};
     // Why there is no picture.
-    QString reason;
+    refusal::Refusal reason;
 };
 
 // Decodes the file at `path` (opened here, read there). False with the reason.

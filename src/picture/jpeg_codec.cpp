@@ -610,14 +610,6 @@ bool hasJpegEnding(const QString &name)
 
 namespace {
 
-// The reason decodeJpegFile's callers are given for a text of the decoder's own (every refusal
-// here is worded where it is found; a text without its kind tells of data the codec could not
-// decode).
-QString refused(const QString &text)
-{
-    return refusal::isWorded(text) ? text : refusal::damaged(QStringLiteral("[LoadJpeg] ") + text);
-}
-
 // The kind of fault the codec's last message tells of, by its message code.
 refusal::Kind kindOfCodecMessage(int code)
 {
@@ -637,38 +629,36 @@ refusal::Kind kindOfCodecMessage(int code)
     }
 }
 
-// The refusal's reason for decodeJpegFile's callers.
-QString refusalText(Refusal why, const JpegError &err, qint64 w, qint64 h, qint64 size,
-                    const QString &from = QStringLiteral("[LoadJpeg] "))
+// The refusal for decodeJpegFile's callers.
+refusal::Refusal refusalOf(Refusal why, const JpegError &err, qint64 w, qint64 h, qint64 size,
+                           const QString &from = QStringLiteral("[LoadJpeg] "))
 {
+    using refusal::Kind;
     switch (why) {
     case Refusal::Size:
-        return refusal::tooLarge(
-            from + QStringLiteral("The header declares %1 x %2 pixels, outside the allowed picture sizes").arg(w).arg(h));
+        return {Kind::TooLarge,
+                from + QStringLiteral("The header declares %1 x %2 pixels, outside the allowed picture sizes").arg(w).arg(h)};
     case Refusal::Density:
-        return refusal::tooLargeForItsBytes(
-            from + QStringLiteral("The header declares %1 x %2 pixels, more than a file of %3 bytes can hold")
-                       .arg(w)
-                       .arg(h)
-                       .arg(size));
-    case Refusal::Incomplete:
-        return refusal::cutShort(from + QStringLiteral("The scans end before the picture is complete"));
-    case Refusal::Memory:
-        return refusal::notEnoughMemory(from + QStringLiteral("Not enough memory for the picture"));
-    case Refusal::Scans: return jpegScanRefusal(err.scans, from);
-    default:
-        return refusal::worded(kindOfCodecMessage(err.pub.msg_code), from + QString::fromLocal8Bit(err.message));
+        return {Kind::TooLargeForItsBytes,
+                from + QStringLiteral("The header declares %1 x %2 pixels, more than a file of %3 bytes can hold")
+                           .arg(w)
+                           .arg(h)
+                           .arg(size)};
+    case Refusal::Incomplete: return {Kind::CutShort, from + QStringLiteral("The scans end before the picture is complete")};
+    case Refusal::Memory: return {Kind::NotEnoughMemory, from + QStringLiteral("Not enough memory for the picture")};
+    case Refusal::Scans: return jpegScanRefusalOf(err.scans, from);
+    default: return {kindOfCodecMessage(err.pub.msg_code), from + QString::fromLocal8Bit(err.message)};
     }
 }
 
 // Decodes the JPEG bytes in memory through `decode` (the source, the codec's error, the
-// refusal, the declared size); false with the reason in fehler.
+// refusal, the declared size); false with the refusal in fehler.
 template <class Decode>
-bool decodeBytes(const QByteArray &bytes, QString *fehler, Decode decode)
+bool decodeBytes(const QByteArray &bytes, refusal::Refusal *fehler, Decode decode)
 {
     if (bytes.isEmpty()) {
         if (fehler)
-            *fehler = refusal::notAPicture(QStringLiteral("[LoadJpeg] Not a JPEG file of a size this program reads"));
+            *fehler = {refusal::Kind::NotAPicture, QStringLiteral("[LoadJpeg] Not a JPEG file of a size this program reads")};
         return false;
     }
     auto err = std::make_unique<JpegError>();
@@ -679,7 +669,7 @@ bool decodeBytes(const QByteArray &bytes, QString *fehler, Decode decode)
     src.size = bytes.size();
     if (!decode(src, *err, why, w, h)) {
         if (fehler)
-            *fehler = refusalText(why, *err, w, h, bytes.size());
+            *fehler = refusalOf(why, *err, w, h, bytes.size());
         return false;
     }
     return true;
@@ -687,21 +677,22 @@ bool decodeBytes(const QByteArray &bytes, QString *fehler, Decode decode)
 
 } // namespace
 
-bool decodeJpegDescriptor(int fd, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle, QString *fehler)
+bool decodeJpegDescriptor(int fd, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
+                          refusal::Refusal *fehler)
 {
-    auto refuse = [&](const QString &text) {
+    auto refuse = [&](const refusal::Refusal &found) {
         if (fehler)
-            *fehler = refused(text);
+            *fehler = found;
         return false;
     };
     if (quelle)
         *quelle = QSize(0, 0);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size <= 0)
-        return refuse(refusal::notAPicture(QStringLiteral("[LoadJpeg] Not a JPEG file of a size this program reads")));
+        return refuse({refusal::Kind::NotAPicture, QStringLiteral("[LoadJpeg] Not a JPEG file of a size this program reads")});
     // Read from its start in pieces through one buffer (pieceSource), whatever the file's size.
     if (::lseek(fd, 0, SEEK_SET) != 0)
-        return refuse(refusal::cannotOpen(QStringLiteral("[LoadJpeg] Cannot read the file")));
+        return refuse({refusal::Kind::CannotOpen, QStringLiteral("[LoadJpeg] Cannot read the file")});
     JpegSource src;
     src.size = st.st_size;
     src.fd = fd;
@@ -713,7 +704,7 @@ bool decodeJpegDescriptor(int fd, cDIBSection &Dib, const JpegScaleChooser &waeh
     if (quelle)
         *quelle = QSize(int(w), int(h));
     if (!ok)
-        return refuse(refusalText(why, *err, w, h, st.st_size));
+        return refuse(refusalOf(why, *err, w, h, st.st_size));
     Dib.swap(decoded);
     return true;
 }
@@ -723,13 +714,8 @@ bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler)
     return decodeJpegFileScaled(Datei, Dib, {}, nullptr, fehler);
 }
 
-QString jpegRefusal(const QString &text)
-{
-    return refused(text);
-}
-
 bool decodeJpegBytesHere(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
-                         QString *fehler)
+                         refusal::Refusal *fehler)
 {
     if (quelle)
         *quelle = QSize(0, 0);
@@ -962,11 +948,14 @@ bool SaveJpegBytes(const QByteArray &Bytes, const QString &Datei, QString *fehle
 bool decodeJpegSamples(const QByteArray &bytes, JpegSamples &out, QString *fehler)
 {
     JpegSamples decoded;
-    const bool ok = decodeBytes(bytes, fehler, [&](const JpegSource &src, JpegError &err, Refusal &why, qint64 &w, qint64 &h) {
+    refusal::Refusal found;
+    const bool ok = decodeBytes(bytes, &found, [&](const JpegSource &src, JpegError &err, Refusal &why, qint64 &w, qint64 &h) {
         return decodeSamplesInto(src.mem, src.size, decoded, err, why, w, h);
     });
     if (ok)
         out = std::move(decoded);
+    else if (fehler)
+        *fehler = found.text();
     return ok;
 }
 
@@ -1050,7 +1039,7 @@ QString jpegStreamDamage(const QByteArray &tables, const QByteArray &stream, con
     Refusal why = Refusal::None;
     if (decodeToNowhere(tables, stream, *err, why))
         return {};
-    return refusalText(why, *err, 0, 0, stream.size(), from);
+    return refusalOf(why, *err, 0, 0, stream.size(), from).text();
 }
 
 bool jpegDensityAllowed(qint64 pixels, qint64 bytes, bool arithmetic, bool progressive)
@@ -1069,12 +1058,17 @@ bool jpegWarningIsHarmless(const QString &text)
     return false;
 }
 
+refusal::Refusal jpegScanRefusalOf(int scans, const QString &from)
+{
+    return {refusal::Kind::TooManyScans,
+            from + QStringLiteral("The picture data come in %1 scans, more than the %2 read").arg(scans).arg(kJpegMostScans)};
+}
+
 QString jpegScanRefusal(int scans, const QString &from)
 {
     if (scans <= kJpegMostScans)
         return {};
-    return refusal::tooManyScans(
-        from + QStringLiteral("The picture data come in %1 scans, more than the %2 read").arg(scans).arg(kJpegMostScans));
+    return jpegScanRefusalOf(scans, from).text();
 }
 
 QString jpegWarningRefusal(const QString &text, const QString &from)

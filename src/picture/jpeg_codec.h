@@ -13,6 +13,9 @@
 class cDIBSection;
 class QByteArray;
 class QIODevice;
+namespace refusal {
+struct Refusal;
+}
 
 // Decodes the JPEG file Datei into Dib: 24 bits, bottom-up, blue-green-red, a grey picture
 // as equal channels, a four-channel (CMYK) picture converted to colours. Only names ending in "jpg" or "jpeg" (any letter case) are tried.
@@ -68,7 +71,7 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
 // The same for the JPEG file open at `fd`, read from its start in pieces through one buffer, as
 // a decoding helper reads the file it is handed (decoding_helper.h).
 bool decodeJpegDescriptor(int fd, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle = nullptr,
-                          QString *fehler = nullptr);
+                          refusal::Refusal *fehler = nullptr);
 
 // The same for a JPEG file held in memory; quelle, when given, receives the size its header
 // declares (0 x 0 when no header was read).
@@ -78,11 +81,7 @@ bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const Jpeg
 // The same in the process where it is called (a decoding helper's side of decodeJpegBytesScaled,
 // which runs where decodes run).
 bool decodeJpegBytesHere(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
-                         QString *fehler);
-
-// The reason the JPEG decoder's callers are given for a text of the decoder's own or a helper's
-// (a text without its kind tells of data the codec could not decode).
-QString jpegRefusal(const QString &text);
+                         refusal::Refusal *fehler);
 
 // The most pixels a Huffman-coded JPEG file can hold per byte. Every 8 x 8 block of the
 // full-resolution component costs at least one bit in some scan (a DC code of one bit at the
@@ -105,6 +104,8 @@ inline constexpr int kJpegMostScans = 100;
 // Why a JPEG of `scans` scans is not read, in the user's words; empty for kJpegMostScans or
 // fewer. The detail begins with `from`.
 QString jpegScanRefusal(int scans, const QString &from);
+// The refusal of a JPEG of `scans` scans, more than kJpegMostScans.
+refusal::Refusal jpegScanRefusalOf(int scans, const QString &from);
 
 // Whether a JPEG file of `bytes` bytes may declare `pixels` pixels: Huffman-coded data by
 // kJpegPixelsPerByte. Arithmetic coding has no such bound: a flat picture costs a fraction of a

@@ -33,7 +33,7 @@ void eachPixel(cDIBSection &rgb, const cDIBSection &alpha, Op op)
 } // namespace
 
 bool decodeWithAlphaHere(const QByteArray &bytes, const PictureProbe &probe, cDIBSection &rgb, cDIBSection &alpha,
-                         QString *fehler)
+                         refusal::Refusal *fehler)
 {
     // However often the file is opened meanwhile, its codec's messages are those of one file.
     const tiffmemory::OneFile oneFile;
@@ -55,7 +55,7 @@ bool decodeWithAlphaHere(const QByteArray &bytes, const PictureProbe &probe, cDI
                         : QStringLiteral("[FreeImage] The %1 file cannot be read").arg(pictureKindName(probe.kind));
     }
     if (fehler)
-        *fehler = ok || grund.isEmpty() ? QString() : refusal::damaged(grund);
+        *fehler = ok ? refusal::Refusal{} : refusal::ofWords(grund);
     if (!ok)
         return false;
     rgb.swap(picture);

@@ -10,6 +10,9 @@
 
 class cDIBSection;
 struct PictureProbe;
+namespace refusal {
+struct Refusal;
+}
 
 namespace picturealpha {
 
@@ -23,7 +26,7 @@ bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSec
 // The same in the process where it is called (a decoding helper's side of decodeWithAlpha, which
 // runs where decodes run).
 bool decodeWithAlphaHere(const QByteArray &bytes, const PictureProbe &probe, cDIBSection &rgb, cDIBSection &alpha,
-                         QString *fehler);
+                         refusal::Refusal *fehler);
 
 // The colours multiplied by their alpha (associated alpha), and divided by it again (a pixel
 // of alpha 0 keeps its colour). Pictures of different sizes are left alone.

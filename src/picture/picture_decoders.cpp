@@ -25,18 +25,24 @@ QString endungVon(const QString &name)
     return name.right(4).toLower();
 }
 
-// Keeps a reader's or codec's reason; returns false. The readers and the code around each codec
-// word their reasons with the kind they found; words a codec library gives without one tell of
-// coded data it could not decode.
-bool verweigert(QString &reason, const QString &text)
+// Keeps the reason of a reader or codec that words its refusal still; returns false. Words a codec
+// library gives without a kind tell of coded data it could not decode.
+bool verweigert(refusal::Refusal &reason, const QString &text)
 {
-    reason = refusal::damaged(text);
+    reason = refusal::ofWords(text);
+    return false;
+}
+
+bool verweigert(refusal::Refusal &reason, const refusal::Refusal &found)
+{
+    reason = found;
     return false;
 }
 
 // A GIF: Qt's GIF reader, after the probe has checked its sizes.
-bool gifLesen(const QByteArray &bytes, cDIBSection &out, QString &reason)
+bool gifLesen(const QByteArray &bytes, cDIBSection &out, refusal::Refusal &reason)
 {
+    using refusal::Kind;
     decodinghelper::codecRunsHere("Qt's GIF reader");
     QByteArray data = bytes;
     QBuffer buffer(&data);
@@ -44,40 +50,34 @@ bool gifLesen(const QByteArray &bytes, cDIBSection &out, QString &reason)
     reader.setAllocationLimit(int(kMaxReadPixels * 4 / (1024 * 1024)) + 64);
     const QImage img = reader.read();
     if (img.isNull()) {
-        const QString found = QStringLiteral("[GIF] ") + reader.errorString();
-        reason = reader.error() == QImageReader::UnsupportedFormatError ? refusal::notAPicture(found)
-                 : reader.error() == QImageReader::DeviceError          ? refusal::cannotOpen(found)
-                                                                        : refusal::damaged(found);
-        return false;
+        const Kind kind = reader.error() == QImageReader::UnsupportedFormatError ? Kind::NotAPicture
+                          : reader.error() == QImageReader::DeviceError          ? Kind::CannotOpen
+                                                                                 : Kind::Damaged;
+        return verweigert(reason, {kind, QStringLiteral("[GIF] ") + reader.errorString()});
     }
-    if (!pictureSizeReadable(img.width(), img.height())) {
-        reason = refusal::tooLarge(QStringLiteral("[GIF] The picture is too large"));
-        return false;
-    }
+    if (!pictureSizeReadable(img.width(), img.height()))
+        return verweigert(reason, {Kind::TooLarge, QStringLiteral("[GIF] The picture is too large")});
     cDIBSection picture;
     picture.CreateFromPicture(img);
-    if (!picture.isCreated()) {
-        reason = refusal::notEnoughMemory(QStringLiteral("[GIF] Not enough memory for the picture"));
-        return false;
-    }
+    if (!picture.isCreated())
+        return verweigert(reason, {Kind::NotEnoughMemory, QStringLiteral("[GIF] Not enough memory for the picture")});
     out.swap(picture);
     return true;
 }
 
 } // namespace
 
-bool pictureFromReader(const PictureFileReader &reader, bool kopfOk, const char *name, cDIBSection &out, QString &reason)
+bool pictureFromReader(const PictureFileReader &reader, bool kopfOk, const char *name, cDIBSection &out,
+                       refusal::Refusal &reason)
 {
     if (!kopfOk || !reader.hasPicture())
-        return verweigert(reason, reader.Fehler().isEmpty()
-                                      ? refusal::notAPicture(QLatin1Char('[') + QLatin1String(name)
-                                                             + QStringLiteral("] Not a header the reader takes"))
-                                      : reader.Fehler());
+        return verweigert(reason, reader.refused() ? *reader.refused()
+                                                   : refusal::Refusal{refusal::Kind::NotAPicture,
+                                                                      QLatin1Char('[') + QLatin1String(name)
+                                                                          + QStringLiteral("] Not a header the reader takes")});
     cDIBSection picture;
-    if (!picture.Create(reader.pixelWidth(), reader.pixelHeight())) {
-        reason = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
-        return false;
-    }
+    if (!picture.Create(reader.pixelWidth(), reader.pixelHeight()))
+        return verweigert(reason, {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture")});
     reader.bitmap().PaintPicture(picture, 0, 0, reader.pixelWidth(), reader.pixelHeight(), 0, 0);
     out.swap(picture);
     return true;
@@ -133,7 +133,7 @@ DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name)
     return c;
 }
 
-bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out, QString &reason)
+bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out, refusal::Refusal &reason)
 {
     // However often the file is opened meanwhile, its codec's messages are those of one file.
     const tiffmemory::OneFile oneFile;
@@ -142,7 +142,7 @@ bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out
     QString fehler;
     switch (wahl.decoder) {
     case PictureDecoder::None: return verweigert(reason, wahl.refusal);
-    case PictureDecoder::Jpeg: return decodeJpegBytes(bytes, out, &fehler) || verweigert(reason, fehler);
+    case PictureDecoder::Jpeg: return decodeJpegBytesHere(bytes, out, {}, nullptr, &reason);
     case PictureDecoder::Bmp: return decodeBmp(bytes, out, fehler) || verweigert(reason, fehler);
     case PictureDecoder::Ico: return decodeIco(bytes, out, fehler) || verweigert(reason, fehler);
     case PictureDecoder::Psd: return decodePsd(bytes, out, fehler) || verweigert(reason, fehler);

@@ -12,6 +12,9 @@
 class cDIBSection;
 class PictureFileReader;
 struct PictureProbe;
+namespace refusal {
+struct Refusal;
+}
 
 enum class PictureDecoder {
     None,            // no reader here; the choice's refusal says why
@@ -46,15 +49,15 @@ DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name);
 
 // Decodes the file held in `bytes`, named `name`, by what it holds through the reader
 // chooseDecoder names for it, into `out` (24 bits; a TIFF's page every decoder shows). False,
-// `out` unchanged, with the reason worded as the kind of fault the reader or codec found. This is
+// `out` unchanged, with the refusal of the kind of fault the reader or codec found. This is
 // the decode itself: the loaders run it in a decoding helper (decoding_helper.h).
-bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out, QString &reason);
+bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out, refusal::Refusal &reason);
 
 // A reader object's picture (PCX, TGA) at the size its header gives (a four-plane PCX bitmap may
 // be wider), when its header is one it takes (`headerTaken`); else false with the reader's reason
 // (`name` names the reader where it gives none).
 bool pictureFromReader(const PictureFileReader &reader, bool headerTaken, const char *name, cDIBSection &out,
-                       QString &reason);
+                       refusal::Refusal &reason);
 
 // Whether the file at `path` is read by the JPEG decoder (what it holds, not its name): such a
 // file may be decoded reduced.

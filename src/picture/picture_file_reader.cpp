@@ -18,12 +18,21 @@ constexpr qint64 kMaxFile = kMostPictureFileBytes;
 
 bool readPictureBytes(const QString &FileName, const char *name, QByteArray &data, QString &fehler)
 {
+    refusal::Refusal found;
+    if (readPictureBytes(FileName, name, data, found))
+        return true;
+    fehler = found.text();
+    return false;
+}
+
+bool readPictureBytes(const QString &FileName, const char *name, QByteArray &data, refusal::Refusal &fehler)
+{
     using refusal::Kind;
     data.clear();
     const QString prefix = QLatin1Char('[') + QLatin1String(name) + QStringLiteral("] ");
     auto refuse = [&](Kind kind, const QString &text) {
         data.clear();
-        fehler = refusal::Refusal{kind, prefix + text}.text();
+        fehler = refusal::Refusal{kind, prefix + text};
         return false;
     };
     QFile f(FileName);
@@ -80,10 +89,10 @@ qint64 unpackBits(const uchar *in, qint64 n, uchar *out, qint64 outLength)
 bool PictureFileReader::ladeDatei(const QString &FileName)
 {
     QByteArray data;
-    QString fehler;
+    refusal::Refusal fehler;
     if (!readPictureBytes(FileName, m_ladename.toLatin1().constData(), data, fehler)) {
         ladeDaten(QByteArray());
-        m_fehler = fehler;
+        keep(fehler);
         return false;
     }
     return ladeDaten(data);
@@ -96,9 +105,7 @@ bool PictureFileReader::ladeDaten(const QByteArray &data)
         return decode(data);
     } catch (const std::bad_alloc &) {
         m_bitmap.clear();
-        m_fehler = refusal::Refusal{refusal::Kind::NotEnoughMemory,
-                                    QLatin1Char('[') + m_ladename + QStringLiteral("] Not enough memory for the picture")}
-                       .text();
+        keep({refusal::Kind::NotEnoughMemory, QLatin1Char('[') + m_ladename + QStringLiteral("] Not enough memory for the picture")});
         return false;
     }
 }
@@ -107,12 +114,12 @@ void PictureFileReader::beginne()
 {
     m_bitmap.clear();
     m_width = m_height = m_twipsWidth = m_twipsHeight = 0;
-    m_fehler.clear();
+    m_refused = false;
 }
 
 bool PictureFileReader::refuse(refusal::Kind kind, const char *text)
 {
-    m_fehler = refusal::Refusal{kind, QLatin1Char('[') + m_ladename + QStringLiteral("] ") + QLatin1String(text)}.text();
+    keep({kind, QLatin1Char('[') + m_ladename + QStringLiteral("] ") + QLatin1String(text)});
     return false;
 }
 

@@ -16,6 +16,8 @@ inline constexpr qint64 kMostPictureFileBytes = (qint64(1) << 30) + 1024 * 1024;
 
 // Reads a picture file whole into data, refusing files beyond the largest picture's data (a
 // little over 1 GiB). False with the reason in fehler (its detail prefixed "[name] ") otherwise.
+bool readPictureBytes(const QString &FileName, const char *name, QByteArray &data, refusal::Refusal &fehler);
+// The same with the refusal's text.
 bool readPictureBytes(const QString &FileName, const char *name, QByteArray &data, QString &fehler);
 
 // A decoder's reasons, each naming the reader: refuse(kind, text) keeps the refusal of that kind
@@ -54,7 +56,9 @@ class PictureFileReader
 {
 public:
     // Why the last load made no picture (empty after a load that made one).
-    const QString &Fehler() const { return m_fehler; }
+    QString Fehler() const { return m_refused ? m_refusal.text() : QString(); }
+    // The same as a value; null after a load that made one.
+    const refusal::Refusal *refused() const { return m_refused ? &m_refusal : nullptr; }
 
     // Unit of the reader's width and height: 0 pixels, 1 twips (the start value). Writing a
     // value above 0 stores 1; 0 or a negative value is stored as it is (and the sizes then read 0
@@ -94,13 +98,21 @@ protected:
     int hoeheInEinheit() const;
     void zeichne(QImage &PicObj) const;
 
-    QString m_fehler;
+    // Keeps the refusal of the last load.
+    void keep(const refusal::Refusal &r)
+    {
+        m_refusal = r;
+        m_refused = true;
+    }
+
     int m_width = 0;
     int m_height = 0;
     CBitmap m_bitmap;
 
 private:
     QString m_ladename;
+    refusal::Refusal m_refusal;
+    bool m_refused = false;
     int m_twipsWidth = 0;
     int m_twipsHeight = 0;
     qint16 m_scaleMode = 1;

@@ -105,7 +105,7 @@ bool nachInhalt(const QString &pfad, cDIBSection &out, decodinghelper::Reader le
     outcome.picture = &out;
     if (decodinghelper::decodeFile(pfad, job, outcome))
         return true;
-    return verweigert(outcome.reason);
+    return fehlschlag(outcome.reason.text());
 }
 
 // The placeholder for a GIF as LadePicture draws it: the GIF's size from its header; below

@@ -4,6 +4,7 @@
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
 #include "picture/picture_probe.h"
+#include "picture/refusal_reasons.h"
 #include "picture/tiff_memory.h"
 #include "picture/tiff_reader.h"
 #include "picture/tiff_structure.h"
@@ -75,6 +76,20 @@ struct Coding {
 // JPEG pictures are coded again at this quality, as the program's other JPEG turns are.
 constexpr int kJpegQuality = 95;
 
+// Why the turned picture was not written, told as every refusal is: a lack of memory as such,
+// anything else the coder said after a sentence of its own.
+QString notCoded(const QString &found)
+{
+    if (refusal::isWorded(found))
+        return found;
+    return QStringLiteral("Das gedrehte Bild lässt sich nicht kodieren. (Details: %1)").arg(found);
+}
+
+QString noMemory(const char *what)
+{
+    return refusal::notEnoughMemory(QStringLiteral("[TIFF] ") + QLatin1String(what));
+}
+
 // Tells the coder how to code the samples (sizes, layout, colours, compression); false, with
 // the reason, where it refuses.
 bool setCoding(TIFF *tif, const Coding &c, const Messages &m, QString &why)
@@ -138,7 +153,7 @@ bool writeChunks(TIFF *tif, const Layout &l, const RowOf &rowOf, const Messages 
     try {
         chunk.reset(new uchar[std::size_t(chunkBytes)]);
     } catch (const std::bad_alloc &) {
-        why = QStringLiteral("[TIFF] Not enough memory to code the picture");
+        why = noMemory("Not enough memory to code the picture");
         return false;
     }
     auto written = [&](tmsize_t n, qint64 expected) {
@@ -147,8 +162,8 @@ bool writeChunks(TIFF *tif, const Layout &l, const RowOf &rowOf, const Messages 
         why = m.failed() ? m.error : QStringLiteral("[TIFF] The coder refused the picture");
         return false;
     };
-    const auto noMemory = [&why] {
-        why = QStringLiteral("[TIFF] Not enough memory to code the picture");
+    const auto outOfMemory = [&why] {
+        why = noMemory("Not enough memory to code the picture");
         return false;
     };
     for (int p = 0; p < l.planes(); ++p) {
@@ -158,7 +173,7 @@ bool writeChunks(TIFF *tif, const Layout &l, const RowOf &rowOf, const Messages 
                 for (quint32 r = 0; r < n; ++r) {
                     const uchar *row = rowOf(p, int(first + r));
                     if (!row)
-                        return noMemory();
+                        return outOfMemory();
                     copyBytes(chunk.get() + qint64(r) * rowBytes, row, rowBytes);
                 }
                 const quint32 strip = quint32(p) * l.stripsPerPlane() + s;
@@ -177,7 +192,7 @@ bool writeChunks(TIFF *tif, const Layout &l, const RowOf &rowOf, const Messages 
                 for (quint32 r = 0; r < l.tileLength && y + r < l.height; ++r) {
                     const uchar *row = rowOf(p, int(y + r));
                     if (!row)
-                        return noMemory();
+                        return outOfMemory();
                     copyBytes(chunk.get() + qint64(r) * tileRow, row + at, bytes);
                 }
                 const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
@@ -411,8 +426,10 @@ void swapValues(RawIfd &ifd, quint16 a, quint16 b)
 bool codedChunks(const QByteArray &scratch, std::vector<QByteArray> &chunks, QByteArray &jpegTables, QString &why)
 {
     ReadTiff r;
-    if (!r.open(scratch, why))
+    if (!r.open(scratch, why)) {
+        why = QStringLiteral("[TIFF] The coded picture cannot be read: ") + refusal::detailOf(why);
         return false;
+    }
     const Tiff &t = r.tiff;
     quint32 tableBytes = 0;
     void *tables = nullptr;
@@ -594,7 +611,7 @@ Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg
             xmp->count = quint64(xmp->value.size());
         raw.setFirstIfd(r, raw.writeIfd(ifds, main, r));
     } catch (const std::bad_alloc &) {
-        why = QStringLiteral("[TIFF] Not enough memory for the turned file");
+        why = noMemory("Not enough memory for the turned file");
         return Outcome::NotWritten;
     }
     out = std::move(r);
@@ -671,7 +688,7 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
         for (int y = 0; y < r.height(); ++y) {
             const uchar *row = r.row(y);
             if (!row) {
-                why = QStringLiteral("[TIFF] Not enough memory for the turned picture");
+                why = noMemory("Not enough memory for the turned picture");
                 return Outcome::NotWritten;
             }
             prints.back().addRow(row);
@@ -685,8 +702,10 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
     QByteArray scratch, jpegTables;
     std::vector<QByteArray> chunks;
     const RowOf turnedRow = [&rows](int p, int y) { return rows[std::size_t(p)].row(y); };
-    if (!encodeScratch(c, turnedRow, scratch, why) || !codedChunks(scratch, chunks, jpegTables, why))
+    if (!encodeScratch(c, turnedRow, scratch, why) || !codedChunks(scratch, chunks, jpegTables, why)) {
+        why = notCoded(why);
         return Outcome::NotWritten;
+    }
     scratch.clear();
     rows.clear();
     planes.clear();

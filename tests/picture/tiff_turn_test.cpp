@@ -5,6 +5,7 @@
 
 #include "common/test_env.h"
 #include "picture/picture_turn.h"
+#include "picture/refusal_reasons.h"
 #include "picture/tiff_turn.h"
 #include "picture_bytes.h"
 
@@ -437,27 +438,42 @@ TEST(TiffTurn, DamagedAndUnwritableFilesAreRefused)
     QByteArray garbled = lzw;
     for (qsizetype i = 200; i < 600; ++i)
         garbled[i] = char(0xFF);
+    // JPEG strips of a narrow, tall picture: turned, its rows are wider than JPEG data can be.
+    const QByteArray tall = tiffOf(samples(16, 70000, 8, 1), 1, 8, "wl", false, 16, [](TIFF *t) {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+    });
     const QByteArray first = directoryFirst(s);
     {
         QByteArray out;
         ASSERT_EQ(pictureturn::turnPictureFile(first, QStringLiteral("x.tif"), true, out), pictureturn::Result::Turned);
     }
+    // The reason is one German sentence, as the browser shows it, with what was found after it.
+    const QString damaged = refusal::sentence(refusal::Kind::Damaged), cut = refusal::sentence(refusal::Kind::CutShort);
+    const QString notCoded = QStringLiteral("Das gedrehte Bild lässt sich nicht kodieren. (Details: ");
     const struct {
         const char *name;
         QByteArray bytes;
         pictureturn::Result expected;
+        QString reasonStart;
+        const char *found;
     } cases[] = {
-        {"uncompressed, cut at half", plain.left(plain.size() / 2), pictureturn::Result::Unreadable},
-        {"directory first, cut at half", first.left(first.size() / 2), pictureturn::Result::Unreadable},
-        {"LZW, cut at half", lzw.left(lzw.size() / 2), pictureturn::Result::Unreadable},
-        {"LZW, garbled", garbled, pictureturn::Result::Unreadable},
-        {"WebP", webp, pictureturn::Result::NotTurnable},
+        {"uncompressed, cut at half", plain.left(plain.size() / 2), pictureturn::Result::Unreadable, cut, "[TIFF]"},
+        {"directory first, cut at half", first.left(first.size() / 2), pictureturn::Result::Unreadable, cut, "[TIFF]"},
+        {"LZW, cut at half", lzw.left(lzw.size() / 2), pictureturn::Result::Unreadable, cut, "[TIFF]"},
+        {"LZW, garbled", garbled, pictureturn::Result::Unreadable, damaged, "[TIFF]"},
+        {"WebP", webp, pictureturn::Result::NotTurnable, {}, "[TIFF]"},
+        {"JPEG 16 x 70000", tall, pictureturn::Result::NotWritten, notCoded, "too large for JPEG"},
     };
     for (const auto &c : cases) {
         ASSERT_GT(c.bytes.size(), 8) << c.name;
         QByteArray out("untouched");
-        EXPECT_EQ(pictureturn::turnPictureFile(c.bytes, QStringLiteral("x.tif"), true, out), c.expected) << c.name;
+        QString why;
+        EXPECT_EQ(pictureturn::turnPictureFile(c.bytes, QStringLiteral("x.tif"), true, out, nullptr, &why), c.expected)
+            << c.name;
         EXPECT_EQ(out, "untouched") << c.name;
+        EXPECT_TRUE(why.startsWith(c.reasonStart)) << c.name << ": " << why.toStdString();
+        EXPECT_TRUE(why.contains(QLatin1String(c.found))) << c.name << ": " << why.toStdString();
     }
 }
 

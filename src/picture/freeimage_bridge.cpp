@@ -120,6 +120,20 @@ FiBitmap bitmapOf(const cDIBSection &picture)
     return dib;
 }
 
+// A TIFF page of 8-bit RGB or grey samples, decoded by the program's own reader straight into the
+// picture (which the library would hold twice: its own bitmap and the converted copy). False, with
+// `taken` false, for a page of another kind; else whether it was read (the reason as the error
+// text where not).
+bool direktGelesen(const QByteArray &page, cDIBSection &out, bool &taken)
+{
+    QString why;
+    const tiffreader::Direct d = tiffreader::decodeRgbOrGrey(page, out, why);
+    taken = d != tiffreader::Direct::NotTaken;
+    if (d == tiffreader::Direct::Refused)
+        FreeImageFehler = why;
+    return d == tiffreader::Direct::Read;
+}
+
 struct MemoryDeleter {
     void operator()(FIMEMORY *m) const noexcept { FreeImage_CloseMemory(m); }
 };
@@ -430,6 +444,9 @@ bool freeImageDecode(const QByteArray &bytes, int format, cDIBSection &out)
             return false;
         if (page.byRgbaReader)
             return durchRgbaLeser(page.bytes, out, nullptr);
+        bool taken = false;
+        if (const bool read = direktGelesen(page.bytes, out, taken); taken)
+            return read;
         data = tiffFuerBibliothek(page.bytes);
     } else if (FreeImage_FIFSupportsNoPixels(fif)) {
         // The size is read first and must be allowed.
@@ -472,6 +489,13 @@ bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &
             return false;
         if (page.byRgbaReader)
             return durchRgbaLeser(page.bytes, out, &alpha);
+        bool taken = false;
+        if (const bool read = direktGelesen(page.bytes, out, taken); taken) {
+            // Such samples have no alpha.
+            if (read)
+                alpha.ClearUp();
+            return read;
+        }
         data = tiffFuerBibliothek(page.bytes);
     }
     if (FreeImage_FIFSupportsNoPixels(fif)) {

@@ -26,11 +26,10 @@ constexpr qint64 kWholeStripBytes = qint64(32) << 20;
 // No strip, tile or row is larger than the largest allocation libtiff is allowed.
 constexpr qint64 kMostChunkBytes = qint64(1) << 30;
 
-// Whether the strips of the open picture are decoded a row at a time: strips too large to take
-// whole, so that a damaged one stops at its first row that fails, before the memory of the
-// rest is touched. PackBits strips are taken whole (a writer's runs may go on over the end of a
-// row), and so are colours subsampled in blocks of rows.
-bool rowByRow(TIFF *tif)
+// Whether the strips of the open picture can be decoded a row at a time: PackBits strips are
+// taken whole (a writer's runs may go on over the end of a row), and so are colours subsampled in
+// blocks of rows. The strip's size in bytes into `stripBytes`.
+bool rowsApartAllowed(TIFF *tif, qint64 &stripBytes)
 {
     quint16 compression = COMPRESSION_NONE;
     quint32 rows = 0, height = 0;
@@ -38,10 +37,19 @@ bool rowByRow(TIFF *tif)
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
     rows = std::clamp<quint32>(rows, 1, std::max<quint32>(height, 1));
+    stripBytes = TIFFIsTiled(tif) ? 0 : qint64(TIFFStripSize64(tif));
     if (TIFFIsTiled(tif) || compression == COMPRESSION_PACKBITS)
         return false;
-    const qint64 strip = qint64(TIFFStripSize64(tif));
-    return strip > kWholeStripBytes && qint64(TIFFScanlineSize64(tif)) * rows == strip;
+    return qint64(TIFFScanlineSize64(tif)) * rows == stripBytes;
+}
+
+// Whether the strips of the open picture are decoded a row at a time: strips larger than
+// `wholeStrip` bytes where rowsApartAllowed, so that a damaged one stops at its first row that
+// fails, before the memory of the rest is touched.
+bool rowByRow(TIFF *tif, qint64 wholeStrip = kWholeStripBytes)
+{
+    qint64 strip = 0;
+    return rowsApartAllowed(tif, strip) && strip > wholeStrip;
 }
 
 // JPEG-coded colours come out of the codec as RGB, whatever their subsampling.
@@ -249,6 +257,89 @@ ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
     return shown;
 }
 
+// Decodes the picture of layout l a band of rows at a time, plane by plane from the top: a strip,
+// a row of tiles, or (rowsApart) one row of a strip. bandRows(p, first, n) gives the memory for
+// rows first to first + n - 1 of plane p, l.rowBytes() apart (nullptr where there is none);
+// bandDone(p, first, n) takes them once they are whole. False, with the reason, at the first strip
+// or tile that fails.
+template <class Rows, class Done>
+bool decodeBands(TIFF *tif, const Layout &l, Messages &m, bool rowsApart, QString &why, Rows bandRows, Done bandDone)
+{
+    auto failed = [&](quint32 which) {
+        const QString said = m.reason();
+        why = refusal::damaged(!said.isEmpty() ? said : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which));
+        return false;
+    };
+    const auto noMemory = [&why] {
+        why = refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for the picture"));
+        return false;
+    };
+    const qint64 rowBytes = l.rowBytes();
+    const tiffmemory::DecodingPixels decoding(m);
+    auto silenced = [&](quint32 which) {
+        why = heardAfterSilence(tif, m, which);
+        return !why.isEmpty();
+    };
+    if (!l.tiled && rowsApart) {
+        for (int p = 0; p < l.planes(); ++p)
+            for (quint32 y = 0; y < l.height; ++y) {
+                const quint32 strip = TIFFComputeStrip(tif, y, quint16(p));
+                uchar *row = bandRows(p, y, 1u);
+                if (!row)
+                    return noMemory();
+                if (TIFFReadScanline(tif, row, y, quint16(p)) < 0 || m.failed())
+                    return failed(strip);
+                if (silenced(strip) || !bandDone(p, y, 1u))
+                    return false;
+            }
+    } else if (!l.tiled) {
+        const quint32 strips = l.stripsPerPlane();
+        for (int p = 0; p < l.planes(); ++p)
+            for (quint32 s = 0; s < strips; ++s) {
+                const quint32 first = s * l.rowsPerStrip, n = std::min(l.rowsPerStrip, l.height - first);
+                const qint64 bytes = qint64(n) * rowBytes;
+                const quint32 strip = quint32(p) * strips + s;
+                uchar *rows = bandRows(p, first, n);
+                if (!rows)
+                    return noMemory();
+                if (TIFFReadEncodedStrip(tif, strip, rows, tmsize_t(bytes)) != bytes || m.failed())
+                    return failed(strip);
+                if (silenced(strip) || !bandDone(p, first, n))
+                    return false;
+            }
+    } else {
+        const qint64 tileRow = l.tileRowBytes(), tileBytes = tileRow * l.tileLength;
+        std::unique_ptr<uchar[]> tile(new (std::nothrow) uchar[std::size_t(tileBytes)]);
+        if (!tile) {
+            why = refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for a tile"));
+            return false;
+        }
+        for (int p = 0; p < l.planes(); ++p)
+            for (quint32 ty = 0; ty < l.tilesDown(); ++ty) {
+                const quint32 y = ty * l.tileLength, n = std::min(l.tileLength, l.height - y);
+                uchar *rows = bandRows(p, y, n);
+                if (!rows)
+                    return noMemory();
+                for (quint32 tx = 0; tx < l.tilesAcross(); ++tx) {
+                    const quint32 x = tx * l.tileWidth;
+                    const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
+                    if (TIFFReadEncodedTile(tif, which, tile.get(), tmsize_t(tileBytes)) != tileBytes || m.failed())
+                        return failed(which);
+                    if (silenced(which))
+                        return false;
+                    // Tiles are whole multiples of 16 pixels: each starts on a whole byte.
+                    const qint64 at = qint64(x) * l.bitsPerPixel() / 8;
+                    const qint64 bytes = std::min(tileRow, rowBytes - at);
+                    for (quint32 r = 0; r < n; ++r)
+                        std::memcpy(rows + qint64(r) * rowBytes + at, tile.get() + qint64(r) * tileRow, std::size_t(bytes));
+                }
+                if (!bandDone(p, y, n))
+                    return false;
+            }
+    }
+    return true;
+}
+
 // The samples of the picture of layout l, as stored.
 bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QString &why)
 {
@@ -258,64 +349,12 @@ bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QStri
             why = refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for the picture"));
             return false;
         }
-    auto failed = [&](quint32 which) {
-        const QString said = m.reason();
-        why = refusal::damaged(!said.isEmpty() ? said : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which));
+    const bool decoded = decodeBands(
+        tif, l, m, !l.tiled && rowByRow(tif), why,
+        [&out](int p, quint32 first, quint32) { return out[std::size_t(p)].row(int(first)); },
+        [](int, quint32, quint32) { return true; });
+    if (!decoded)
         return false;
-    };
-    const qint64 rowBytes = l.rowBytes();
-    const tiffmemory::DecodingPixels decoding(m);
-    auto silenced = [&](quint32 which) {
-        why = heardAfterSilence(tif, m, which);
-        return !why.isEmpty();
-    };
-    if (!l.tiled && rowByRow(tif)) {
-        for (int p = 0; p < l.planes(); ++p)
-            for (quint32 y = 0; y < l.height; ++y) {
-                const quint32 strip = TIFFComputeStrip(tif, y, quint16(p));
-                if (TIFFReadScanline(tif, out[std::size_t(p)].row(int(y)), y, quint16(p)) < 0 || m.failed())
-                    return failed(strip);
-                if (silenced(strip))
-                    return false;
-            }
-    } else if (!l.tiled) {
-        const quint32 strips = l.stripsPerPlane();
-        for (int p = 0; p < l.planes(); ++p)
-            for (quint32 s = 0; s < strips; ++s) {
-                const quint32 first = s * l.rowsPerStrip;
-                const qint64 bytes = qint64(std::min(l.rowsPerStrip, l.height - first)) * rowBytes;
-                const quint32 strip = quint32(p) * strips + s;
-                if (TIFFReadEncodedStrip(tif, strip, out[std::size_t(p)].row(int(first)), tmsize_t(bytes)) != bytes
-                    || m.failed())
-                    return failed(strip);
-                if (silenced(strip))
-                    return false;
-            }
-    } else {
-        const qint64 tileRow = l.tileRowBytes(), tileBytes = tileRow * l.tileLength;
-        std::unique_ptr<uchar[]> tile;
-        try {
-            tile.reset(new uchar[std::size_t(tileBytes)]);
-        } catch (const std::bad_alloc &) {
-            why = refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for a tile"));
-            return false;
-        }
-        for (int p = 0; p < l.planes(); ++p)
-            for (quint32 ty = 0; ty < l.tilesDown(); ++ty)
-                for (quint32 tx = 0; tx < l.tilesAcross(); ++tx) {
-                    const quint32 x = tx * l.tileWidth, y = ty * l.tileLength;
-                    const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
-                    if (TIFFReadEncodedTile(tif, which, tile.get(), tmsize_t(tileBytes)) != tileBytes || m.failed())
-                        return failed(which);
-                    if (silenced(which))
-                        return false;
-                    // Tiles are whole multiples of 16 pixels: each starts on a whole byte.
-                    const qint64 at = qint64(x) * l.bitsPerPixel() / 8;
-                    const qint64 bytes = std::min(tileRow, rowBytes - at);
-                    for (quint32 r = 0; r < l.tileLength && y + r < l.height; ++r)
-                        std::memcpy(out[std::size_t(p)].row(int(y + r)) + at, tile.get() + qint64(r) * tileRow, std::size_t(bytes));
-                }
-    }
     planes = std::move(out);
     return true;
 }
@@ -526,6 +565,78 @@ bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QS
         alpha->swap(coverage);
     }
     return true;
+}
+
+namespace {
+
+// Strips larger than this are decoded a row at a time into the picture, where the codec allows.
+constexpr qint64 kDirectStripBytes = qint64(1) << 20;
+
+// Whether the opened picture of layout l is one decodeRgbOrGrey reads: 8-bit unsigned samples, RGB
+// or grey with black at zero, no extra samples, coded without JPEG (whose colours the codec may
+// convert).
+bool rgbOrGrey(TIFF *tif, const Layout &l)
+{
+    quint16 photometric = 0, format = SAMPLEFORMAT_UINT;
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric))
+        return false;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    const bool rgb = photometric == PHOTOMETRIC_RGB && l.samples == 3;
+    const bool grey = photometric == PHOTOMETRIC_MINISBLACK && l.samples == 1;
+    return (rgb || grey) && l.bits == 8 && format == SAMPLEFORMAT_UINT && l.compression != COMPRESSION_JPEG
+           && l.compression != COMPRESSION_OJPEG;
+}
+
+} // namespace
+
+Direct decodeRgbOrGrey(const QByteArray &file, cDIBSection &out, QString &why)
+{
+    ReadTiff r;
+    r.file.mapped = true;
+    Layout l;
+    bool unknown = false;
+    QString unused;
+    if (!r.open(file, unused) || !readLayout(r.tiff.get(), file, l, unused, unknown) || !rgbOrGrey(r.tiff.get(), l))
+        return Direct::NotTaken;
+    TIFF *tif = r.tiff.get();
+    // The memory of one band: a strip (of a row where strips are large), or a row of tiles.
+    qint64 strip = 0;
+    const bool rowsApart = rowsApartAllowed(tif, strip) && strip > kDirectStripBytes;
+    const qint64 rowBytes = l.rowBytes();
+    const qint64 bandBytes = l.tiled ? rowBytes * l.tileLength : rowsApart ? rowBytes : rowBytes * l.rowsPerStrip;
+    std::unique_ptr<uchar[]> band(new (std::nothrow) uchar[std::size_t(bandBytes)]);
+    cDIBSection picture;
+    if (!band || !picture.createForOverwrite(int(l.width), int(l.height))) {
+        why = refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for the picture"));
+        return Direct::Refused;
+    }
+    // Each band's samples go to their places in the picture's pixels (blue, green, red).
+    const bool grey = l.samples == 1, planar = l.planes() > 1;
+    const auto place = [&](int p, quint32 first, quint32 n) {
+        for (quint32 k = 0; k < n; ++k) {
+            const uchar *s = band.get() + qint64(k) * rowBytes;
+            uchar *d = picture.pixel(0, int(first + k));
+            if (grey) {
+                for (quint32 x = 0; x < l.width; ++x, d += 3)
+                    d[0] = d[1] = d[2] = s[x];
+            } else if (planar) {
+                d += 2 - p;
+                for (quint32 x = 0; x < l.width; ++x, d += 3)
+                    *d = s[x];
+            } else {
+                for (quint32 x = 0; x < l.width; ++x, s += 3, d += 3) {
+                    d[0] = s[2];
+                    d[1] = s[1];
+                    d[2] = s[0];
+                }
+            }
+        }
+        return true;
+    };
+    if (!decodeBands(tif, l, r.messages, rowsApart, why, [&band](int, quint32, quint32) { return band.get(); }, place))
+        return Direct::Refused;
+    out.swap(picture);
+    return Direct::Read;
 }
 
 bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, QString &why)

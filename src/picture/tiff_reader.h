@@ -105,6 +105,15 @@ ShownPage shownPage(const QByteArray &file);
 // The same for the file at `path`, read where it lies.
 ShownPage fileShownPage(const QString &path);
 
+// The first picture of a TIFF file of 8-bit RGB or grey samples (black at zero, no extra samples,
+// any compression but JPEG, interleaved or planar, in strips or tiles) into `out` (24 bits, its rows
+// as they are stored), decoded a band of rows at a time straight into the picture: the picture is
+// held once, beside the memory of one strip (of one row where strips are large) or one row of tiles.
+// NotTaken, `out` unchanged, for a picture of any other kind; Refused, with the reason, where its
+// samples cannot be decoded whole.
+enum class Direct { Read, Refused, NotTaken };
+Direct decodeRgbOrGrey(const QByteArray &file, cDIBSection &out, QString &why);
+
 // The page a TIFF of grey and alpha samples of 16 bits shows (shownPage) as an 8-bit grey picture
 // and its alpha, each sample at its nearest level. False, with the reason, for any other TIFF or
 // a damaged one.

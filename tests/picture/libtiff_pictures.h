@@ -30,6 +30,8 @@ struct Layout {
     int bits = 8;       // 8 or 16
     quint16 photometric = PHOTOMETRIC_RGB;
     quint16 orientation = 0; // written where not 0
+    quint32 rowsPerStrip = 8;
+    quint16 predictor = 0; // written where not 0
 };
 
 // The samples of a picture of w x h, interleaved (16 bits in the machine's order): each tells
@@ -83,8 +85,10 @@ inline QByteArray written(const Layout &l, int w, int h, const QByteArray &sampl
             TIFFSetField(t, TIFFTAG_TILEWIDTH, quint32(kTile));
             TIFFSetField(t, TIFFTAG_TILELENGTH, quint32(kTile));
         } else {
-            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, quint32(8));
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, l.rowsPerStrip);
         }
+        if (l.predictor)
+            TIFFSetField(t, TIFFTAG_PREDICTOR, l.predictor);
         const int bytes = l.bits / 8, planes = l.apart ? l.samples : 1, perPixel = l.apart ? 1 : l.samples;
         // The sample s (of plane p) of pixel (x, y) into `to`.
         const auto put = [&](char *to, int x, int y, int p) {

@@ -21,6 +21,7 @@
 #include "picture/picture_turn.h"
 #include "picture/reduced_load.h"
 #include "picture/refusal_reasons.h"
+#include "picture/tiff_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -302,5 +303,87 @@ TEST(LibtiffPictureRefused, TellsWhatItFound)
         refusal::Refusal found;
         ASSERT_TRUE(refusal::read(why, found)) << why.toStdString();
         EXPECT_EQ(int(found.kind), int(c.kind)) << why.toStdString();
+    }
+}
+
+// TIFFs of 8-bit RGB or grey samples are decoded by the program's own reader straight into the
+// picture, a band at a time, in every layout: each pixel as stored, on the loader too. Pictures of
+// other samples are left to the codec library.
+TEST(LibtiffPictureDirect, RgbAndGreyAreDecodedIntoThePictureExactly)
+{
+    struct Case {
+        const char *name;
+        Layout layout;
+        int w, h;
+    };
+    const auto rgb = [](quint16 compression, bool apart, bool tiled) {
+        Layout l;
+        l.compression = compression;
+        l.apart = apart;
+        l.tiled = tiled;
+        return l;
+    };
+    Layout grey = rgb(COMPRESSION_ADOBE_DEFLATE, false, false);
+    grey.samples = 1;
+    grey.photometric = PHOTOMETRIC_MINISBLACK;
+    Layout greyTiles = grey;
+    greyTiles.tiled = true;
+    // Strips over a mebibyte are decoded a row at a time.
+    Layout large = rgb(COMPRESSION_LZW, false, false);
+    large.rowsPerStrip = 600;
+    large.predictor = PREDICTOR_HORIZONTAL;
+    Layout largeApart = large;
+    largeApart.apart = true;
+    Layout packBitsLarge = rgb(COMPRESSION_PACKBITS, false, false);
+    packBitsLarge.rowsPerStrip = 600;
+    const Case cases[] = {
+        {"uncompressed strips", rgb(COMPRESSION_NONE, false, false), kW, kH},
+        {"LZW strips", rgb(COMPRESSION_LZW, false, false), kW, kH},
+        {"PackBits strips", rgb(COMPRESSION_PACKBITS, false, false), kW, kH},
+        {"Deflate planes", rgb(COMPRESSION_ADOBE_DEFLATE, true, false), kW, kH},
+        {"uncompressed tiles", rgb(COMPRESSION_NONE, false, true), kW, kH},
+        {"LZW tiles, planes", rgb(COMPRESSION_LZW, true, true), kW, kH},
+        {"grey strips", grey, kW, kH},
+        {"grey tiles", greyTiles, kW, kH},
+        {"LZW, strips of 1.2 MiB", large, 700, 600},
+        {"LZW planes, strips of 1.2 MiB", largeApart, 700, 600},
+        {"PackBits, strips of 1.2 MiB", packBitsLarge, 700, 600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray samples = libtiffpictures::samplesOf(c.w, c.h, c.layout.samples, 8);
+        const QByteArray file = libtiffpictures::written(c.layout, c.w, c.h, samples);
+        ASSERT_FALSE(file.isEmpty());
+        cDIBSection expected;
+        ASSERT_TRUE(expected.Create(c.w, c.h));
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const uchar *s = reinterpret_cast<const uchar *>(samples.constData()) + (qsizetype(y) * c.w + x) * c.layout.samples;
+                uchar *d = expected.pixel(x, y);
+                d[0] = s[c.layout.samples == 3 ? 2 : 0];
+                d[1] = s[c.layout.samples == 3 ? 1 : 0];
+                d[2] = s[0];
+            }
+        cDIBSection direct;
+        QString why;
+        ASSERT_EQ(tiffreader::decodeRgbOrGrey(file, direct, why), tiffreader::Direct::Read) << why.toStdString();
+        EXPECT_TRUE(picturetest::samePixels(direct, expected));
+        const QString path = testfiles::writeFile(testfiles::folder(QStringLiteral("libtiff_direct")) + QStringLiteral("d.tif"), file);
+        cDIBSection loaded;
+        ASSERT_TRUE(ladeBildInDib(loaded, path)) << letzterLadefehler().toStdString();
+        EXPECT_TRUE(picturetest::samePixels(loaded, expected));
+    }
+    // Samples of 16 bits, alpha, and JPEG-coded colours are not taken.
+    Layout deep = rgb(COMPRESSION_LZW, false, false);
+    deep.bits = 16;
+    Layout withAlpha = rgb(COMPRESSION_LZW, false, false);
+    withAlpha.samples = 4;
+    for (const Layout &l : {deep, withAlpha}) {
+        cDIBSection untouched;
+        QString why;
+        EXPECT_EQ(tiffreader::decodeRgbOrGrey(libtiffpictures::written(l, kW, kH, libtiffpictures::samplesOf(kW, kH, l.samples, l.bits)),
+                                              untouched, why),
+                  tiffreader::Direct::NotTaken);
+        EXPECT_FALSE(untouched.isCreated());
     }
 }

@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <algorithm>
+#include <cstdlib>
 #include <tuple>
 
 using namespace dibtest;
@@ -28,6 +30,77 @@ Bgr szene(int x, int y)
 cDIBSection ausschnitt(int w, int h, int sx, int sy)
 {
     return pictureOf(w, h, [=](int x, int y) { return szene(sx + x, sy + y); });
+}
+
+// The squared difference of two pixels, summed over their channels.
+qint64 abstand2(const Bgr &a, const Bgr &b)
+{
+    qint64 s = 0;
+    for (int c = 0; c < 3; ++c)
+        s += (int(a[c]) - int(b[c])) * (int(a[c]) - int(b[c]));
+    return s;
+}
+
+// The search as its header describes it, candidate by candidate: pass 1 compares the right
+// picture's column 0 (stored rows 20 .. H-21) with the left picture's columns ceil((W-1)/3) ..
+// W-1 at stored rows d .. H-41+d, pass 2 the left picture's last column with the right picture's
+// columns 0 .. (2W-2)/3; the lowest cost, the first in search order among equal ones.
+pano::Suchergebnis sucheEinzeln(const cDIBSection &links, const cDIBSection &rechts)
+{
+    const int W = links.Width(), H = links.Height();
+    pano::Suchergebnis e;
+    qint64 best = -1;
+    const auto pass = [&](const cDIBSection &kandidat, int von, int bis, const cDIBSection &ref, int refX,
+                          bool erster) {
+        for (int d = 0; d <= 40; ++d)
+            for (int x = von; x <= bis; ++x) {
+                qint64 c = 0;
+                for (int i = 0; i + 41 <= H; ++i)
+                    c += abstand2(at(kandidat, x, d + i), at(ref, refX, 20 + i));
+                if (best < 0 || c < best) {
+                    best = c;
+                    e.X = erster ? x : W - 1 - x;
+                    e.Y = erster ? 20 - d : d - 20;
+                }
+            }
+    };
+    pass(links, (W + 1) / 3, W - 1, rechts, 0, true);
+    pass(rechts, 0, (2 * W - 2) / 3, links, W - 1, false);
+    return e;
+}
+
+// The refinement as its header describes it: every candidate within the radii, compared over up
+// to 16 columns of the right picture spread over the overlap and the rows all candidates share;
+// the lowest sum, the one nearest to (X, Y) among equal ones.
+pano::Suchergebnis verfeinereEinzeln(const cDIBSection &links, const cDIBSection &rechts, int X, int Y, int rx, int ry)
+{
+    const int W = links.Width(), H = links.Height();
+    const int x0 = std::max(1, X - rx), x1 = std::min(W - 1, X + rx);
+    const int ueberlappung = W - x1;
+    const int s0 = std::max(0, Y + ry), s1 = std::min(H, H + Y - ry);
+    const int anzahl = std::min(16, ueberlappung);
+    pano::Suchergebnis e;
+    e.X = X;
+    e.Y = Y;
+    qint64 best = -1;
+    int bestAbstand = 0;
+    for (int x = x0; x <= x1; ++x)
+        for (int y = Y - ry; y <= Y + ry; ++y) {
+            qint64 summe = 0;
+            for (int j = 0; j < anzahl; ++j) {
+                const int k = int(qint64(j) * ueberlappung / anzahl + ueberlappung / (2 * anzahl));
+                for (int s = s0; s < s1; ++s)
+                    summe += abstand2(at(rechts, k, s), at(links, x + k, s - y));
+            }
+            const int abstand = std::abs(x - X) + std::abs(y - Y);
+            if (best < 0 || summe < best || (summe == best && abstand < bestAbstand)) {
+                best = summe;
+                bestAbstand = abstand;
+                e.X = x;
+                e.Y = y;
+            }
+        }
+    return e;
 }
 
 } // namespace
@@ -80,6 +153,49 @@ TEST(PanoVerfeinerung, FindsTheTrueOffsetNearTheScaledOne)
     EXPECT_EQ(e.Y, 2);
     std::atomic<bool> zu{true};
     EXPECT_TRUE(pano::verfeinereUeberlappung(flach, flach, 300, 2, 6, 4, &zu).abgebrochen);
+}
+
+// Two unrelated cuts: every candidate's cost is about the same, so the one chosen depends on each
+// sum to the last byte. Widths whose candidate runs end at every place of the vector units, more
+// candidates than the search sums at once, pictures with no row to compare.
+TEST(PanoSuche, ChoosesWhatEveryCandidateCostsOneByOne)
+{
+    struct Fall {
+        int w, h;
+    } faelle[] = {{10, 41}, {23, 44}, {61, 45}, {300, 120}, {1700, 50}, {200, 40}};
+    for (const Fall &f : faelle)
+        for (const int verschiebung : {0, 777, 4242}) {
+            const cDIBSection links = ausschnitt(f.w, f.h, 3 * verschiebung, verschiebung);
+            const cDIBSection rechts = ausschnitt(f.w, f.h, 9000 + verschiebung, 5000);
+            const pano::Suchergebnis e = pano::sucheUeberlappung(links, rechts);
+            const pano::Suchergebnis erwartet = sucheEinzeln(links, rechts);
+            EXPECT_EQ(e.X, erwartet.X) << f.w << "x" << f.h << " at " << verschiebung;
+            EXPECT_EQ(e.Y, erwartet.Y) << f.w << "x" << f.h << " at " << verschiebung;
+        }
+}
+
+// The same for the refinement: radii whose runs of candidates fit the vector units exactly, fall
+// short of one or end within one; overlaps of fewer than 16 columns; candidates cut at column 1
+// and rows cut by the offsets.
+TEST(PanoVerfeinerung, ChoosesWhatEveryCandidateCostsOneByOne)
+{
+    struct Fall {
+        int w, h, X, Y, rx, ry;
+    } faelle[] = {{600, 400, 352, 5, 6, 4},   {600, 300, 300, 0, 2, 2},   {600, 300, 250, -3, 3, 1},
+                  {900, 200, 880, 2, 11, 11}, {500, 150, 5, 0, 9, 3},     {1000, 70, 600, 30, 10, 10},
+                  {640, 90, 320, -7, 0, 5},   {700, 60, 400, 1, 15, 2}};
+    for (const Fall &f : faelle)
+        for (const int verschiebung : {0, 999}) {
+            const cDIBSection links = ausschnitt(f.w, f.h, verschiebung, 2 * verschiebung);
+            const cDIBSection rechts = ausschnitt(f.w, f.h, 7000 + verschiebung, 3000);
+            const pano::Suchergebnis e = pano::verfeinereUeberlappung(links, rechts, f.X, f.Y, f.rx, f.ry);
+            const pano::Suchergebnis erwartet = verfeinereEinzeln(links, rechts, f.X, f.Y, f.rx, f.ry);
+            const auto fall = [&] {
+                return QStringLiteral("%1x%2 r %3,%4 at %5").arg(f.w).arg(f.h).arg(f.rx).arg(f.ry).arg(verschiebung);
+            };
+            EXPECT_EQ(e.X, erwartet.X) << qPrintable(fall());
+            EXPECT_EQ(e.Y, erwartet.Y) << qPrintable(fall());
+        }
 }
 
 // Equal costs: the first candidate in search order (pass 1, d = 0, the smallest x) wins; so

@@ -6,80 +6,171 @@
 #include <cstring>
 #include <vector>
 
+#include <immintrin.h>
+
 namespace pano {
 
 namespace {
-
-struct Referenz {
-    std::vector<int> b, g, r;
-};
-
-// Column x of the picture, stored rows 0 .. H-1, as three integer arrays.
-Referenz referenzSpalte(const cDIBSection &bild, int x)
-{
-    const int H = bild.Height();
-    Referenz ref;
-    ref.b.resize(std::size_t(H));
-    ref.g.resize(std::size_t(H));
-    ref.r.resize(std::size_t(H));
-    for (int row = 0; row < H; ++row) {
-        const uchar *p = bild.scanLine(row) + 3 * std::ptrdiff_t(x);
-        ref.b[std::size_t(row)] = p[0];
-        ref.g[std::size_t(row)] = p[1];
-        ref.r[std::size_t(row)] = p[2];
-    }
-    return ref;
-}
-
-// The cost of column x of bild, stored rows d .. H-41+d, against the reference rows 20 .. H-21.
-qint64 kosten(const cDIBSection &bild, int x, int d, const Referenz &ref)
-{
-    const int H = bild.Height();
-    const std::ptrdiff_t stride = bild.BytesPerScanLine();
-    const uchar *p = bild.DIBSectionBitsPtr() + std::ptrdiff_t(d) * stride + 3 * std::ptrdiff_t(x);
-    qint64 summe = 0;
-    for (int row = d, k = 20; row <= H - 41 + d; ++row, ++k, p += stride) {
-        const int db = int(p[0]) - ref.b[std::size_t(k)];
-        const int dg = int(p[1]) - ref.g[std::size_t(k)];
-        const int dr = int(p[2]) - ref.r[std::size_t(k)];
-        summe += qint64(db * db + dg * dg + dr * dr);
-    }
-    return summe;
-}
 
 bool gesetzt(const std::atomic<bool> *flag)
 {
     return flag && flag->load(std::memory_order_relaxed);
 }
 
+// Rows of the right picture taken together: the sums of a block stay in registers while its rows
+// are added, and the left rows the block reaches for its offsets stay in the first-level cache.
+constexpr int kBlockZeilen = 16;
+
+// Each row of the block's right pixel repeated over the run of nb bytes, in 16-bit lanes.
+void fuelleMuster(const uchar *r, std::ptrdiff_t stride, int n, int nb, quint16 *muster)
+{
+    for (int t = 0; t < n; ++t) {
+        const uchar *p = r + std::ptrdiff_t(t) * stride;
+        quint16 *m = muster + std::size_t(t) * std::size_t(nb);
+        for (int j = 0; j < nb; j += 3) {
+            m[j] = p[0];
+            m[j + 1] = p[1];
+            m[j + 2] = p[2];
+        }
+    }
+}
+
+// The bytes from j0 to nb of a block of n rows, one at a time.
+void summiereRest(const uchar *q0, std::ptrdiff_t stride, int n, int j0, int nb, const quint16 *muster,
+                  quint32 *summe)
+{
+    for (int j = j0; j < nb; ++j) {
+        quint32 rest = 0;
+        for (int t = 0; t < n; ++t) {
+            const int d = int(q0[std::ptrdiff_t(t) * stride + j])
+                          - int(muster[std::size_t(t) * std::size_t(nb) + std::size_t(j)]);
+            rest += quint32(d * d);
+        }
+        summe[j] += rest;
+    }
+}
+
+// Sixteen bytes of the run for the n rows of a block from q (the left picture) and m (the block's
+// right pixels), the lanes `auswahl` leaves, added to their sums at ziel.
+__attribute__((target("avx2"))) inline void summiereSechzehnAvx2(const uchar *q, const quint16 *m,
+                                                                  std::ptrdiff_t stride, int nb, int n,
+                                                                  __m256i auswahl, quint32 *ziel)
+{
+    // Lanes 0-3 and 8-11 in `unten`, 4-7 and 12-15 in `oben` (the unpacking works in halves of
+    // 128 bits); put in order once the block is added.
+    const __m256i null = _mm256_setzero_si256();
+    __m256i unten = null, oben = null;
+    for (int t = 0; t < n; ++t, q += stride, m += nb) {
+        const __m256i lq = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q)));
+        const __m256i rm = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(m));
+        const __m256i d = _mm256_sub_epi16(lq, rm);
+        const __m256i dd = _mm256_and_si256(_mm256_mullo_epi16(d, d), auswahl);
+        unten = _mm256_add_epi32(unten, _mm256_unpacklo_epi16(dd, null));
+        oben = _mm256_add_epi32(oben, _mm256_unpackhi_epi16(dd, null));
+    }
+    __m256i *z = reinterpret_cast<__m256i *>(ziel);
+    _mm256_storeu_si256(z, _mm256_add_epi32(_mm256_loadu_si256(z), _mm256_permute2x128_si256(unten, oben, 0x20)));
+    _mm256_storeu_si256(z + 1,
+                        _mm256_add_epi32(_mm256_loadu_si256(z + 1), _mm256_permute2x128_si256(unten, oben, 0x31)));
+}
+
+// summiereZeilen with the 256-bit vector unit: sixteen bytes at a time in 16-bit lanes (the
+// square of a difference, at most 255 * 255, fits one; taken modulo 2^16 it is the same), added up
+// in 32 bits.
+__attribute__((target("avx2"))) void summiereZeilenAvx2(const uchar *r, const uchar *l, std::ptrdiff_t stride,
+                                                         int zeilen, int ny, int nb, quint16 *muster, quint32 *a)
+{
+    const int voll = nb / 16 * 16;
+    // The last sixteen bytes where nb is no multiple of 16: those before `voll` are summed already
+    // and masked out.
+    const bool restVektor = nb > voll && nb >= 16;
+    alignas(32) quint16 maske[16];
+    for (int i = 0; i < 16; ++i)
+        maske[i] = nb - 16 + i >= voll ? 0xffff : 0;
+    const __m256i restMaske = _mm256_load_si256(reinterpret_cast<const __m256i *>(maske));
+    const __m256i alle = _mm256_set1_epi16(-1);
+    for (int s0 = 0; s0 < zeilen; s0 += kBlockZeilen) {
+        const int n = std::min(kBlockZeilen, zeilen - s0);
+        fuelleMuster(r + std::ptrdiff_t(s0) * stride, stride, n, nb, muster);
+        for (int y = 0; y < ny; ++y) {
+            const uchar *q0 = l + std::ptrdiff_t(s0 - y) * stride;
+            quint32 *summe = a + std::size_t(y) * std::size_t(nb);
+            for (int j = 0; j < voll; j += 16)
+                summiereSechzehnAvx2(q0 + j, muster + j, stride, nb, n, alle, summe + j);
+            if (restVektor)
+                summiereSechzehnAvx2(q0 + nb - 16, muster + nb - 16, stride, nb, n, restMaske, summe + nb - 16);
+            else
+                summiereRest(q0, stride, n, voll, nb, muster, summe);
+        }
+    }
+}
+
+void summiereZeilenEinzeln(const uchar *r, const uchar *l, std::ptrdiff_t stride, int zeilen, int ny, int nb,
+                           quint16 *muster, quint32 *a)
+{
+    for (int s0 = 0; s0 < zeilen; s0 += kBlockZeilen) {
+        const int n = std::min(kBlockZeilen, zeilen - s0);
+        fuelleMuster(r + std::ptrdiff_t(s0) * stride, stride, n, nb, muster);
+        for (int y = 0; y < ny; ++y)
+            summiereRest(l + std::ptrdiff_t(s0 - y) * stride, stride, n, 0, nb, muster,
+                         a + std::size_t(y) * std::size_t(nb));
+    }
+}
+
 // For `zeilen` rows from r (the right picture's pixel) and l (the left picture's run of nb bytes
 // for the first candidate row offset, the next offsets one row lower each): adds every byte's
-// squared difference to its sum in a (ny runs of nb sums). muster is room for nb bytes. Built
-// for the wider vector units too, the one the processor has is taken.
-__attribute__((target_clones("avx2", "default"))) void summiereZeilen(const uchar *r, const uchar *l,
-                                                                       std::ptrdiff_t stride, int zeilen, int ny,
-                                                                       int nb, uchar *muster, quint32 *a)
+// squared difference to its sum in a (ny runs of nb sums; at most 0x7fff rows, so that no sum
+// passes 32 bits). muster is room for kBlockZeilen * nb values.
+void summiereZeilen(const uchar *r, const uchar *l, std::ptrdiff_t stride, int zeilen, int ny, int nb,
+                    quint16 *muster, quint32 *a)
 {
-    for (int s = 0; s < zeilen; ++s, r += stride, l += stride) {
-        for (int j = 0; j < nb; j += 3) {
-            muster[j] = r[0];
-            muster[j + 1] = r[1];
-            muster[j + 2] = r[2];
-        }
-        // The row that the lowest offset reaches a few rows on.
-        __builtin_prefetch(l + 8 * stride);
-        __builtin_prefetch(l + 8 * stride + 64);
-        __builtin_prefetch(r + 8 * stride);
-        for (int y = 0; y < ny; ++y) {
-            const uchar *__restrict q = l - std::ptrdiff_t(y) * stride;
-            const uchar *__restrict m = muster;
-            quint32 *__restrict summe = a + std::size_t(y) * std::size_t(nb);
-            for (int j = 0; j < nb; ++j) {
-                const int d = int(q[j]) - int(m[j]);
-                summe[j] += quint32(d * d);
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        summiereZeilenAvx2(r, l, stride, zeilen, ny, nb, muster, a);
+    else
+        summiereZeilenEinzeln(r, l, stride, zeilen, ny, nb, muster, a);
+}
+
+// The search's row offsets: d = 0 .. 40 compares the candidate's stored rows d .. d + zeilen - 1
+// with the reference rows 20 .. 19 + zeilen.
+constexpr int kVersaetze = 41;
+
+// The cost of every candidate column against one reference column: for each d and each of the
+// `kandidaten` columns from the run at spalten (stored row 0), the sum of squared differences of
+// its stored rows d .. d + H - 41 against the pixel at referenz in stored rows 20 .. H - 21, at
+// [d * kandidaten + k]. All 0 for pictures of 40 rows or fewer, where no row is compared.
+std::vector<qint64> spaltenKosten(const cDIBSection &bild, int spalte0, int kandidaten, const cDIBSection &refBild,
+                                  int refSpalte)
+{
+    std::vector<qint64> kosten(std::size_t(kVersaetze) * std::size_t(kandidaten), 0);
+    const int zeilen = bild.Height() - (kVersaetze - 1);
+    if (zeilen <= 0 || kandidaten <= 0)
+        return kosten;
+    const std::ptrdiff_t stride = bild.BytesPerScanLine();
+    // Candidates in runs, so that the byte sums of a run stay small; rows in chunks small enough
+    // for their 32 bits. Right row s is reference row 20 + s; offset index y = 40 - d reaches the
+    // candidate's row 40 + s - y.
+    constexpr int kLauf = 512;
+    const int lauf = std::min(kLauf, kandidaten);
+    std::vector<quint32> summen(std::size_t(kVersaetze) * std::size_t(3 * lauf));
+    std::vector<quint16> muster(std::size_t(kBlockZeilen) * std::size_t(3 * lauf));
+    for (int k0 = 0; k0 < kandidaten; k0 += kLauf) {
+        const int nk = std::min(kLauf, kandidaten - k0), nb = 3 * nk;
+        for (int c = 0; c < zeilen; c += 0x7fff) {
+            std::fill(summen.begin(), summen.end(), 0u);
+            summiereZeilen(refBild.scanLine(20 + c) + 3 * std::ptrdiff_t(refSpalte),
+                           bild.scanLine(kVersaetze - 1 + c) + 3 * std::ptrdiff_t(spalte0 + k0), stride,
+                           std::min(zeilen - c, 0x7fff), kVersaetze, nb, muster.data(), summen.data());
+            for (int y = 0; y < kVersaetze; ++y) {
+                const quint32 *a = summen.data() + std::size_t(y) * std::size_t(nb);
+                qint64 *zeile =
+                    kosten.data() + std::size_t(kVersaetze - 1 - y) * std::size_t(kandidaten) + std::size_t(k0);
+                for (int k = 0; k < nk; ++k)
+                    zeile[k] += qint64(a[3 * k]) + a[3 * k + 1] + a[3 * k + 2];
             }
         }
     }
+    return kosten;
 }
 
 } // namespace
@@ -92,11 +183,11 @@ Suchergebnis sucheUeberlappung(const cDIBSection &links, const cDIBSection &rech
     double best = 3e140;
 
     // Pass 1: the right picture's column 0 against the left picture's columns.
-    const Referenz ref1 = referenzSpalte(rechts, 0);
     const int xStart = (W - 1 + 2) / 3; // ceil((W-1)/3)
+    const std::vector<qint64> kosten1 = spaltenKosten(links, xStart, W - xStart, rechts, 0);
     for (int d = 0; d <= 40; ++d) {
         for (int x = xStart; x <= W - 1; ++x) {
-            const qint64 c = kosten(links, x, d, ref1);
+            const qint64 c = kosten1[std::size_t(d) * std::size_t(W - xStart) + std::size_t(x - xStart)];
             if (double(c) < best) {
                 best = double(c);
                 e.X = x;
@@ -110,11 +201,11 @@ Suchergebnis sucheUeberlappung(const cDIBSection &links, const cDIBSection &rech
     }
 
     // Pass 2: the left picture's last column against the right picture's columns.
-    const Referenz ref2 = referenzSpalte(links, W - 1);
     const int kEnde = (2 * W - 2) / 3;
+    const std::vector<qint64> kosten2 = spaltenKosten(rechts, 0, kEnde + 1, links, W - 1);
     for (int d = 0; d <= 40; ++d) {
         for (int k = 0; k <= kEnde; ++k) {
-            const qint64 c = kosten(rechts, k, d, ref2);
+            const qint64 c = kosten2[std::size_t(d) * std::size_t(kEnde + 1) + std::size_t(k)];
             if (double(c) < best) {
                 best = double(c);
                 e.X = W - 1 - k;
@@ -154,7 +245,7 @@ Suchergebnis verfeinereUeberlappung(const cDIBSection &links, const cDIBSection 
     const int nx = x1 - x0 + 1, ny = y1 - y0 + 1, nb = 3 * nx;
     std::vector<qint64> summen(std::size_t(nx) * std::size_t(ny), 0);
     std::vector<quint32> spalte(std::size_t(nb) * std::size_t(ny));
-    std::vector<uchar> muster(static_cast<std::size_t>(nb));
+    std::vector<quint16> muster(std::size_t(kBlockZeilen) * std::size_t(nb));
     for (int k : spalten) {
         // Chunks of rows small enough for the 32-bit sums.
         for (int c = s0; c < s1; c += 0x7fff) {

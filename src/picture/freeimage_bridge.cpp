@@ -6,6 +6,7 @@
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
 #include "picture/picture_probe.h"
+#include "picture/png_reader.h"
 #include "picture/tiff_memory.h"
 #include "picture/tiff_reader.h"
 #include "picture/tiff_structure.h"
@@ -132,6 +133,17 @@ bool direktGelesen(const QByteArray &page, cDIBSection &out, bool &taken)
     if (d == tiffreader::Direct::Refused)
         FreeImageFehler = why;
     return d == tiffreader::Direct::Read;
+}
+
+// A PNG, read by the program's own reader as the library would read it, up to its last row.
+bool pngGelesen(const QByteArray &bytes, cDIBSection &out, cDIBSection *alpha)
+{
+    QString why;
+    if (!pngreader::decodePng(bytes, out, alpha, why)) {
+        FreeImageFehler = why;
+        return false;
+    }
+    return true;
 }
 
 struct MemoryDeleter {
@@ -436,6 +448,8 @@ bool freeImageDecode(const QByteArray &bytes, int format, cDIBSection &out)
     StarteFreeImage();
     FreeImageFehler.clear();
     const auto fif = FREE_IMAGE_FORMAT(format);
+    if (fif == FIF_PNG)
+        return pngGelesen(bytes, out, nullptr);
     QByteArray data = bytes;
     TiffPage page;
     if (fif == FIF_TIFF) {
@@ -481,6 +495,8 @@ bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &
     StarteFreeImage();
     FreeImageFehler.clear();
     const auto fif = FREE_IMAGE_FORMAT(format);
+    if (fif == FIF_PNG)
+        return pngGelesen(bytes, out, &alpha);
     QByteArray data = bytes;
     TiffPage page;
     if (fif == FIF_TIFF) {

@@ -1,6 +1,7 @@
 #include "picture/png_turn.h"
 
 #include "picture/decoding_seam.h"
+#include "picture/png_reader.h"
 #include "picture/refusal_reasons.h"
 
 #include "picture/exif_block.h"
@@ -23,54 +24,14 @@ namespace {
 
 const char kSignature[] = "\x89PNG\r\n\x1a\n";
 
-quint32 be32(const QByteArray &b, qsizetype i)
-{
-    return quint32(uchar(b[i])) << 24 | quint32(uchar(b[i + 1])) << 16 | quint32(uchar(b[i + 2])) << 8
-           | quint32(uchar(b[i + 3]));
-}
-
 void appendBe32(QByteArray &b, quint32 v)
 {
     for (int k = 3; k >= 0; --k)
         b.append(char((v >> (8 * k)) & 0xFF));
 }
 
-// One chunk of a file: where its length field starts, its type and the length of its data.
-struct Chunk {
-    qsizetype start = 0;
-    quint32 length = 0;
-    QByteArray type;
-    qsizetype dataStart() const { return start + 8; }
-    qsizetype end() const { return start + 12 + qsizetype(length); }
-    bool is(const char *t) const { return type == t; }
-};
-
-// The chunks from the signature to IEND; `tail` receives where IEND ends. False when a chunk
-// runs past the file, when IHDR is not first or when there is no IEND.
-bool chunksOf(const QByteArray &b, std::vector<Chunk> &out, qsizetype &tail)
-{
-    out.clear();
-    if (!b.startsWith(QByteArray(kSignature, 8)))
-        return false;
-    for (qsizetype at = 8;;) {
-        if (b.size() - at < 12)
-            return false;
-        Chunk c;
-        c.start = at;
-        c.length = be32(b, at);
-        c.type = b.mid(at + 4, 4);
-        if (c.length > 0x7FFFFFFFu || qint64(b.size()) - at - 12 < qint64(c.length))
-            return false;
-        if (out.empty() != c.is("IHDR"))
-            return false;
-        out.push_back(c);
-        at = c.end();
-        if (c.is("IEND")) {
-            tail = at;
-            return true;
-        }
-    }
-}
+using pngreader::Chunk;
+using pngreader::chunksOf;
 
 QByteArray chunk(const char *type, const QByteArray &data)
 {
@@ -142,6 +103,10 @@ struct Context {
     QByteArray out;
     char error[200] = {};
     QString refusal; // a reason of this program's own, which error then does not give
+    // The rows being read: once every one is there, libpng is stopped asking for more data.
+    png_uint_32 height = 0;
+    bool interlaced = false;
+    bool rowsDone = false;
     // The kind of fault the code around the codec found; the codec's own errors tell of data it
     // could not decode.
     refusal::Kind kind = refusal::Kind::Damaged;
@@ -168,6 +133,13 @@ void onWarning(png_structp, png_const_charp) {}
 void readData(png_structp png, png_bytep to, std::size_t n)
 {
     auto *c = static_cast<Context *>(png_get_io_ptr(png));
+    // What the coded data hold after the last row is not inflated (a few bytes can stand for
+    // gigabytes of zeros): the readers take such data, and the check sums of the picture data's
+    // chunks are tested by decodePng.
+    if (c->height > 0 && pngreader::rowsComplete(png, c->height, c->interlaced)) {
+        c->rowsDone = true;
+        png_error(png, "The rows are complete");
+    }
     if (n > c->inSize - c->inAt) {
         c->kind = refusal::Kind::CutShort;
         png_error(png, "The file ends before its picture is complete");
@@ -195,7 +167,7 @@ void flushData(png_structp) {}
 bool decodeIn(Context &c, PngPixels &out, qint64 codedBytes)
 {
     if (setjmp(png_jmpbuf(c.png)))
-        return false;
+        return c.rowsDone;
     png_set_read_fn(c.png, &c, readData);
     png_set_crc_action(c.png, PNG_CRC_DEFAULT, PNG_CRC_DEFAULT);
     // Only the picture's own chunks are read; the others stay in the file as they are.
@@ -233,13 +205,12 @@ bool decodeIn(Context &c, PngPixels &out, qint64 codedBytes)
     c.rowPointers.resize(h);
     for (png_uint_32 y = 0; y < h; ++y)
         c.rowPointers[y] = out.rows.row(int(y));
-    png_read_image(c.png, c.rowPointers.data());
-    // The rows are all there. What the coded data hold after them is not inflated (a few bytes
-    // can stand for gigabytes of zeros): the readers take such data, with a warning at most, and
-    // the checksums of the picture data's chunks are tested by decodePng.
     out.bitDepth = depth;
     out.colourType = type;
     out.interlace = interlace;
+    c.height = h;
+    c.interlaced = interlace != PNG_INTERLACE_NONE;
+    png_read_image(c.png, c.rowPointers.data());
     return true;
 }
 
@@ -291,27 +262,11 @@ bool decodeWith(const QByteArray &file, PngPixels &out, QString &why, qint64 cod
 
 bool decodePng(const QByteArray &file, PngPixels &out, QString &why)
 {
-    std::vector<Chunk> chunks;
-    qsizetype tail = 0;
-    if (!chunksOf(file, chunks, tail)) {
-        why = refusal::cutShort(QStringLiteral("[PNG] The chunks do not lead whole to the end chunk"));
+    qint64 coded = 0;
+    if (QString refused = pngreader::chunksRefusal(file, coded); !refused.isEmpty()) {
+        why = refused;
         return false;
     }
-    qint64 coded = 0;
-    for (const Chunk &c : chunks)
-        if (c.is("IDAT")) {
-            coded += c.length;
-            // Damaged picture data are refused whether or not the rows need them, as the readers
-            // refuse them.
-            const auto *d = reinterpret_cast<const Bytef *>(file.constData());
-            const uLong crc = ::crc32_z(0, d + c.start + 4, z_size_t(c.length) + 4);
-            const uLong stated = (uLong(uchar(file[c.end() - 4])) << 24) | (uLong(uchar(file[c.end() - 3])) << 16)
-                                 | (uLong(uchar(file[c.end() - 2])) << 8) | uLong(uchar(file[c.end() - 1]));
-            if (crc != stated) {
-                why = refusal::damaged(QStringLiteral("[PNG] IDAT: CRC error"));
-                return false;
-            }
-        }
     return decodeWith(file, out, why, coded);
 }
 

@@ -43,6 +43,8 @@ constexpr int kSocketFd = 3;
 // The environment variable that names the process a zygote is to end with (its starter's main
 // thread), where it has one.
 constexpr char kParentVariable[] = "MIRVOMIRVO_HELPER_PARENT";
+// The C library's settings, read as a process starts.
+constexpr char kTunablesVariable[] = "GLIBC_TUNABLES";
 // The name a helper has in the process list (at most 15 characters).
 constexpr char kHelperName[] = "mm-helper";
 // How long the zygote may take to answer beyond the time a request gives it: a zygote that takes
@@ -402,6 +404,20 @@ Received receiveMessage(int socket, Message &out)
 
 namespace {
 
+// The C library's tunables with its allocator's large blocks and heap in huge pages (those the
+// user set kept, a setting of their own for it first): a helper's decoder takes its working memory
+// there, tens of megabytes fresh for each picture, which the system then maps 2 MiB at a time on
+// first touch instead of 4 KiB at a time (a quarter turn of 12 megapixels touches about 100 MB, in
+// 24,000 faults of small pages; under a hypervisor each costs tens of microseconds).
+QByteArray withHugePageHeap(const QByteArray &tunables)
+{
+    static constexpr char kHugePages[] = "glibc.malloc.hugetlb";
+    for (const QByteArray &t : tunables.split(':'))
+        if (t.startsWith(kHugePages) && t.size() > qsizetype(sizeof kHugePages) - 1 && t[sizeof kHugePages - 1] == '=')
+            return tunables;
+    return tunables.isEmpty() ? QByteArray(kHugePages) + "=1" : tunables + ':' + kHugePages + "=1";
+}
+
 // Starts this executable in `mode` with `socket` at kSocketFd; its pid, or -1 with the reason.
 pid_t spawnSelf(const QByteArray &mode, int socket, QString &why)
 {
@@ -417,10 +433,18 @@ pid_t spawnSelf(const QByteArray &mode, int socket, QString &why)
         socket = moved.get();
     }
     std::vector<QByteArray> environment;
-    for (char **e = environ; e && *e; ++e)
-        if (std::strncmp(*e, kModeVariable, sizeof(kModeVariable) - 1) != 0)
+    QByteArray tunables;
+    for (char **e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, kModeVariable, sizeof(kModeVariable) - 1) == 0)
+            continue;
+        if (std::strncmp(*e, kTunablesVariable, sizeof(kTunablesVariable) - 1) == 0
+            && (*e)[sizeof(kTunablesVariable) - 1] == '=')
+            tunables = QByteArray(*e + sizeof(kTunablesVariable));
+        else
             environment.emplace_back(*e);
+    }
     environment.push_back(QByteArray(kModeVariable) + '=' + mode);
+    environment.push_back(QByteArray(kTunablesVariable) + '=' + withHugePageHeap(tunables));
     // A zygote started by the main thread ends with the program; one started by another thread
     // (which may end before the program does) ends when its socket closes.
     if (::gettid() == ::getpid())

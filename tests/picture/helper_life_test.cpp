@@ -336,4 +336,93 @@ TEST(HelperLife, ADecodeTooLargeForItsMemoryGroupEndsTheHelperNotTheProgram)
     }
 }
 
+namespace {
+
+// The mode of transparent huge pages the system runs in ("always", "madvise", "never"); empty
+// where it tells none.
+QByteArray hugePageMode()
+{
+    QFile f(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    const qsizetype from = all.indexOf('['), to = all.indexOf(']');
+    return from >= 0 && to > from ? all.mid(from + 1, to - from - 1) : QByteArray();
+}
+
+// Whether process `pid` has asked for huge pages for a part of its heap.
+bool heapAsksForHugePages(pid_t pid)
+{
+    bool inHeap = false;
+    for (const QByteArray &line : procEntry(pid, "smaps").split('\n')) {
+        const qsizetype dash = line.indexOf('-'), space = line.indexOf(' ');
+        if (dash > 0 && dash < space) // a mapping's first line: its addresses ... its name
+            inHeap = line.endsWith("[heap]");
+        else if (inHeap && line.startsWith("VmFlags:") && (line + ' ').contains(" hg "))
+            return true;
+    }
+    return false;
+}
+
+// A helper of a zygote started anew, with the environment this process has now.
+std::unique_ptr<helperprocess::Helper> helperOfANewZygote(helperprocess::Pool &pool)
+{
+    QString why;
+    std::unique_ptr<helperprocess::Helper> old = pool.take(why);
+    EXPECT_TRUE(old) << qPrintable(why);
+    if (!old)
+        return nullptr;
+    const Pidfd pidfd(old->pid());
+    EXPECT_EQ(::kill(decodinghelper::decoderPid(), SIGKILL), 0);
+    EXPECT_TRUE(pidfd.ended());
+    pool.letGo(std::move(old));
+    std::unique_ptr<helperprocess::Helper> helper = pool.take(why);
+    EXPECT_TRUE(helper) << qPrintable(why);
+    return helper;
+}
+
+} // namespace
+
+// A helper's allocator asks the system for huge pages for its heap: a decoder's working memory of
+// tens of megabytes, fresh for each picture, is then mapped 2 MiB at a time on first touch
+// instead of 4 KiB at a time. Other settings of the C library the user made stay beside it, and
+// a setting of the user's own for huge pages is kept. (Where the system gives them without
+// asking, or never, there is nothing to see.)
+TEST(HelperLife, AHelpersHeapAsksForHugePages)
+{
+    if (hugePageMode() != "madvise")
+        GTEST_SKIP() << "huge pages are given here without asking, or never";
+    const QByteArray own = qgetenv("GLIBC_TUNABLES");
+    const bool hadOwn = qEnvironmentVariableIsSet("GLIBC_TUNABLES");
+    const struct {
+        const char *set;
+        bool huge;
+    } cases[] = {
+        {nullptr, true},
+        {"glibc.malloc.arena_max=2", true},
+        {"glibc.malloc.hugetlb=0", false},
+    };
+    helperprocess::Pool pool(kDecoder, 0, 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.set ? c.set : "none set");
+        if (c.set)
+            qputenv("GLIBC_TUNABLES", c.set);
+        else
+            qunsetenv("GLIBC_TUNABLES");
+        std::unique_ptr<helperprocess::Helper> helper = helperOfANewZygote(pool);
+        ASSERT_TRUE(helper);
+        EXPECT_EQ(heapAsksForHugePages(helper->pid()), c.huge);
+        if (c.set) {
+            EXPECT_TRUE(procEntry(helper->pid(), "environ").contains(c.set));
+        }
+        pool.giveBack(std::move(helper));
+    }
+    // The next helpers as this process started them.
+    if (hadOwn)
+        qputenv("GLIBC_TUNABLES", own);
+    else
+        qunsetenv("GLIBC_TUNABLES");
+    std::unique_ptr<helperprocess::Helper> helper = helperOfANewZygote(pool);
+    ASSERT_TRUE(helper);
+    pool.giveBack(std::move(helper));
+}
+
 #endif // __SANITIZE_ADDRESS__

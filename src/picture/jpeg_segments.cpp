@@ -54,12 +54,14 @@ std::vector<Segment> applicationSegments(const QByteArray &b)
     return r;
 }
 
-std::vector<Segment> everyMarkerSegment(const QByteArray &b)
+Walk walk(const QByteArray &b)
 {
-    std::vector<Segment> r;
+    Walk w;
     qsizetype i = 0;
-    if (!headerSegments(b, r, i))
-        return {};
+    if (!headerSegments(b, w.segments, i)) {
+        w.segments.clear();
+        return w;
+    }
     const qsizetype n = b.size();
     const char *d = b.constData();
     while (i < n) {
@@ -71,8 +73,11 @@ std::vector<Segment> everyMarkerSegment(const QByteArray &b)
             break;
         const qsizetype start = i - 1;
         const uchar m = uchar(d[i++]);
+        if (m == 0xD9)
+            w.end = i;
         if (m == 0xD9 || m == 0xD8)
             break;
+        // Markers without a length: a stuffed zero out of place, TEM and the restarts.
         if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7))
             continue;
         if (i + 2 > n)
@@ -81,10 +86,11 @@ std::vector<Segment> everyMarkerSegment(const QByteArray &b)
         if (len < 2 || i + len > n)
             break;
         if ((m >= 0xE0 && m <= 0xEF) || m == 0xFE)
-            r.push_back({m, start, i + len});
+            w.segments.push_back({m, start, i + len});
         i += len;
         if (m != 0xDA)
             continue;
+        ++w.scans;
         // The scan's coded data, up to a marker that is neither a restart nor a stuffed byte.
         while (i + 1 < n) {
             const void *ff = std::memchr(d + i, 0xFF, size_t(n - i));
@@ -102,55 +108,17 @@ std::vector<Segment> everyMarkerSegment(const QByteArray &b)
                 break;
         }
     }
-    return r;
+    return w;
+}
+
+std::vector<Segment> everyMarkerSegment(const QByteArray &b)
+{
+    return walk(b).segments;
 }
 
 qsizetype codedEnd(const QByteArray &b)
 {
-    const qsizetype n = b.size();
-    if (n < 4 || uchar(b[0]) != 0xFF || uchar(b[1]) != 0xD8)
-        return -1;
-    const char *d = b.constData();
-    qsizetype i = 2;
-    while (i < n) {
-        while (i < n && uchar(d[i]) != 0xFF)
-            ++i;
-        while (i < n && uchar(d[i]) == 0xFF)
-            ++i;
-        if (i >= n)
-            return -1;
-        const uchar m = uchar(d[i++]);
-        if (m == 0xD9)
-            return i;
-        // Markers without a length: a stuffed zero out of place, TEM and the restarts.
-        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD7))
-            continue;
-        if (m == 0xD8 || i + 2 > n)
-            return -1;
-        const qsizetype len = qFromBigEndian<quint16>(b.constData() + i);
-        if (len < 2)
-            return -1;
-        i += len;
-        if (m != 0xDA)
-            continue;
-        // The scan's coded data.
-        while (i + 1 < n) {
-            const void *ff = std::memchr(d + i, 0xFF, size_t(n - i));
-            if (!ff)
-                return -1;
-            i = static_cast<const char *>(ff) - d;
-            if (i + 1 >= n)
-                return -1;
-            const uchar next = uchar(d[i + 1]);
-            if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
-                i += 2;
-            else if (next == 0xFF)
-                ++i;
-            else
-                break;
-        }
-    }
-    return -1;
+    return walk(b).end;
 }
 
 void ScanCounter::marker(uchar m)

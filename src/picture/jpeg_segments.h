@@ -30,16 +30,27 @@ bool headerSegments(const QByteArray &b, std::vector<Segment> &out, qsizetype &h
 // for bytes that do not start as a JPEG or whose segments overrun.
 std::vector<Segment> applicationSegments(const QByteArray &b);
 
-// The application and comment segments of the whole coded picture in file order: those before
-// the picture data (as headerSegments finds them) and those between its frame and scans, which
-// the decoder reads as it comes to them, up to the end marker (or as far as the segments walk
-// whole). Linear in the bytes; none for bytes that do not start as a JPEG.
+// What one walk over a JPEG in memory finds, as the decoder walks it: segments by their
+// lengths, the coded data of a scan up to the next marker that is neither a restart nor a
+// stuffed byte, stray bytes between segments passed over. Linear in the bytes (the coded data
+// are passed over with memchr).
+struct Walk {
+    // The application and comment segments of the whole coded picture in file order: those
+    // before the picture data (as headerSegments finds them) and those between its frame and
+    // scans, which the decoder reads as it comes to them, up to the end marker (or as far as the
+    // segments walk whole); none for bytes that do not start as a JPEG.
+    std::vector<Segment> segments;
+    // Where the coded picture ends: just after its end marker (EOI); -1 when there is none.
+    qsizetype end = -1;
+    // The scans (whole start-of-scan segments) up to there.
+    int scans = 0;
+};
+Walk walk(const QByteArray &b);
+
+// The segments of walk(b).
 std::vector<Segment> everyMarkerSegment(const QByteArray &b);
 
-// Where the coded picture ends: just after its end marker (EOI), found as the decoder finds it:
-// segments by their lengths, the coded data of a scan up to the next marker that is neither a
-// restart nor a stuffed byte, stray bytes between segments passed over. -1 when there is no
-// end marker.
+// The end of walk(b).
 qsizetype codedEnd(const QByteArray &b);
 
 // Counts the scans (start-of-scan markers) of a JPEG given in pieces, from its first byte on,

@@ -38,12 +38,14 @@ bool isAdobe(const QByteArray &b, const Segment &s)
     return s.marker == 0xEE && s.startsWith(b, "Adobe", 5);
 }
 
-// The bytes after the coded picture's end, kept as they are by every turn.
-QByteArray afterEnd(const QByteArray &jpeg)
+// The bytes after the coded picture's end (found by the walk), kept as they are by every turn.
+QByteArray afterEnd(const QByteArray &jpeg, qsizetype end)
 {
-    const qsizetype end = jpegsegments::codedEnd(jpeg);
     return end < 0 ? QByteArray() : jpeg.mid(end);
 }
+
+// The markers of `from` (as its walk found them) put into `encoded`: see withMarkersOf.
+QByteArray withMarkers(const QByteArray &from, const std::vector<Segment> &old, const QByteArray &encoded);
 
 using pixelturn::Steps;
 using pixelturn::stepsOf;
@@ -173,8 +175,9 @@ enum class Moved {
 // colour profile); at any other warning the transform stops there, as the decoder does, and the
 // data are refused: damaged data are not read to their end (nor decoded again another way). A
 // file of more scans than the decoder reads is refused before any is read. The markers are
-// copied, the EXIF block is left as it was.
-Moved movedBlocks(const QByteArray &jpeg, Transform transform, QByteArray &out, QString &why)
+// copied, the EXIF block is left as it was. `walked` is the walk of jpeg.
+Moved movedBlocks(const QByteArray &jpeg, const jpegsegments::Walk &walked, Transform transform, QByteArray &out,
+                  QString &why)
 {
     decodinghelper::codecRunsHere("TurboJPEG");
     std::unique_ptr<void, TjDeleter> handle(tjInitTransform());
@@ -190,7 +193,7 @@ Moved movedBlocks(const QByteArray &jpeg, Transform transform, QByteArray &out, 
     // The transform holds every coefficient in memory: the limits of the decoder come first.
     if (!pictureSizeReadable(w, h) || qint64(w) * h > kJpegPixelsPerByte * jpeg.size())
         return Moved::NotPerfect;
-    why = jpegScanRefusal(jpegsegments::scanCount(jpeg), QStringLiteral("[TurnJpeg] "));
+    why = jpegScanRefusal(walked.scans, QStringLiteral("[TurnJpeg] "));
     if (!why.isEmpty())
         return Moved::Refused;
     tjtransform t{};
@@ -220,7 +223,7 @@ Moved movedBlocks(const QByteArray &jpeg, Transform transform, QByteArray &out, 
     }
     const QByteArray bare(reinterpret_cast<const char *>(dst), qsizetype(dstSize));
     tjFree(dst);
-    const QByteArray moved = withMarkersOf(jpeg, bare);
+    const QByteArray moved = withMarkers(jpeg, walked.segments, bare);
     // A warning of the codec is taken when the file is whole all the same (stray bytes between
     // segments, a damaged colour profile: the warnings the decoder takes too); damaged or
     // missing picture data are not transformed.
@@ -234,10 +237,10 @@ Moved movedBlocks(const QByteArray &jpeg, Transform transform, QByteArray &out, 
 }
 
 // The picture decoded, transformed and encoded again at `quality` in its own colour space, with
-// its sampling turned along and the markers of the file; up to its end marker.
-// False with the reason in why.
-bool reencoded(const QByteArray &jpeg, Transform transform, int quality, PictureProgress *progress, QByteArray &out,
-               QString &why)
+// its sampling turned along and the markers of the file (`old`, as its walk found them); up to
+// its end marker. False with the reason in why.
+bool reencoded(const QByteArray &jpeg, const std::vector<Segment> &old, Transform transform, int quality,
+               PictureProgress *progress, QByteArray &out, QString &why)
 {
     JpegSamples source;
     if (!decodeJpegSamples(jpeg, source, &why))
@@ -251,7 +254,7 @@ bool reencoded(const QByteArray &jpeg, Transform transform, int quality, Picture
         why = refusal::notEnoughMemory(QStringLiteral("[TurnJpeg] Not enough memory for the turned file"));
         return false;
     }
-    out = withMarkersOf(jpeg, buffer.data());
+    out = withMarkers(jpeg, old, buffer.data());
     return true;
 }
 
@@ -267,9 +270,15 @@ int exifOrientation(const QByteArray &jpeg)
 
 QByteArray withMarkersOf(const QByteArray &from, const QByteArray &encoded)
 {
+    return withMarkers(from, jpegsegments::everyMarkerSegment(from), encoded);
+}
+
+namespace {
+
+QByteArray withMarkers(const QByteArray &from, const std::vector<Segment> &old, const QByteArray &encoded)
+{
     std::vector<Segment> own;
     qsizetype ownEnd = 0;
-    const std::vector<Segment> old = jpegsegments::everyMarkerSegment(from);
     if (old.empty() || !jpegsegments::headerSegments(encoded, own, ownEnd))
         return encoded;
     bool oldHasJfif = false;
@@ -303,7 +312,6 @@ QByteArray withMarkersOf(const QByteArray &from, const QByteArray &encoded)
     return r;
 }
 
-namespace {
 Result transformHere(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
                      int quality, QString &why);
 } // namespace
@@ -324,7 +332,9 @@ namespace {
 Result transformHere(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
                      int quality, QString &why)
 {
-    const qsizetype end = jpegsegments::codedEnd(jpeg);
+    // One walk over the file finds its end, its scans and its markers.
+    const jpegsegments::Walk walked = jpegsegments::walk(jpeg);
+    const qsizetype end = walked.end;
     // The further pictures of the file's index are moved first, each block by block: a file
     // whose index cannot be kept true is refused before the work on its first picture.
     mpf::Index index;
@@ -340,23 +350,24 @@ Result transformHere(const QByteArray &jpeg, Transform transform, QByteArray &ou
             return Result::FurtherPicturesRefused;
         for (const mpf::Picture &p : further) {
             const QByteArray bytes = jpeg.mid(p.start, p.size);
+            const jpegsegments::Walk walkedThere = jpegsegments::walk(bytes);
             QByteArray moved;
             QString ignored;
-            if (movedBlocks(bytes, transform, moved, ignored) != Moved::Done)
+            if (movedBlocks(bytes, walkedThere, transform, moved, ignored) != Moved::Done)
                 return Result::FurtherPicturesRefused;
             // What the entry holds after the picture's end marker stays in it.
-            moved += afterEnd(bytes);
+            moved += afterEnd(bytes, walkedThere.end);
             makeMetadataTrue(moved, bytes, transform);
             furtherMoved.push_back(moved);
         }
     }
     QByteArray made;
     Result result = Result::Lossless;
-    switch (movedBlocks(jpeg, transform, made, why)) {
+    switch (movedBlocks(jpeg, walked, transform, made, why)) {
     case Moved::Done: break;
     case Moved::Refused: return Result::Unreadable;
     case Moved::NotPerfect:
-        if (!reencoded(jpeg, transform, quality, progress, made, why))
+        if (!reencoded(jpeg, walked.segments, transform, quality, progress, made, why))
             return Result::Unreadable;
         result = Result::Reencoded;
         break;
@@ -400,7 +411,7 @@ Result transformHere(const QByteArray &jpeg, Transform transform, QByteArray &ou
 
 QByteArray trailingBytes(const QByteArray &jpeg)
 {
-    return afterEnd(jpeg);
+    return afterEnd(jpeg, jpegsegments::codedEnd(jpeg));
 }
 
 Result turnJpeg(const QByteArray &jpeg, bool clockwise, QByteArray &out, PictureProgress *progress)

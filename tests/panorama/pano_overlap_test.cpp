@@ -115,6 +115,33 @@ TEST(PanoRunden, HalvesGoToTheEvenNeighbour)
         EXPECT_EQ(pano::rundeBruch(f.z, f.n), f.erwartet) << f.z << "/" << f.n;
 }
 
+// The seam's division by its width: every quotient of rundeBruchPositiv, exhaustively for small
+// widths; for large ones at every multiple of the width and around every half.
+TEST(PanoRunden, FixedDivisorRoundsAsTheDivision)
+{
+    for (const quint32 n : {1u, 2u, 3u, 7u, 20u, 21u, 255u, 256u, 299u, 4097u, 65535u}) {
+        const pano::GerundetGeteilt geteilt(n);
+        const quint32 groesste = 255 * n;
+        const auto pruefe = [&](quint32 z) {
+            if (z > groesste)
+                return true;
+            const quint32 erwartet = quint32(pano::rundeBruchPositiv(z, n));
+            EXPECT_EQ(geteilt(z), erwartet) << z << "/" << n;
+            return geteilt(z) == erwartet;
+        };
+        if (n <= 300) {
+            for (quint32 z = 0; z <= groesste; ++z)
+                if (!pruefe(z))
+                    break;
+            continue;
+        }
+        for (quint32 q = 0; q <= 255; ++q)
+            for (const quint32 r : {0u, 1u, n / 2 - 1, n / 2, n / 2 + 1, n - 1})
+                if (!pruefe(q * n + r))
+                    break;
+    }
+}
+
 // Cuts at known offsets: the search returns X = the column step and Y = the top-row step of the
 // right cut against the left one, for shifts that pass 1 and pass 2 find alike.
 TEST(PanoSuche, FindsTheKnownShiftOfTwoCuts)

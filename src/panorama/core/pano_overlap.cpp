@@ -340,17 +340,29 @@ void ueberblende(cDIBSection &links, const cDIBSection &rechts, int X, int S, in
     // The columns k that lie in both pictures; row by row, each row's seam in one go.
     const int k0 = int(std::max<qint64>(0, 1 - qint64(X)));
     const int k1 = int(std::min<qint64>({qint64(S), qint64(W) - X + 1, qint64(rechts.Width())}));
+    // The weights of a column add up to S, so each sum is at most 255 * S.
+    const GerundetGeteilt geteilt(quint32(std::clamp(S, 1, 0xffff)));
     for (qint64 r = rVon; r <= rBis && k0 < k1; ++r) {
         const qint64 rr = r - Yp + Yc;
         if (rr < 0 || rr >= rechts.Height())
             continue;
         uchar *l = links.scanLine(int(r)) + 3 * (qint64(X) - 1);
         const uchar *q = rechts.scanLine(int(rr));
+        if (S <= 0xffff) {
+            for (int k = k0; k < k1; ++k) {
+                const quint32 wl = quint32(S - 1 - k);
+                const quint32 wr = quint32(k + 1);
+                for (int c = 0; c < 3; ++c)
+                    l[3 * k + c] = uchar(geteilt(quint32(l[3 * k + c]) * wl + quint32(q[3 * k + c]) * wr));
+            }
+            continue;
+        }
         for (int k = k0; k < k1; ++k) {
             const quint64 wl = quint64(S - 1 - k);
             const quint64 wr = quint64(k + 1);
             for (int c = 0; c < 3; ++c)
-                l[3 * k + c] = uchar(rundeBruchPositiv(quint64(l[3 * k + c]) * wl + quint64(q[3 * k + c]) * wr, quint64(S)));
+                l[3 * k + c] =
+                    uchar(rundeBruchPositiv(quint64(l[3 * k + c]) * wl + quint64(q[3 * k + c]) * wr, quint64(S)));
         }
     }
 }

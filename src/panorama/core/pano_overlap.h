@@ -37,6 +37,28 @@ inline quint64 rundeBruchPositiv(quint64 z, quint64 n)
     return q;
 }
 
+// rundeBruchPositiv for a fixed divisor n (1 .. 65535) and numbers z up to 255 * n, as a seam's
+// cross-fade divides: by a multiplication with n's reciprocal instead of a division each time.
+// floor(2^40 / n) + 1 is off from 2^40 / n by at most 1, which moves z / n by at most z / 2^40 <
+// 1 / n for these numbers: never past the next whole number, so the quotient is exact.
+class GerundetGeteilt
+{
+public:
+    explicit GerundetGeteilt(quint32 n) : m_n(n), m_kehrwert((quint64(1) << 40) / n + 1) {}
+    quint32 operator()(quint32 z) const
+    {
+        quint32 q = quint32((quint64(z) * m_kehrwert) >> 40);
+        const quint32 r = z - q * m_n;
+        if (2 * r > m_n || (2 * r == m_n && (q & 1)))
+            ++q;
+        return q;
+    }
+
+private:
+    quint32 m_n;
+    quint64 m_kehrwert;
+};
+
 struct Suchergebnis {
     int X = 0;
     int Y = 0;

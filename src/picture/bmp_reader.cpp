@@ -409,7 +409,7 @@ bool decodePlainPixels(const uchar *pixels, qint64 available, const DibLayout &l
 // right after the masks and the colour table). An icon's bitmap holds twice its height (the
 // colours, then the mask); `layout` (when given) receives what its header says.
 bool decodeDib(const uchar *data, qint64 size, qint64 headerAt, qint64 pixelsAt, bool icon, const char *who,
-               cDIBSection &out, QString &fehler, cDIBSection *alpha = nullptr, DibLayout *layout = nullptr)
+               cDIBSection &out, refusal::Refusal &fehler, cDIBSection *alpha = nullptr, DibLayout *layout = nullptr)
 {
     const ReaderRefusal refuse(who, fehler);
     DibLayout l;
@@ -456,7 +456,7 @@ qint64 runLengthReach(qint64 n, qint64 w)
 }
 
 bool decodeBmpRunLengths(const QByteArray &data, qint64 at, int bits, qint64 w, qint64 h,
-                         const std::function<uchar *(qint64 y)> &rowOf, QString &fehler, qint64 *used)
+                         const std::function<uchar *(qint64 y)> &rowOf, refusal::Refusal &fehler, qint64 *used)
 {
     const ReaderRefusal refuse("BMP", fehler);
     if (at < 0 || at > data.size())
@@ -469,7 +469,7 @@ bool decodeBmpRunLengths(const QByteArray &data, qint64 at, int bits, qint64 w, 
 
 namespace {
 
-bool decodeBmpFile(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSection *alpha)
+bool decodeBmpFile(const QByteArray &file, cDIBSection &out, refusal::Refusal &fehler, cDIBSection *alpha)
 {
     decodinghelper::codecRunsHere("BMP");
     const ReaderRefusal refuse("BMP", fehler);
@@ -482,12 +482,12 @@ bool decodeBmpFile(const QByteArray &file, cDIBSection &out, QString &fehler, cD
 
 } // namespace
 
-bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler)
+bool decodeBmp(const QByteArray &file, cDIBSection &out, refusal::Refusal &fehler)
 {
     return decodeBmpFile(file, out, fehler, nullptr);
 }
 
-bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSection &alpha)
+bool decodeBmp(const QByteArray &file, cDIBSection &out, refusal::Refusal &fehler, cDIBSection &alpha)
 {
     cDIBSection coverage;
     if (!decodeBmpFile(file, out, fehler, &coverage))
@@ -498,7 +498,7 @@ bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSe
 
 namespace {
 
-bool decodeIcoFile(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSection *alpha)
+bool decodeIcoFile(const QByteArray &file, cDIBSection &out, refusal::Refusal &fehler, cDIBSection *alpha)
 {
     decodinghelper::codecRunsHere("ICO");
     const ReaderRefusal refuse("ICO", fehler);
@@ -542,12 +542,12 @@ bool decodeIcoFile(const QByteArray &file, cDIBSection &out, QString &fehler, cD
 
 } // namespace
 
-bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler)
+bool decodeIco(const QByteArray &file, cDIBSection &out, refusal::Refusal &fehler)
 {
     return decodeIcoFile(file, out, fehler, nullptr);
 }
 
-bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSection &alpha)
+bool decodeIco(const QByteArray &file, cDIBSection &out, refusal::Refusal &fehler, cDIBSection &alpha)
 {
     cDIBSection coverage;
     if (!decodeIcoFile(file, out, fehler, &coverage))

@@ -14,23 +14,26 @@
 #include <functional>
 
 class cDIBSection;
+namespace refusal {
+struct Refusal;
+}
 
 // Decodes a whole BMP file into out (24 bits). False, out unchanged and the reason in fehler,
 // when the file cannot give a whole picture.
-bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler);
+bool decodeBmp(const QByteArray &file, cDIBSection &out, refusal::Refusal &fehler);
 // The same, and a 16- or 32-bit picture's alpha (the fourth byte, or the alpha mask of a
 // bit-field picture) into `alpha` as a grey picture of the same size; it is left empty when the
 // picture has none, when every pixel's alpha is 0 (a fourth byte nobody set) or when every
 // pixel is opaque.
-bool decodeBmp(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSection &alpha);
+bool decodeBmp(const QByteArray &file, cDIBSection &out, refusal::Refusal &fehler, cDIBSection &alpha);
 
 // The first picture of an icon file: a bitmap (its colours; the transparency mask is not
 // applied) or a PNG picture (through the codec library after its header was checked).
-bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler);
+bool decodeIco(const QByteArray &file, cDIBSection &out, refusal::Refusal &fehler);
 // The same, and the icon's transparency into `alpha` as a grey picture of the same size: a
 // 32-bit picture's alpha, else its mask (see-through where the mask bit is set), a PNG
 // picture's alpha; left empty where the icon is opaque everywhere.
-bool decodeIco(const QByteArray &file, cDIBSection &out, QString &fehler, cDIBSection &alpha);
+bool decodeIco(const QByteArray &file, cDIBSection &out, refusal::Refusal &fehler, cDIBSection &alpha);
 
 // The most pixels run-length data of n bytes can describe in rows of w pixels: each code of two
 // bytes a run of at most 255 pixels or the rest of a row, a move of four bytes at most 255
@@ -46,4 +49,4 @@ qint64 runLengthReach(qint64 n, qint64 w);
 // code, or the picture is larger than the data can describe. `used` (when given) receives the
 // bytes the data took.
 bool decodeBmpRunLengths(const QByteArray &data, qint64 at, int bits, qint64 w, qint64 h,
-                         const std::function<uchar *(qint64 y)> &rowOf, QString &fehler, qint64 *used = nullptr);
+                         const std::function<uchar *(qint64 y)> &rowOf, refusal::Refusal &fehler, qint64 *used = nullptr);

@@ -162,12 +162,15 @@ bool readPixels(const QByteArray &b, const Layout &l, pixelturn::PixelRows &rows
     // The data checked whole before the picture's memory is taken, then decoded into the rows
     // (top first), whose pixels the data pass over keep index 0.
     qint64 used = 0;
-    if (!decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, {}, why, &used))
+    if (refusal::Refusal found; !decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, {}, found, &used)) {
+        why = found.text();
         return false;
+    }
     if (!rows.allocate(w, h, l.bpp, true))
         return refuse(why, refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture"));
+    refusal::Refusal none;
     decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, [&](qint64 y) { return rows.row(int(h - 1 - y)); },
-                        why);
+                        none);
     stored = std::min<qint64>(used, b.size() - l.pixelStart);
     sparse = passesOver(reinterpret_cast<const uchar *>(b.constData()) + l.pixelStart, stored, l.bpp, l.width,
                         l.height);

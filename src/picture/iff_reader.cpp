@@ -198,7 +198,7 @@ void putIffPlanarRow(const IffLayout &lay, const IffPalette &palette, qint64 pla
 
 } // namespace
 
-bool decodeIff(const QByteArray &file, cDIBSection &out, QString &fehler)
+bool decodeIff(const QByteArray &file, cDIBSection &out, refusal::Refusal &fehler)
 {
     decodinghelper::codecRunsHere("IFF");
     const ReaderRefusal refuse("IFF", fehler);

@@ -16,7 +16,10 @@
 #include <QString>
 
 class cDIBSection;
+namespace refusal {
+struct Refusal;
+}
 
 // Decodes a whole IFF file into out (24 bits). False, out unchanged and the reason in fehler
 // ("[IFF] ..."), when the file cannot give a whole picture.
-bool decodeIff(const QByteArray &file, cDIBSection &out, QString &fehler);
+bool decodeIff(const QByteArray &file, cDIBSection &out, refusal::Refusal &fehler);

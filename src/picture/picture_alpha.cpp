@@ -37,6 +37,9 @@ bool decodeWithAlphaHere(const QByteArray &bytes, const PictureProbe &probe, cDI
 {
     // However often the file is opened meanwhile, its codec's messages are those of one file.
     const tiffmemory::OneFile oneFile;
+    // The refusal of a reader that gives one, else the words of one that words its refusal still.
+    refusal::Refusal found;
+    bool valued = false;
     QString grund;
     bool ok = false;
     cDIBSection picture, coverage;
@@ -44,7 +47,8 @@ bool decodeWithAlphaHere(const QByteArray &bytes, const PictureProbe &probe, cDI
     if (!wahl.withAlpha) {
         grund = wahl.refusal;
     } else if (wahl.decoder == PictureDecoder::Bmp) {
-        ok = decodeBmp(bytes, picture, grund, coverage);
+        ok = decodeBmp(bytes, picture, found, coverage);
+        valued = true;
     } else if (wahl.decoder == PictureDecoder::TiffGreyAlpha16) {
         ok = tiffreader::decodeGreyAlpha16(bytes, picture, coverage, grund);
     } else if (wahl.decoder == PictureDecoder::Library) {
@@ -55,7 +59,7 @@ bool decodeWithAlphaHere(const QByteArray &bytes, const PictureProbe &probe, cDI
                         : QStringLiteral("[FreeImage] The %1 file cannot be read").arg(pictureKindName(probe.kind));
     }
     if (fehler)
-        *fehler = ok ? refusal::Refusal{} : refusal::ofWords(grund);
+        *fehler = ok ? refusal::Refusal{} : valued ? found : refusal::ofWords(grund);
     if (!ok)
         return false;
     rgb.swap(picture);

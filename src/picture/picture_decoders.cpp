@@ -143,10 +143,10 @@ bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out
     switch (wahl.decoder) {
     case PictureDecoder::None: return verweigert(reason, wahl.refusal);
     case PictureDecoder::Jpeg: return decodeJpegBytesHere(bytes, out, {}, nullptr, &reason);
-    case PictureDecoder::Bmp: return decodeBmp(bytes, out, fehler) || verweigert(reason, fehler);
-    case PictureDecoder::Ico: return decodeIco(bytes, out, fehler) || verweigert(reason, fehler);
-    case PictureDecoder::Psd: return decodePsd(bytes, out, fehler) || verweigert(reason, fehler);
-    case PictureDecoder::Iff: return decodeIff(bytes, out, fehler) || verweigert(reason, fehler);
+    case PictureDecoder::Bmp: return decodeBmp(bytes, out, reason);
+    case PictureDecoder::Ico: return decodeIco(bytes, out, reason);
+    case PictureDecoder::Psd: return decodePsd(bytes, out, reason);
+    case PictureDecoder::Iff: return decodeIff(bytes, out, reason);
     case PictureDecoder::Pcx: {
         PcxReader pcx;
         pcx.loadFromData(bytes);

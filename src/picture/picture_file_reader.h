@@ -25,16 +25,16 @@ bool readPictureBytes(const QString &FileName, const char *name, QByteArray &dat
 class ReaderRefusal
 {
 public:
-    ReaderRefusal(const char *who, QString &fehler) : m_who(QLatin1String(who)), m_fehler(fehler) {}
+    ReaderRefusal(const char *who, refusal::Refusal &fehler) : m_who(QLatin1String(who)), m_fehler(fehler) {}
     bool operator()(refusal::Kind kind, const QString &text) const
     {
-        m_fehler = refusal::Refusal{kind, QLatin1Char('[') + m_who + QStringLiteral("] ") + text}.text();
+        m_fehler = refusal::Refusal{kind, QLatin1Char('[') + m_who + QStringLiteral("] ") + text};
         return false;
     }
 
 private:
     QString m_who;
-    QString &m_fehler;
+    refusal::Refusal &m_fehler;
 };
 
 // PackBits (the run-length coding of PSD rows, ByteRun1 in IFF pictures): a count byte c of 0 to 127 copies the next

@@ -300,10 +300,12 @@ Result decodeOther(const QByteArray &bytes, const PictureProbe &probe, pngturn::
         return fromBuffer(reader.bitmap(), reader.pixelWidth(), reader.pixelHeight(), alpha, out) ? Result::Turned
                                                                                                   : Result::NotWritten;
     };
-    auto fromDecoder = [&](bool (*decode)(const QByteArray &, cDIBSection &, QString &)) {
+    auto fromDecoder = [&](bool (*decode)(const QByteArray &, cDIBSection &, refusal::Refusal &)) {
         cDIBSection dib;
-        if (!decode(bytes, dib, why))
+        if (refusal::Refusal found; !decode(bytes, dib, found)) {
+            why = found.text();
             return Result::Unreadable;
+        }
         return fromBuffer(dib, dib.Width(), dib.Height(), nullptr, out) ? Result::Turned : Result::NotWritten;
     };
     const DecoderChoice wahl = chooseDecoder(probe, QString());
@@ -329,8 +331,10 @@ Result decodeOther(const QByteArray &bytes, const PictureProbe &probe, pngturn::
             return Result::SeveralPictures;
         // With its transparency: a format that holds none refuses it.
         cDIBSection dib, coverage;
-        if (!decodeIco(bytes, dib, why, coverage))
+        if (refusal::Refusal found; !decodeIco(bytes, dib, found, coverage)) {
+            why = found.text();
             return Result::Unreadable;
+        }
         std::vector<uchar> alpha;
         for (int y = 0; y < coverage.Height(); ++y)
             for (int x = 0; x < coverage.Width(); ++x)

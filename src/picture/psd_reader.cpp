@@ -225,7 +225,7 @@ void putRow(const Header &head, const uchar *table, int c, int w, const uchar *s
 
 } // namespace
 
-bool decodePsd(const QByteArray &file, cDIBSection &out, QString &fehler)
+bool decodePsd(const QByteArray &file, cDIBSection &out, refusal::Refusal &fehler)
 {
     decodinghelper::codecRunsHere("PSD");
     const ReaderRefusal refuse("PSD", fehler);

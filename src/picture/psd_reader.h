@@ -16,7 +16,10 @@
 #include <QString>
 
 class cDIBSection;
+namespace refusal {
+struct Refusal;
+}
 
 // Decodes a whole PSD or PSB file into out (24 bits). False, out unchanged and the reason in
 // fehler ("[PSD] ..."), when the file cannot give a whole picture.
-bool decodePsd(const QByteArray &file, cDIBSection &out, QString &fehler);
+bool decodePsd(const QByteArray &file, cDIBSection &out, refusal::Refusal &fehler);

@@ -315,10 +315,10 @@ TEST_P(ValidBitmap, GivesTheStoredColours)
 {
     const Case &c = GetParam();
     cDIBSection d;
-    QString fehler;
-    ASSERT_TRUE(decodeBmp(c.file, d, fehler)) << fehler.toStdString();
+    refusal::Refusal fehler;
+    ASSERT_TRUE(decodeBmp(c.file, d, fehler)) << fehler.text().toStdString();
     EXPECT_TRUE(matches(d, c));
-    EXPECT_TRUE(fehler.isEmpty());
+    EXPECT_TRUE(fehler.detail.isEmpty());
 }
 
 TEST_P(ValidBitmap, CutAnywhereIsRefusedOrWhole)
@@ -326,11 +326,11 @@ TEST_P(ValidBitmap, CutAnywhereIsRefusedOrWhole)
     const Case &c = GetParam();
     for (int cut = 0; cut < c.file.size(); ++cut) {
         cDIBSection d = pattern(2, 2);
-        QString fehler;
+        refusal::Refusal fehler;
         if (decodeBmp(c.file.left(cut), d, fehler)) {
             EXPECT_TRUE(matches(d, c)) << "cut at " << cut;
         } else {
-            EXPECT_FALSE(fehler.isEmpty()) << "cut at " << cut;
+            EXPECT_TRUE(fehler.detail.startsWith(QStringLiteral("[BMP] "))) << "cut at " << cut;
             EXPECT_EQ(px(d, 1, 1), code(1, 1)) << "cut at " << cut; // untouched
         }
     }
@@ -379,13 +379,11 @@ TEST(BmpReader, RefusesWhatItCannotShowWhole)
     };
     for (const Refused &r : cases) {
         cDIBSection d;
-        QString fehler;
-        EXPECT_FALSE(decodeBmp(bmp(r.layout, r.pixels), d, fehler)) << r.what;
         refusal::Refusal found;
-        ASSERT_TRUE(refusal::read(fehler, found)) << r.what << ": " << fehler.toStdString();
-        EXPECT_EQ(int(found.kind), int(r.kind)) << r.what << ": " << fehler.toStdString();
+        EXPECT_FALSE(decodeBmp(bmp(r.layout, r.pixels), d, found)) << r.what;
+        EXPECT_EQ(int(found.kind), int(r.kind)) << r.what << ": " << found.text().toStdString();
         EXPECT_TRUE(found.detail.startsWith(QStringLiteral("[BMP] "))) << r.what;
-        EXPECT_TRUE(found.detail.contains(QLatin1String(r.reason))) << r.what << ": " << fehler.toStdString();
+        EXPECT_TRUE(found.detail.contains(QLatin1String(r.reason))) << r.what << ": " << found.text().toStdString();
         EXPECT_FALSE(d.isCreated()) << r.what;
     }
 }
@@ -435,8 +433,8 @@ TEST(IcoReader, BitmapAndPngPictures)
     const QByteArray eight =
         icon(iconBitmap(w, h, 8, palette(256, 4), rows(w, h, 8, false, [&](int y) { return indexedRow(w, y, 8); })));
     cDIBSection d;
-    QString fehler;
-    ASSERT_TRUE(decodeIco(eight, d, fehler)) << fehler.toStdString();
+    refusal::Refusal fehler;
+    ASSERT_TRUE(decodeIco(eight, d, fehler)) << fehler.text().toStdString();
     ASSERT_EQ(d.Width(), w);
     ASSERT_EQ(d.Height(), h);
     EXPECT_EQ(px(d, 5, 0), paletteColour(indexAt(5, 0, 8)));
@@ -453,7 +451,7 @@ TEST(IcoReader, BitmapAndPngPictures)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(source.save(&buffer, "PNG"));
-    ASSERT_TRUE(decodeIco(icon(png), d, fehler)) << fehler.toStdString();
+    ASSERT_TRUE(decodeIco(icon(png), d, fehler)) << fehler.text().toStdString();
     ASSERT_EQ(d.Width(), 5);
     EXPECT_EQ(px(d, 4, 2), code(4, 2));
 
@@ -465,6 +463,6 @@ TEST(IcoReader, BitmapAndPngPictures)
         if (decodeIco(eight.left(cut), part, fehler))
             EXPECT_EQ(px(part, 5, 3), px(whole, 5, 3)) << cut;
         else
-            EXPECT_TRUE(refusal::detailOf(fehler).startsWith(QStringLiteral("[ICO] "))) << cut;
+            EXPECT_TRUE(fehler.detail.startsWith(QStringLiteral("[ICO] "))) << cut;
     }
 }

@@ -6,6 +6,7 @@
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/picture_turn.h"
+#include "picture/refusal_reasons.h"
 #include "picture_bytes.h"
 
 #include <QImage>
@@ -33,7 +34,7 @@ QByteArray rleBmp(int w, int h, int bits, const QByteArray &data)
 QImage shownBmp(const QByteArray &bmp)
 {
     cDIBSection dib;
-    QString why;
+    refusal::Refusal why;
     return decodeBmp(bmp, dib, why) ? dib.pictureTo().convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
@@ -122,9 +123,10 @@ TEST(BmpTurn, RunLengthDataMustEndAndDescribeThePicture)
     };
     for (const auto &c : refused) {
         cDIBSection dib;
+        refusal::Refusal found;
+        EXPECT_FALSE(decodeBmp(c.bmp, dib, found)) << c.name;
+        EXPECT_TRUE(found.detail.contains(QLatin1String(c.reason))) << c.name << ": " << found.text().toStdString();
         QString why;
-        EXPECT_FALSE(decodeBmp(c.bmp, dib, why)) << c.name;
-        EXPECT_TRUE(why.contains(QLatin1String(c.reason))) << c.name << ": " << why.toStdString();
         out = "untouched";
         EXPECT_EQ(pictureturn::turnPictureFile(c.bmp, QStringLiteral("x.bmp"), true, out, nullptr, &why),
                   pictureturn::Result::Unreadable)

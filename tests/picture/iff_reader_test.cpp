@@ -9,6 +9,7 @@
 #include "common/picture_fixtures.h"
 
 #include "picture/iff_reader.h"
+#include "picture/refusal_reasons.h"
 
 #include <gtest/gtest.h>
 
@@ -271,9 +272,9 @@ TEST_P(ValidIff, GivesItsPixelsThroughTheReaderAndEveryLoader)
 {
     const Valid &v = GetParam();
     cDIBSection out;
-    QString fehler;
-    ASSERT_TRUE(decodeIff(v.file, out, fehler)) << fehler.toStdString();
-    EXPECT_TRUE(fehler.isEmpty());
+    refusal::Refusal fehler;
+    ASSERT_TRUE(decodeIff(v.file, out, fehler)) << fehler.text().toStdString();
+    EXPECT_TRUE(fehler.detail.isEmpty());
     EXPECT_SAME_PICTURE(out, v.expected);
     loadercheck::expectReadByEveryLoader(QString::fromStdString(v.name), v.ending, v.file, v.expected);
 }
@@ -388,10 +389,9 @@ TEST_P(HostileIff, IsRefusedWithItsReasonByTheReaderAndEveryLoader)
 {
     const Hostile &h = GetParam();
     cDIBSection out = pattern(3, 2);
-    QString fehler;
-    EXPECT_FALSE(decodeIff(h.file, out, fehler));
     refusal::Refusal found;
-    ASSERT_TRUE(refusal::read(fehler, found)) << fehler.toStdString();
+    EXPECT_FALSE(decodeIff(h.file, out, found));
+    const QString fehler = found.text();
     EXPECT_EQ(int(found.kind), int(h.kind)) << fehler.toStdString();
     EXPECT_TRUE(found.detail.startsWith(QStringLiteral("[IFF] ") + QString::fromStdString(h.reason))) << fehler.toStdString();
     EXPECT_SAME_PICTURE(out, pattern(3, 2));

@@ -15,6 +15,7 @@
 #include "picture/picture_probe.h"
 #include "picture/picture_turn.h"
 #include "picture/pixel_turn.h"
+#include "picture/refusal_reasons.h"
 #include "picture/tga_reader.h"
 #include "picture_bytes.h"
 
@@ -526,7 +527,8 @@ QImage programSees(const QByteArray &bytes)
         picturealpha::decodeWithAlpha(bytes, probe, same, alpha);
     } else if (probe.kind == PictureKind::Ico) {
         cDIBSection same;
-        decodeIco(bytes, same, why, alpha);
+        refusal::Refusal none;
+        decodeIco(bytes, same, none, alpha);
     } else if (probe.kind == PictureKind::Tga) {
         return tgaShown(bytes);
     }

@@ -9,6 +9,7 @@
 #include "common/picture_fixtures.h"
 
 #include "picture/psd_reader.h"
+#include "picture/refusal_reasons.h"
 
 #include <gtest/gtest.h>
 
@@ -307,9 +308,9 @@ TEST_P(ValidPsd, GivesItsPixelsThroughTheReaderAndEveryLoader)
     const Valid &v = GetParam();
     const QByteArray file = psdFile(v.psd);
     cDIBSection out;
-    QString fehler;
-    ASSERT_TRUE(decodePsd(file, out, fehler)) << fehler.toStdString();
-    EXPECT_TRUE(fehler.isEmpty());
+    refusal::Refusal fehler;
+    ASSERT_TRUE(decodePsd(file, out, fehler)) << fehler.text().toStdString();
+    EXPECT_TRUE(fehler.detail.isEmpty());
     EXPECT_SAME_PICTURE(out, v.expected);
     loadercheck::expectReadByEveryLoader(QString::fromStdString(v.name), ".psd", file, v.expected);
 }
@@ -473,10 +474,9 @@ TEST_P(HostilePsd, IsRefusedWithItsReasonByTheReaderAndEveryLoader)
     const Hostile &h = GetParam();
     const QByteArray file = h.make();
     cDIBSection out = pattern(3, 2);
-    QString fehler;
-    EXPECT_FALSE(decodePsd(file, out, fehler));
     refusal::Refusal found;
-    ASSERT_TRUE(refusal::read(fehler, found)) << fehler.toStdString();
+    EXPECT_FALSE(decodePsd(file, out, found));
+    const QString fehler = found.text();
     EXPECT_EQ(int(found.kind), int(h.kind)) << fehler.toStdString();
     EXPECT_TRUE(found.detail.startsWith(QStringLiteral("[PSD] ") + QString::fromStdString(h.reason))) << fehler.toStdString();
     EXPECT_SAME_PICTURE(out, pattern(3, 2));

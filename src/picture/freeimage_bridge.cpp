@@ -2,6 +2,8 @@
 
 #include "picture/decoding_seam.h"
 #include "picture/dib_section.h"
+#include "picture/jpeg_codec.h"
+#include "picture/jpeg_segments.h"
 #include "picture/picture_file_reader.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
@@ -144,6 +146,38 @@ bool pngGelesen(const QByteArray &bytes, cDIBSection &out, cDIBSection *alpha)
         return false;
     }
     return true;
+}
+
+// Why the JPEG pictures an MNG holds (the JDAT chunks of its JNG pictures, and their JDAA alpha)
+// are not read: more scans than the decoder reads, counted in a pass over their bytes before the
+// library decodes any (jpegScanRefusal). Empty where there are none too many.
+QString mngJpegScans(const QByteArray &mng)
+{
+    jpegsegments::ScanCounter colour, alpha;
+    const auto be32 = [&mng](qsizetype i) {
+        return quint32(uchar(mng[i])) << 24 | quint32(uchar(mng[i + 1])) << 16 | quint32(uchar(mng[i + 2])) << 8
+               | quint32(uchar(mng[i + 3]));
+    };
+    for (qsizetype at = 8; mng.size() - at >= 12;) {
+        const quint32 length = be32(at);
+        if (length > quint32(mng.size() - at - 12))
+            break;
+        const QByteArray type = mng.mid(at + 4, 4);
+        const auto *data = reinterpret_cast<const uchar *>(mng.constData() + at + 8);
+        if (type == "JHDR") {
+            colour = {};
+            alpha = {};
+        } else if (type == "JDAT") {
+            colour.feed(data, qsizetype(length));
+        } else if (type == "JDAA") {
+            alpha.feed(data, qsizetype(length));
+        }
+        if (const QString why = jpegScanRefusal(std::max(colour.scans(), alpha.scans()), QStringLiteral("[MNG] "));
+            !why.isEmpty())
+            return why;
+        at += 12 + qsizetype(length);
+    }
+    return {};
 }
 
 struct MemoryDeleter {
@@ -450,6 +484,8 @@ bool freeImageDecode(const QByteArray &bytes, int format, cDIBSection &out)
     const auto fif = FREE_IMAGE_FORMAT(format);
     if (fif == FIF_PNG)
         return pngGelesen(bytes, out, nullptr);
+    if (fif == FIF_MNG && !decodesWhole(mngJpegScans(bytes)))
+        return false;
     QByteArray data = bytes;
     TiffPage page;
     if (fif == FIF_TIFF) {
@@ -497,6 +533,8 @@ bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &
     const auto fif = FREE_IMAGE_FORMAT(format);
     if (fif == FIF_PNG)
         return pngGelesen(bytes, out, &alpha);
+    if (fif == FIF_MNG && !decodesWhole(mngJpegScans(bytes)))
+        return false;
     QByteArray data = bytes;
     TiffPage page;
     if (fif == FIF_TIFF) {

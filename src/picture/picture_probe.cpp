@@ -1,6 +1,7 @@
 #include "picture/picture_probe.h"
 
 #include "picture/jpeg_codec.h"
+#include "picture/jpeg_segments.h"
 #include "picture/picture_limits.h"
 #include "picture/refusal_reasons.h"
 #include "picture/tiff_structure.h"
@@ -781,13 +782,44 @@ QString oldStyleJpegDeclaresMore(const Chunks &c)
                                 .arg(c.height));
 }
 
+// JPEG data (each strip or tile of new-style JPEG, the stream of old-style JPEG) in more scans
+// than the decoder reads: each scan costs a pass over the picture, so the scans are counted in a
+// pass over the bytes, before any is decoded, as they are in a JPEG file.
+QString jpegScans(const Chunks &c)
+{
+    if (c.compression != kJpeg && c.compression != kOldJpeg)
+        return {};
+    const auto scans = [&c](quint64 at, quint64 n) {
+        constexpr quint64 kPiece = quint64(1) << 20;
+        jpegsegments::ScanCounter counter;
+        for (quint64 done = 0; done < n && !counter.ended() && counter.scans() <= kJpegMostScans; done += kPiece) {
+            const QByteArray piece = c.tiff.bytesAt(at + done, std::min(kPiece, n - done));
+            if (piece.isEmpty())
+                break;
+            counter.feed(reinterpret_cast<const uchar *>(piece.constData()), piece.size());
+        }
+        return counter.scans();
+    };
+    const auto refusedFor = [](int n) { return jpegScanRefusal(n, QStringLiteral("[TIFF] ")); };
+    if (c.compression == kOldJpeg && c.d.withTag(513)) {
+        const qint64 at = c.number(513, 0), n = c.number(514, 0);
+        if (at > 0 && n > 0)
+            if (const QString why = refusedFor(scans(quint64(at), quint64(n))); !why.isEmpty())
+                return why;
+    }
+    for (quint64 k = 0; k < std::min(c.named, c.expected); ++k)
+        if (const QString why = refusedFor(scans(c.offset(k), c.held(k))); !why.isEmpty())
+            return why;
+    return {};
+}
+
 } // namespace
 
 QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
 {
     Chunks c(tiff);
     QString why = readChunks(c, at);
-    for (QString (*rule)(const Chunks &) : {missing, cut, pastTheEnd, declaresMore, oldStyleJpegDeclaresMore})
+    for (QString (*rule)(const Chunks &) : {missing, cut, pastTheEnd, declaresMore, oldStyleJpegDeclaresMore, jpegScans})
         if (why.isEmpty())
             why = rule(c);
     return why;

@@ -14,6 +14,8 @@
 #include "picture/picture_turn.h"
 #include "picture/reduced_load.h"
 #include "picture/refusal_reasons.h"
+#include "picture/tiff_memory.h"
+#include "picture_bytes.h"
 
 #include <QBuffer>
 
@@ -127,6 +129,93 @@ TEST(JpegScans, MoreThanTheLimitAreRefusedOnEveryPath)
         expectRefusal(r == pictureturn::Result::Turned, why, "turn");
         EXPECT_EQ(turned.isEmpty(), refused);
     }
+}
+
+namespace {
+
+// A TIFF of the grey JPEG's picture (40 x 24) in one strip of it.
+QByteArray tiffOfJpeg(const QByteArray &jpeg)
+{
+    tiffmemory::MemoryFile f;
+    f.writable = true;
+    tiffmemory::Messages m;
+    {
+        tiffmemory::Tiff tif = tiffmemory::openTiff(f, "w", m);
+        if (!tif)
+            return {};
+        TIFF *t = tif.get();
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 40u);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 24u);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, quint16(8));
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, quint16(1));
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, quint16(PHOTOMETRIC_MINISBLACK));
+        TIFFSetField(t, TIFFTAG_COMPRESSION, quint16(COMPRESSION_JPEG));
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 24u);
+        if (TIFFWriteRawStrip(t, 0, const_cast<char *>(jpeg.constData()), tmsize_t(jpeg.size())) < 0)
+            return {};
+    }
+    return f.bytes;
+}
+
+// An MNG of one JNG picture: the grey JPEG (40 x 24) as its colour data.
+QByteArray mngOfJpeg(const QByteArray &jpeg)
+{
+    QByteArray mng("\x8AMNG\r\n\x1a\n", 8), header, picture;
+    for (const quint32 v : {40u, 24u, 1u, 0u, 0u, 0u, 1u})
+        picbytes::be32(header, v);
+    picbytes::pngChunk(mng, "MHDR", header);
+    picbytes::be32(picture, 40);
+    picbytes::be32(picture, 24);
+    // Grey of 8 bits, JPEG, progressive; no alpha.
+    picture += QByteArray("\x08\x08\x08\x08\x00\x00\x00\x00", 8);
+    picbytes::pngChunk(mng, "JHDR", picture);
+    picbytes::pngChunk(mng, "JDAT", jpeg);
+    picbytes::pngChunk(mng, "IEND", {});
+    picbytes::pngChunk(mng, "MEND", {});
+    return mng;
+}
+
+} // namespace
+
+// JPEG data inside other files are held to the same limit before a scan is decoded, with the same
+// reason: a TIFF's JPEG strips (on its readers and its turn) and an MNG's JPEG pictures. (libtiff
+// calls progressive JPEG strips not legal in a TIFF: within the limit, they are refused as damaged.)
+TEST(JpegScans, MoreThanTheLimitInsideATiffOrAnMngAreRefused)
+{
+    const struct {
+        const char *name;
+        QByteArray (*file)(const QByteArray &);
+        bool shownWithin; // within the limit
+    } containers[] = {{"TIFF", tiffOfJpeg, false}, {"MNG", mngOfJpeg, true}};
+    for (const auto &c : containers)
+        for (const int scans : {kJpegMostScans, kJpegMostScans + 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << scans << " scans");
+            const bool refused = scans > kJpegMostScans;
+            const QByteArray file = c.file(manyscans::progressiveGrey(scans));
+            ASSERT_FALSE(file.isEmpty());
+            const QString path = writeJpeg(QStringLiteral("in%1.").arg(scans) + QString::fromLatin1(c.name).toLower(), file);
+            // Refused for its scans beyond the limit, never within it.
+            const auto expectScans = [&](bool ok, const QString &why, const char *where) {
+                SCOPED_TRACE(where);
+                EXPECT_EQ(ok, !refused && c.shownWithin) << why.toStdString();
+                if (!ok) {
+                    EXPECT_EQ(kindOf(why) == refusal::Kind::TooManyScans, refused) << why.toStdString();
+                }
+                if (refused) {
+                    EXPECT_TRUE(why.contains(QStringLiteral("%1 scans").arg(scans))) << why.toStdString();
+                }
+            };
+            cDIBSection loaded;
+            const bool shown = ladeBildInDib(loaded, path);
+            expectScans(shown, letzterLadefehler(), "loader");
+            if (QLatin1String(c.name) != QLatin1String("TIFF"))
+                continue;
+            QByteArray turned;
+            QString why;
+            const bool wasTurned =
+                pictureturn::turnPictureFile(file, path, true, turned, nullptr, &why) == pictureturn::Result::Turned;
+            expectScans(wasTurned, why, "turn");
+        }
 }
 
 namespace {

@@ -1446,14 +1446,23 @@ TEST_F(StapelLaufTest, ErgebnisDasSichNichtLesenLaesstErsetztNichts)
     legeAn("a.jpg", 40, 30);
     dibtest::savedPicture(ordner + "b.png", rgbaBild());
     legeAn("c.bmp", 40, 30);
-    const QByteArray ha = hash(ordner + "a.jpg"), hb = hash(ordner + "b.png"), hc = hash(ordner + "c.bmp");
-    StapelAuftrag a = auftrag({"a.jpg", "b.png", "c.bmp"}, {"Drehen(+90)"});
+    legeAn("d.jpg", 1600, 1200);
+    ASSERT_GT(QFileInfo(ordner + "d.jpg").size(), 512 << 10);
+    const QByteArray ha = hash(ordner + "a.jpg"), hb = hash(ordner + "b.png"), hc = hash(ordner + "c.bmp"),
+                     hd = hash(ordner + "d.jpg");
+    StapelAuftrag a = auftrag({"a.jpg", "b.png", "c.bmp", "d.jpg"}, {"Drehen(+90)"});
     a.optionen.ueberschreiben = true;
-    // The JPEG cut at half; the PNG and the BMP whole but with one pixel of another colour.
+    // The JPEG cut at half; the large JPEG whole but one byte near its end changed; the PNG and
+    // the BMP whole but with one pixel of another colour.
     a.vorPruefung = [](int datei, const QString &temp) {
-        const QByteArray b = testfiles::readFile(temp);
+        QByteArray b = testfiles::readFile(temp);
         if (datei == 0) {
             testfiles::writeFile(temp, b.left(b.size() / 2));
+            return;
+        }
+        if (datei == 3) {
+            b[b.size() - 100] = char(b[b.size() - 100] ^ 0x10);
+            testfiles::writeFile(temp, b);
             return;
         }
         cDIBSection d, alpha;
@@ -1471,11 +1480,13 @@ TEST_F(StapelLaufTest, ErgebnisDasSichNichtLesenLaesstErsetztNichts)
     EXPECT_EQ(hash(ordner + "a.jpg"), ha);
     EXPECT_EQ(hash(ordner + "b.png"), hb);
     EXPECT_EQ(hash(ordner + "c.bmp"), hc);
+    EXPECT_EQ(hash(ordner + "d.jpg"), hd);
     const QString grund = CR + QStringLiteral("Die neue Datei ließ sich nicht fehlerfrei wieder lesen; das Bild bleibt, wie es war.");
     EXPECT_EQ(k.texte(), (QStringList{"Fehler beim Schreiben der Datei " + ordner + "a.jpg" + grund,
                                      "Fehler beim Schreiben der Datei " + ordner + "b.png" + grund,
-                                     "Speichern des Bildes:" + ordner + "c.bmp Gescheitert" + grund}));
-    EXPECT_EQ(inhalt(), (QStringList{"a.jpg", "b.png", "c.bmp"}));
+                                     "Speichern des Bildes:" + ordner + "c.bmp Gescheitert" + grund,
+                                     "Fehler beim Schreiben der Datei " + ordner + "d.jpg" + grund}));
+    EXPECT_EQ(inhalt(), (QStringList{"a.jpg", "b.png", "c.bmp", "d.jpg"}));
 }
 
 TEST(StapelNamen, NeueNamen)

@@ -47,6 +47,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 int StapelKontext::meldung(const QString &text, int stil, const QString &titel)
 {
@@ -281,6 +282,26 @@ bool liesGanz(int fd, QByteArray &bytes, int *fehler)
     return true;
 }
 
+// Whether the file of the descriptor holds exactly `bytes`: read back from its start a piece at a
+// time into one small buffer (a fresh buffer of the file's size would cost a page fault every
+// 4 KiB, and the comparison touch every page twice over).
+bool haeltGenau(int fd, const QByteArray &bytes)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size != bytes.size())
+        return false;
+    std::vector<char> stueck(std::size_t(std::min<qsizetype>(bytes.size(), qsizetype(256) << 10)));
+    for (qsizetype an = 0; an < bytes.size();) {
+        const qsizetype n = std::min(qsizetype(stueck.size()), bytes.size() - an);
+        qsizetype gelesen = 0;
+        if (posixio::readAllAt(fd, stueck.data(), n, off_t(an), &gelesen) != 0 || gelesen != n
+            || std::memcmp(stueck.data(), bytes.constData() + an, std::size_t(n)) != 0)
+            return false;
+        an += n;
+    }
+    return true;
+}
+
 struct Nachricht {
     QString text;
     int stil = 0;
@@ -382,11 +403,11 @@ private:
     bool waehleZiel(int i, Ergebnis &e, QString &ext, int &qualitaet, QString &zielOrdner);
     // Writes the result into a hidden file in the target folder (schreibe: its bytes, false with
     // the reason) and, where it is to replace its picture, reads it back first (pruefe: whether
-    // the bytes read back are the picture); a failure leaves nothing behind and gives the message
+    // the file of the descriptor, read back, holds the picture); a failure leaves nothing behind and gives the message
     // of its type.
     using Schreiber = std::function<bool(QByteArray &bytes, QString &grund)>;
     void legeAb(int i, Ergebnis &e, const QString &zielOrdner, const QString &ext, const Schreiber &schreibe,
-                const std::function<bool(const QByteArray &geschrieben)> &pruefe);
+                const std::function<bool(int geschrieben)> &pruefe);
     const cDIBSection *textur(const QString &pfad) const;
     bool bearbeiteBlockweise(int i, Ergebnis &e);
     bool bearbeiteGenau(int i, Ergebnis &e);
@@ -675,7 +696,7 @@ void Lauf::legeFertigesAb(int i, Ergebnis &e, const QByteArray &bytes, bool eige
             b = datei;
             return true;
         },
-        [&](const QByteArray &geschrieben) { return geschrieben == datei; });
+        [&](int geschrieben) { return haeltGenau(geschrieben, datei); });
 }
 
 bool Lauf::waehleZiel(int i, Ergebnis &e, QString &ext, int &qualitaet, QString &zielOrdner)
@@ -748,7 +769,7 @@ bool Lauf::waehleZiel(int i, Ergebnis &e, QString &ext, int &qualitaet, QString 
 }
 
 void Lauf::legeAb(int i, Ergebnis &e, const QString &zielOrdner, const QString &ext, const Schreiber &schreibe,
-                  const std::function<bool(const QByteArray &geschrieben)> &pruefe)
+                  const std::function<bool(int geschrieben)> &pruefe)
 {
     QString grund;
     QByteArray bytes;
@@ -776,9 +797,7 @@ void Lauf::legeAb(int i, Ergebnis &e, const QString &zielOrdner, const QString &
         // Read back before it replaces the picture.
         if (m_auftrag.vorPruefung)
             m_auftrag.vorPruefung(i, e.temp->path());
-        QByteArray geschrieben;
-        int fehler = 0;
-        ok = liesGanz(e.temp->fd(), geschrieben, &fehler) && pruefe(geschrieben);
+        ok = pruefe(e.temp->fd());
         if (!ok)
             grund = QStringLiteral("Die neue Datei ließ sich nicht fehlerfrei wieder lesen; das Bild bleibt, wie es war.");
     }
@@ -819,8 +838,11 @@ void Lauf::speichereVor(int i, const cDIBSection &P, cDIBSection &A, const pictu
             grund = jpegGroessenFehler(P.Width(), P.Height());
         return false;
     };
-    legeAb(i, e, zielOrdner, ext, schreibe, [&](const QByteArray &geschrieben) {
-        return liestSichZurueck(geschrieben, ext, P, A, mitAlpha && meta.associatedAlpha);
+    legeAb(i, e, zielOrdner, ext, schreibe, [&](int fd) {
+        QByteArray geschrieben;
+        int fehler = 0;
+        return liesGanz(fd, geschrieben, &fehler)
+               && liestSichZurueck(geschrieben, ext, P, A, mitAlpha && meta.associatedAlpha);
     });
 }
 

@@ -7,7 +7,7 @@
 # one core, the median of each (wall seconds). Our side turns the files in place, so its rounds
 # go right then right again (4:2:2 turned is 4:4:0; both stay whole blocks); jpegtran always reads
 # the first round's files. Then every output is checked.
-# Goal: each at most 1.5 times jpegtran. The machine's load is printed with the figures; the
+# Goal: each at most 1.2 times jpegtran. The machine's load is printed with the figures; the
 # script exits non-zero when a goal is missed (MM_BENCH_NO_GOALS=1: report only).
 #
 #   bench/turn_vs_jpegtran.sh <build folder with -DMM_BUILD_BENCH=ON> [work folder] [count=200] [core=0]
@@ -59,8 +59,8 @@ b=$(printf '%s\n' "${batch[@]}" | median3)
 j=$(printf '%s\n' "${jpegtran[@]}" | median3)
 echo "$count files, core $core (load $(machine_load)): browser's turn $a s (${browser[*]}), batch run $b s (${batch[*]}), jpegtran $j s (${jpegtran[*]})"
 echo "browser's turn / jpegtran $(ratio "$a" "$j"), batch run / jpegtran $(ratio "$b" "$j")"
-goal_at_most "browser's turn / jpegtran -copy all -perfect" "$(ratio "$a" "$j")" 1.5
-goal_at_most "batch run of one Drehen / jpegtran -copy all -perfect" "$(ratio "$b" "$j")" 1.5
+goal_at_most "browser's turn / jpegtran -copy all -perfect" "$(ratio "$a" "$j")" 1.2
+goal_at_most "batch run of one Drehen / jpegtran -copy all -perfect" "$(ratio "$b" "$j")" 1.2
 "$bench" check "$work/browser" "$fotos" "$count"
 "$bench" check "$work/batch" "$fotos" "$count"
 "$bench" check "$work/jpegtran" "$fotos" "$count"

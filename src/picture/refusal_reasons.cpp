@@ -174,6 +174,12 @@ QDataStream &operator>>(QDataStream &s, refusal::Refusal &r)
 {
     quint8 kind = 0;
     s >> kind >> r.detail;
-    r.kind = kind <= quint8(refusal::Kind::DecoderNotStarted) ? refusal::Kind(kind) : refusal::Kind::DecoderEnded;
+    // A kind the program does not know makes the whole message one it cannot read.
+    if (kind > quint8(refusal::Kind::DecoderNotStarted)) {
+        s.setStatus(QDataStream::ReadCorruptData);
+        r = {};
+        return s;
+    }
+    r.kind = refusal::Kind(kind);
     return s;
 }

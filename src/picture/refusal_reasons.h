@@ -115,6 +115,7 @@ bool ofTheMoment(const QString &reason);
 
 } // namespace refusal
 
-// A refusal travels between processes as its kind and its detail.
+// A refusal travels between processes as its kind and its detail. A kind not named here leaves the
+// stream unreadable (ReadCorruptData): no answer that carries one is taken.
 QDataStream &operator<<(QDataStream &s, const refusal::Refusal &r);
 QDataStream &operator>>(QDataStream &s, refusal::Refusal &r);

@@ -113,6 +113,15 @@ TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
     }
     refusal::Refusal none;
     EXPECT_FALSE(refusal::read(misleading, none));
+
+    // A kind past the last one is no refusal of any kind: the message that carries it is unreadable.
+    QByteArray sent;
+    QDataStream out(&sent, QIODevice::WriteOnly);
+    out << quint8(quint8(refusal::Kind::DecoderNotStarted) + 1) << misleading;
+    QDataStream in(sent);
+    refusal::Refusal received{refusal::Kind::Damaged, QStringLiteral("x")};
+    in >> received;
+    EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
 }
 
 // The errors an open can end with, each told as what it means for the file.

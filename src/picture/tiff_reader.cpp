@@ -23,6 +23,9 @@ namespace {
 
 // Strips larger than this are decoded a row at a time.
 constexpr qint64 kWholeStripBytes = qint64(32) << 20;
+// Strips larger than this are judged, and decoded into a picture, a row at a time: beside the
+// picture, a decode takes the memory of one row.
+constexpr qint64 kBandStripBytes = qint64(1) << 20;
 // No strip, tile or row is larger than the largest allocation libtiff is allowed.
 constexpr qint64 kMostChunkBytes = qint64(1) << 30;
 
@@ -181,7 +184,7 @@ QString firstDecodingFailure(TIFF *tif, Messages &m)
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     jpegAsRgb(tif);
-    const bool tiled = TIFFIsTiled(tif) != 0, byRows = rowByRow(tif);
+    const bool tiled = TIFFIsTiled(tif) != 0, byRows = rowByRow(tif, kBandStripBytes);
     const qint64 bytes = qint64(tiled ? TIFFTileSize64(tif) : byRows ? TIFFScanlineSize64(tif) : TIFFStripSize64(tif));
     if (bytes <= 0 || bytes > kMostChunkBytes)
         return refusal::damaged(m.failed() ? m.error : QStringLiteral("[TIFF] Strips or tiles of a size no picture has"));
@@ -569,9 +572,6 @@ bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QS
 
 namespace {
 
-// Strips larger than this are decoded a row at a time into the picture, where the codec allows.
-constexpr qint64 kDirectStripBytes = qint64(1) << 20;
-
 // Whether the opened picture of layout l is one decodeRgbOrGrey reads: 8-bit unsigned samples, RGB
 // or grey with black at zero, no extra samples, coded without JPEG (whose colours the codec may
 // convert).
@@ -601,7 +601,7 @@ Direct decodeRgbOrGrey(const QByteArray &file, cDIBSection &out, QString &why)
     TIFF *tif = r.tiff.get();
     // The memory of one band: a strip (of a row where strips are large), or a row of tiles.
     qint64 strip = 0;
-    const bool rowsApart = rowsApartAllowed(tif, strip) && strip > kDirectStripBytes;
+    const bool rowsApart = rowsApartAllowed(tif, strip) && strip > kBandStripBytes;
     const qint64 rowBytes = l.rowBytes();
     const qint64 bandBytes = l.tiled ? rowBytes * l.tileLength : rowsApart ? rowBytes : rowBytes * l.rowsPerStrip;
     std::unique_ptr<uchar[]> band(new (std::nothrow) uchar[std::size_t(bandBytes)]);

@@ -80,14 +80,18 @@ enum class Note : quint8 {
     Budget = 4,   // limits a helper names for its job: never believed (the caller sets them)
     Result = 5,   // the job's end
     Target = 6,   // (to the helper) the size to decode a JPEG at
+    Piece = 7,    // a piece of a large result lies at the block's start
+    Next = 8,     // (to the helper) that piece is read
 };
-// Results from this size on go through the block's descriptor rather than a mapping: a page
-// mapped costs a fault in each process that touches it (several microseconds under a
-// hypervisor), a page read or written through the descriptor a copy. A block kept between jobs
-// is at most this large.
-constexpr qint64 kThroughDescriptorFrom = qint64(64) << 20;
-// The pieces such a result goes in, each given back once passed on, so that neither process
-// holds the picture twice over (a multiple of the huge page of pixel memory).
+// A result of up to this size (a picture of up to 5 megapixels) lies in the block whole, and the
+// block keeps its pages from one job to the next: the helper decodes its next picture into pages
+// it has. Pages given back and taken again cost a fault each (under a hypervisor tens of
+// microseconds: several times the decode of the picture they hold), pages kept cost the memory.
+constexpr qint64 kKeptBetweenJobs = qint64(16) << 20;
+// A larger result passes through the block's start in pieces of this size, each written there
+// once the caller has read the one before and its memory given back by the helper, so that
+// neither process holds the picture twice over and no page of the block is taken afresh (a
+// multiple of the huge page of pixel memory).
 constexpr std::size_t kPassOnPiece = std::size_t(8) << 20;
 // Where a second picture (the alpha) lies in the block: at a multiple of this.
 constexpr qint64 kBlockAlign = qint64(2) << 20;
@@ -379,7 +383,7 @@ public:
     uchar *lend(std::size_t bytes, std::size_t &capacity) override
     {
         std::lock_guard<std::mutex> guard(m_slotLock);
-        if (!m_lending || m_lent || !m_block.fd() || qint64(bytes) >= kThroughDescriptorFrom)
+        if (!m_lending || m_lent || !m_block.fd() || qint64(bytes) > kKeptBetweenJobs)
             return nullptr;
         if (m_block.size() < qint64(bytes) ? !m_block.resize(alignedUp(qint64(bytes)), true) : !m_block.map(true))
             return nullptr;
@@ -409,8 +413,11 @@ private:
     // A Result note with nothing in the block.
     QByteArray resultWithout(bool ok, const refusal::Refusal &reason, QSize declared = QSize(), qint32 code = 0,
                              const QString &why = QString()) const;
-    // Where the pictures and bytes of the result lie in the block, put there when not yet.
+    // Where the pictures and bytes of the result lie in the block, put there when not yet; a large
+    // result is taken over, to be passed on after the Result note.
     bool place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &bytes, QDataStream &out);
+    // Passes on the large result taken over, piece by piece; false when the caller broke off.
+    bool passOn();
     QSize askTarget(QSize header);
 
     int m_socket;
@@ -420,6 +427,16 @@ private:
     std::mutex m_slotLock;
     bool m_lending = false;
     uchar *m_lent = nullptr;
+    // A large result, where each part lies among the result's bytes.
+    struct Pending {
+        cDIBSection pictures[2];
+        qint64 at[2] = {0, 0};
+        QByteArray bytes;
+        qint64 bytesAt = 0;
+        bool any = false;
+    } m_pending;
+    // For test jobs: what the helper does while the caller reads a part of the result.
+    std::function<void()> m_whileRead;
 };
 
 Serving *g_serving = nullptr;
@@ -489,18 +506,20 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
         end = bytesAt + bytes.size();
     if (rgbInBlock && end > m_block.mappedSize())
         return false; // (only plain decodes lend the block, and they carry nothing more)
-    if (!rgbInBlock && end >= kThroughDescriptorFrom) {
-        // A large result is written through the descriptor, each picture from its end, its pages
-        // given back as they are written.
-        const auto put = [this](cDIBSection &picture, qint64 at) {
-            const auto write = [&](const uchar *from, std::size_t off, std::size_t n) {
-                return m_block.writeAt(at + qint64(off), from, qint64(n));
-            };
-            return !picture.isCreated() || picture.handOutFromEnd(kPassOnPiece, write);
-        };
-        if (!m_block.setSize(end) || !put(rgb, 0) || !put(alpha, alphaAt)
-            || !m_block.writeAt(bytesAt, reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()))
+    if (!rgbInBlock && end > kKeptBetweenJobs) {
+        // A large result goes piece by piece through the block's start; the block's pages beyond it
+        // are given back meanwhile.
+        if (m_block.size() < qint64(kPassOnPiece) ? !m_block.resize(qint64(kPassOnPiece), true) : !m_block.map(true))
             return false;
+        if (m_block.size() > qint64(kPassOnPiece))
+            m_block.giveBack(qint64(kPassOnPiece), m_block.size() - qint64(kPassOnPiece));
+        m_pending = {};
+        m_pending.pictures[0].swap(rgb);
+        m_pending.pictures[1].swap(alpha);
+        m_pending.at[1] = alphaAt;
+        m_pending.bytes = bytes;
+        m_pending.bytesAt = bytesAt;
+        m_pending.any = true;
     } else {
         if (!rgbInBlock && end > 0 && (m_block.size() < end ? !m_block.resize(end, true) : !m_block.map(true)))
             return false;
@@ -514,6 +533,50 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
     for (const Piece &p : pieces)
         out << p.w << p.h << p.at;
     out << qint64(bytesAt) << qint64(bytes.size());
+    return true;
+}
+
+bool Serving::passOn()
+{
+    if (!m_pending.any)
+        return true;
+    Pending p = std::move(m_pending);
+    m_pending = {};
+    // Each piece is written to the block's start, its memory given back, named, and read by the
+    // caller before the next.
+    const auto write = [this](const uchar *from, qint64 n) {
+        std::memcpy(m_block.data(), from, size_t(n));
+        return true;
+    };
+    const auto named = [this](qint64 at, qint64 n) {
+        send(note(Note::Piece, m_job, [&](QDataStream &s) { s << at << n; }));
+        if (m_whileRead)
+            m_whileRead();
+        Message m;
+        if (helperprocess::receiveMessage(m_socket, m) != helperprocess::Received::Message)
+            ::_exit(0);
+        QDataStream in(m.bytes);
+        streamOn(in);
+        quint8 kind = 0;
+        quint32 job = 0;
+        in >> kind >> job;
+        return in.status() == QDataStream::Ok && Note(kind) == Note::Next && job == m_job;
+    };
+    // Each picture from its end, its memory given back as it goes.
+    for (int i = 0; i < 2; ++i) {
+        const qint64 at = p.at[i];
+        const auto take = [&](const uchar *from, std::size_t, std::size_t n) { return write(from, qint64(n)); };
+        const auto given = [&](std::size_t off, std::size_t n) { return named(at + qint64(off), qint64(n)); };
+        if (p.pictures[i].isCreated() && !p.pictures[i].handOutFromEnd(kPassOnPiece, take, given))
+            return false;
+    }
+    for (qint64 end = p.bytes.size(); end > 0;) {
+        const qint64 start = (end - 1) / qint64(kPassOnPiece) * qint64(kPassOnPiece);
+        write(reinterpret_cast<const uchar *>(p.bytes.constData()) + start, end - start);
+        if (!named(p.bytesAt + start, end - start))
+            return false;
+        end = start;
+    }
     return true;
 }
 
@@ -551,6 +614,7 @@ void Serving::decodeJob(QDataStream &in, JobFile &file)
         m_lending = false;
     }
     send(answer);
+    passOn();
 }
 
 void Serving::turnJob(Job kind, QDataStream &in, const QByteArray &bytes)
@@ -590,6 +654,7 @@ void Serving::turnJob(Job kind, QDataStream &in, const QByteArray &bytes)
         answer = resultWithout(false, {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the turned file")},
                                QSize(), code, why);
     send(answer);
+    passOn();
 }
 
 namespace {
@@ -721,6 +786,23 @@ void Serving::testJob(QDataStream &in)
         send(resultWithout(true, {}, QSize(), 0, answer));
         return;
     }
+    // While the caller copies the picture out (or each piece of it), the block shrinks to nothing
+    // (or grows by a gigabyte) and comes back, again and again, until the caller speaks again or a
+    // while passed.
+    if (TestJob(job) == TestJob::PictureThenShrink || TestJob(job) == TestJob::PictureThenGrow) {
+        const bool shrink = TestJob(job) == TestJob::PictureThenShrink;
+        m_whileRead = [this, shrink] {
+            const qint64 size = m_block.size();
+            const qint64 changed = shrink ? 0 : size + (qint64(1) << 30);
+            for (int i = 0; i < 20000; ++i) {
+                pollfd p{m_socket, POLLIN, 0};
+                if (::poll(&p, 1, 0) != 0)
+                    break;
+                if (::ftruncate(m_block.fd(), off_t(changed)) != 0 || ::ftruncate(m_block.fd(), off_t(size)) != 0)
+                    break;
+            }
+        };
+    }
     QByteArray answered = result(true, {}, QSize(), 0, answer);
     QDataStream out(&answered, QIODevice::Append);
     streamOn(out);
@@ -728,19 +810,10 @@ void Serving::testJob(QDataStream &in)
     if (!place(picture, none, QByteArray(), out))
         answered = resultWithout(false, {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture")});
     send(answered);
-    if (TestJob(job) != TestJob::PictureThenShrink && TestJob(job) != TestJob::PictureThenGrow)
-        return;
-    // While the caller copies the picture out, the block shrinks to nothing (or grows by a
-    // gigabyte) and comes back, again and again, until the caller speaks again or a while passed.
-    const qint64 size = m_block.size();
-    const qint64 changed = TestJob(job) == TestJob::PictureThenShrink ? 0 : size + (qint64(1) << 30);
-    for (int i = 0; i < 20000; ++i) {
-        pollfd p{m_socket, POLLIN, 0};
-        if (::poll(&p, 1, 0) != 0)
-            break;
-        if (::ftruncate(m_block.fd(), off_t(changed)) != 0 || ::ftruncate(m_block.fd(), off_t(size)) != 0)
-            break;
-    }
+    if (!m_pending.any && m_whileRead)
+        m_whileRead();
+    passOn();
+    m_whileRead = nullptr;
 }
 
 void Serving::runJob(Message &m)
@@ -898,26 +971,6 @@ qint64 availableForJobs()
     return available > 0 ? available / 4 * 3 : 0;
 }
 
-// Reads `length` bytes of the block from `at` through its descriptor, never through a mapping
-// (which the helper could shrink under the reader): a short read is an answer that does not fit
-// the block. A long result goes in pieces, each one's memory given back once read, so that the
-// picture is never held twice over.
-bool copyOutOfBlock(SharedBlock &block, qint64 at, uchar *to, qint64 length)
-{
-    if (at < 0 || length < 0)
-        return false;
-    const bool passOn = length >= qint64(kPassOnPiece);
-    for (qint64 done = 0; done < length;) {
-        const qint64 n = std::min(qint64(kPassOnPiece), length - done);
-        if (!block.readAt(at + done, to + done, n))
-            return false;
-        if (passOn)
-            block.giveBack(at + done, n);
-        done += n;
-    }
-    return true;
-}
-
 // The most bytes a picture or file of the answer may take: no more than the helper's memory.
 qint64 mostBytes(const Expected &e)
 {
@@ -947,8 +1000,12 @@ bool declaredFits(QSize declared, const Expected &e)
 
 enum class Taken { Yes, NoMemory, Wrong };
 
-// The pictures and bytes of an answer, checked against what was expected and read out of the block.
-Taken takeAnswer(QDataStream &in, SharedBlock &block, const Expected &e, JobResult &r)
+// The pictures and bytes of an answer, checked against what was expected and read out of the
+// block through its descriptor, never through a mapping (which the helper could shrink under the
+// reader): a short read is an answer that does not fit the block. A large result comes piece by
+// piece, each part from its end, each piece where and as large as the program expects it.
+Taken takeAnswer(QDataStream &in, Helper &h, const helperprocess::Watch &watch, quint32 number, const Expected &e,
+                 JobResult &r)
 {
     struct Placed {
         qint32 w = 0, h = 0;
@@ -969,29 +1026,66 @@ Taken takeAnswer(QDataStream &in, SharedBlock &block, const Expected &e, JobResu
     if (count < e.fewestPictures || count > e.mostPictures || bytesLength < 0 || (bytesLength > 0 && !e.bytes)
         || bytesLength > mostBytes(e))
         return Taken::Wrong;
+    // Where each part goes, and where the result ends among its bytes.
+    struct Part {
+        qint64 at = 0, length = 0;
+        uchar *to = nullptr;
+    };
+    std::vector<Part> parts;
+    cDIBSection copies[2];
     for (qint32 i = 0; i < count; ++i) {
         const Placed &p = placed[i];
         // A second picture (the alpha) is the first one's size.
         if (!pictureFits(p.w, p.h, e) || (i > 0 && (p.w != placed[0].w || p.h != placed[0].h)))
             return Taken::Wrong;
-        cDIBSection copy;
-        if (!copy.createForOverwrite(p.w, p.h))
+        if (!copies[i].createForOverwrite(p.w, p.h))
             return Taken::NoMemory;
-        if (!copyOutOfBlock(block, p.at, copy.DIBSectionBitsPtr(), qint64(copy.BytesPerScanLine()) * p.h))
-            return Taken::Wrong;
-        r.pictures[i].swap(copy);
+        parts.push_back({p.at, qint64(copies[i].BytesPerScanLine()) * p.h, copies[i].DIBSectionBitsPtr()});
     }
+    QByteArray bytes;
     if (bytesLength > 0) {
-        QByteArray bytes;
         try {
             bytes = QByteArray(qsizetype(bytesLength), Qt::Uninitialized);
         } catch (const std::bad_alloc &) {
             return Taken::NoMemory;
         }
-        if (!copyOutOfBlock(block, bytesAt, reinterpret_cast<uchar *>(bytes.data()), bytesLength))
-            return Taken::Wrong;
-        r.bytes = std::move(bytes);
+        parts.push_back({bytesAt, bytesLength, reinterpret_cast<uchar *>(bytes.data())});
     }
+    qint64 end = 0;
+    for (const Part &p : parts) {
+        if (p.at < 0 || p.at > std::numeric_limits<qint64>::max() - p.length)
+            return Taken::Wrong;
+        end = std::max(end, p.at + p.length);
+    }
+    SharedBlock &block = h.block();
+    if (end <= kKeptBetweenJobs) {
+        for (const Part &p : parts)
+            if (!block.readAt(p.at, p.to, p.length))
+                return Taken::Wrong;
+    } else {
+        constexpr qint64 piece = qint64(kPassOnPiece);
+        for (const Part &p : parts)
+            for (qint64 partEnd = p.length; partEnd > 0;) {
+                const qint64 start = (partEnd - 1) / piece * piece, n = partEnd - start;
+                Message m;
+                if (h.wait(m, watch) != Helper::Wait::Message)
+                    return Taken::Wrong;
+                QDataStream said(m.bytes);
+                streamOn(said);
+                quint8 kind = 0;
+                quint32 of = 0;
+                qint64 at = -1, length = -1;
+                said >> kind >> of >> at >> length;
+                if (said.status() != QDataStream::Ok || Note(kind) != Note::Piece || of != number || at != p.at + start
+                    || length != n || !block.readAt(0, p.to + start, n)
+                    || !h.send(note(Note::Next, number)))
+                    return Taken::Wrong;
+                partEnd = start;
+            }
+    }
+    for (qint32 i = 0; i < count; ++i)
+        r.pictures[i].swap(copies[i]);
+    r.bytes = std::move(bytes);
     return Taken::Yes;
 }
 
@@ -1132,11 +1226,11 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
             if (in.status() != QDataStream::Ok
                 || (result.ok && (result.code < 0 || result.code > expected.lastCode || !declaredFits(result.declared, expected))))
                 return wrong();
-            const Taken taken = takeAnswer(in, h->block(), expected, result);
+            const Taken taken = takeAnswer(in, *h, watch, number, expected, result);
             if (taken == Taken::Wrong)
                 return wrong();
             // A block kept between jobs stays small (its size set only: the program maps no block).
-            if (h->block().size() > kThroughDescriptorFrom)
+            if (h->block().size() > kKeptBetweenJobs)
                 h->block().setSize(0);
             // A helper that refused the file, or says more than it was asked, serves no further job.
             const bool refused = !result.ok || (expected.refusedCode >= 0 && result.code == expected.refusedCode);
@@ -1396,6 +1490,11 @@ int helpersStarted()
 int helpersRunning()
 {
     return poolOfThisThread().running();
+}
+
+qint64 idleBlocksHeld()
+{
+    return poolOfThisThread().idleBlocksHeld();
 }
 
 pid_t decoderPid()

@@ -20,9 +20,11 @@
 // or aborts.
 //
 // The helper hands a picture back in a block of shared memory, which the program reads through
-// its descriptor, never through a mapping (whose size the helper could change under the reader);
-// every figure of the answer is checked against the request and the file's header first, and a
-// helper that answers wrongly, or refuses a file, serves no further job.
+// its descriptor, never through a mapping (whose size the helper could change under the reader):
+// a small one whole, in pages the block keeps for the next job, a large one piece by piece through
+// the block's start, the helper giving back each piece's memory as it goes. Every figure of the
+// answer is checked against the request and the file's header first, and a helper that answers
+// wrongly, or refuses a file, serves no further job.
 
 #include "picture/decoding_seam.h"
 #include "picture/jpeg_scale.h"
@@ -102,6 +104,9 @@ void endHelpers();
 // the program started, and running now.
 int helpersStarted();
 int helpersRunning();
+// For tests: the memory the blocks of the calling thread's idle helpers hold between jobs (a
+// small result's pages stay for the next one; a large one passes through the block's start).
+qint64 idleBlocksHeld();
 // For tests: the process the helpers are forked from, -1 when none runs.
 pid_t decoderPid();
 

@@ -112,7 +112,8 @@ void cDIBSection::ClearUp()
 }
 
 bool cDIBSection::handOutFromEnd(std::size_t piece,
-                                 const std::function<bool(const uchar *, std::size_t, std::size_t)> &take)
+                                 const std::function<bool(const uchar *, std::size_t, std::size_t)> &take,
+                                 const std::function<bool(std::size_t, std::size_t)> &given)
 {
     std::size_t end = byteCount();
     bool ok = piece > 0;
@@ -120,6 +121,7 @@ bool cDIBSection::handOutFromEnd(std::size_t piece,
         const std::size_t start = (end - 1) / piece * piece;
         ok = take(m_bits.get() + start, start, end - start);
         dibdetail::givePixelsBack(m_bits, start);
+        ok = ok && (!given || given(start, end - start));
         end = start;
     }
     ClearUp();

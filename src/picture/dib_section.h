@@ -86,10 +86,12 @@ public:
     // Releases the pixels; Width() and Height() keep their values.
     void ClearUp();
     // Hands the pixel memory to `take` in pieces of `piece` bytes (the last piece first, each at
-    // its offset), giving each piece's memory back once taken, so that a large picture passed on
-    // is never held twice over; the buffer is empty afterwards. False when `take` failed.
+    // its offset), giving each piece's memory back once taken and then telling `given` (where
+    // there is one), so that a large picture passed on is never held twice over; the buffer is
+    // empty afterwards. False when `take` or `given` failed.
     bool handOutFromEnd(std::size_t piece,
-                        const std::function<bool(const uchar *from, std::size_t at, std::size_t length)> &take);
+                        const std::function<bool(const uchar *from, std::size_t at, std::size_t length)> &take,
+                        const std::function<bool(std::size_t at, std::size_t length)> &given = {});
     // Keeps the left lWidth columns (0 < lWidth < Width()), narrowing the rows in place; other
     // widths and an empty buffer leave it as it is.
     void schneideRechts(int lWidth);

@@ -336,6 +336,14 @@ void SharedBlock::giveBack(qint64 at, qint64 length)
         ::fallocate(m_fd.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, off_t(at), off_t(length));
 }
 
+qint64 SharedBlock::held() const
+{
+    struct stat st {};
+    if (!m_fd.valid() || ::fstat(m_fd.get(), &st) != 0)
+        return -1;
+    return qint64(st.st_blocks) * 512;
+}
+
 // ---- messages ---------------------------------------------------------------------------------
 
 bool sendMessage(int socket, const QByteArray &bytes, const std::vector<int> &fds)
@@ -1041,6 +1049,15 @@ int Pool::started() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_started;
+}
+
+qint64 Pool::idleBlocksHeld() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    qint64 held = 0;
+    for (const std::unique_ptr<Helper> &h : m_idleHelpers)
+        held += std::max<qint64>(0, h->block().held());
+    return held;
 }
 
 // ---- in the helper ----------------------------------------------------------------------------

@@ -101,6 +101,9 @@ public:
     // Gives the memory of the bytes from `at` to `at + length` back to the system; they read as
     // zeros afterwards.
     void giveBack(qint64 at, qint64 length);
+    // The memory the block's pages take now (what was given back not counted); -1 when it
+    // cannot be told.
+    qint64 held() const;
 
 private:
     OwnedFd m_fd;
@@ -219,6 +222,8 @@ public:
     int running() const;
     // Helpers started since the pool was made.
     int started() const;
+    // The memory the blocks of the idle helpers take now.
+    qint64 idleBlocksHeld() const;
 
 private:
     // Ends each helper once it has been idle for m_idle (a thread of its own).

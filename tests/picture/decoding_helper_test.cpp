@@ -234,6 +234,32 @@ TEST(DecodingHelper, PicturesComeBackAsDecoded)
     }
 }
 
+// The block a helper hands its pictures back in keeps the pages of a small one for the next job,
+// which decodes into them instead of into fresh memory; a large one passes through its start in
+// pieces, so that the block never holds it whole beside the program's copy.
+TEST(DecodingHelper, ABlockKeepsASmallPicturesPagesAndPassesALargeOneInPieces)
+{
+    decodinghelper::endHelpers(); // one helper serves the jobs below, its block the only one
+    const struct {
+        QSize size;
+        bool kept;
+    } pictures[] = {{{1200, 1000}, true}, {{3000, 2000}, false}, {{2500, 2000}, true}};
+    for (const auto &p : pictures) {
+        SCOPED_TRACE(p.size.width());
+        const QString path = testfiles::writeFile(helperDir() + QStringLiteral("block%1.jpg").arg(p.size.width()),
+                                                  jpegOf(gradient(p.size.width(), p.size.height()), 75));
+        cDIBSection d;
+        QString why;
+        ASSERT_TRUE(decodeJpegFile(path, d, &why)) << qPrintable(why);
+        ASSERT_EQ(decodinghelper::helpersRunning(), 1);
+        const qint64 held = decodinghelper::idleBlocksHeld();
+        if (p.kept)
+            EXPECT_GE(held, qint64(d.byteCount()));
+        else
+            EXPECT_LE(held, qint64(8) << 20);
+    }
+}
+
 // A reduced decode takes its size from the caller: answered with the request where the frame
 // header lies in the file's first bytes, else asked once the helper has read the header (here
 // after 80 KB of comments).

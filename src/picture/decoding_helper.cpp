@@ -507,12 +507,10 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
     if (rgbInBlock && end > m_block.mappedSize())
         return false; // (only plain decodes lend the block, and they carry nothing more)
     if (!rgbInBlock && end > kKeptBetweenJobs) {
-        // A large result goes piece by piece through the block's start; the block's pages beyond it
-        // are given back meanwhile.
+        // A large result goes piece by piece through the block's start; the pages the block keeps
+        // beyond it stay for the next small one.
         if (m_block.size() < qint64(kPassOnPiece) ? !m_block.resize(qint64(kPassOnPiece), true) : !m_block.map(true))
             return false;
-        if (m_block.size() > qint64(kPassOnPiece))
-            m_block.giveBack(qint64(kPassOnPiece), m_block.size() - qint64(kPassOnPiece));
         m_pending = {};
         m_pending.pictures[0].swap(rgb);
         m_pending.pictures[1].swap(alpha);

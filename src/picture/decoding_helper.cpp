@@ -775,6 +775,13 @@ void Serving::testJob(QDataStream &in)
         send(note(Note::Budget, m_job, [](QDataStream &s) { s << qint64(0) << qint32(24 * 3600); }));
         for (;;)
             ::sleep(60);
+    case TestJob::WorkFor: {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(path.toInt());
+        while (std::chrono::steady_clock::now() < until)
+            asm volatile("" ::: "memory");
+        answer = QStringLiteral("fertig");
+        break;
+    }
     case TestJob::Picture:
     case TestJob::PictureThenShrink:
     case TestJob::PictureThenGrow: picture = testPicture(asked); break;
@@ -1137,6 +1144,13 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
             return false;
         }
         helperprocess::Watch watch{start + std::chrono::seconds(budget.wallSeconds), 0};
+        // On a busy machine a helper gets less of the processor than the deadline assumes: one
+        // still at work (its processor time grows, and its processor limit bounds it) is given
+        // more time, up to four times the deadline; one that does nothing (stopped, waiting) ends
+        // at the deadline.
+        const auto latest = start + 4 * std::chrono::seconds(budget.wallSeconds);
+        const qint64 ticksAtStart = h->processorTicks();
+        qint64 ticksSeen = ticksAtStart;
         // Where the address space cannot be limited, the resident memory is watched instead.
         if (!helperprocess::addressSpaceCanBeLimited() && budget.addressSpace > 0)
             watch.residentLimit = budget.addressSpace + helperprocess::residentBytes(h->pid());
@@ -1167,12 +1181,24 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
                     result.reason = {refusal::Kind::DecoderEnded, how};
                 return false;
             }
-            case Helper::Wait::TimedOut:
+            case Helper::Wait::TimedOut: {
+                const auto now = std::chrono::steady_clock::now();
+                const qint64 ticks = h->processorTicks();
+                if (ticksSeen >= 0 && ticks > ticksSeen && now < latest) {
+                    ticksSeen = ticks;
+                    watch.deadline = std::min(latest, now + std::chrono::seconds(5));
+                    continue;
+                }
                 h->kill();
                 pool.letGo(std::move(h));
-                result.reason = {refusal::Kind::TookTooLong,
-                                 QStringLiteral("Das Lesen dauerte länger als %1 s").arg(budget.wallSeconds)};
+                const auto took = std::chrono::duration_cast<std::chrono::seconds>(now - start).count();
+                QString detail = QStringLiteral("Das Lesen dauerte länger als %1 s").arg(took);
+                // Given more time while it worked: the processor time it got tells how busy the machine was.
+                if (took > budget.wallSeconds && ticks >= ticksAtStart && ticksAtStart >= 0)
+                    detail += QStringLiteral(", der Dekoder bekam davon %1 s Rechenzeit").arg((ticks - ticksAtStart) / ::sysconf(_SC_CLK_TCK));
+                result.reason = {refusal::Kind::TookTooLong, detail};
                 return false;
+            }
             case Helper::Wait::OverMemory:
                 h->kill();
                 pool.letGo(std::move(h));

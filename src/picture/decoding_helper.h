@@ -16,8 +16,9 @@
 // file, plus 16 bytes for each pixel the picture declares, never beyond three quarters of the
 // machine's memory (where no size can be read, that ceiling); processor time of 10 s plus one
 // for each 4 million pixels (four times that under the sanitizers); and twice that as wall-clock
-// time, plus 5 s. A job that reaches one is refused with the reason; so is a helper that crashes
-// or aborts.
+// time, plus 5 s, stretched up to four times for a helper still at work then (on a busy machine
+// it gets less of the processor). A job that reaches one is refused with the reason; so is a
+// helper that crashes or aborts.
 //
 // The helper hands a picture back in a block of shared memory, which the program reads through
 // its descriptor, never through a mapping (whose size the helper could change under the reader):
@@ -125,7 +126,8 @@ void setDecodeFaultSeam(std::function<bool(const QString &path, refusal::Refusal
 // answer with a picture of the size asked for, whose bytes tell where they lie (each pixel x, y
 // from the top: x, y, x ^ y, each taken modulo 256), PicturePastRequest with one a column wider,
 // and PictureThenShrink and PictureThenGrow then shrink the block to nothing or grow it while the
-// caller copies it out. The others end the helper, answer twice or name a deadline of their own.
+// caller copies it out. WorkFor uses the processor until `path` milliseconds have passed, then
+// answers. The others end the helper, answer twice or name a deadline of their own.
 enum class TestJob : quint8 {
     Answer,
     Abort,
@@ -144,6 +146,7 @@ enum class TestJob : quint8 {
     PicturePastRequest,
     PictureThenShrink,
     PictureThenGrow,
+    WorkFor,
 };
 struct TestLimits {
     qint64 addressSpace = 0;

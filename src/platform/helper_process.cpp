@@ -841,6 +841,15 @@ qint64 procField(pid_t pid, const char *file, char from, int index)
 
 } // namespace
 
+qint64 Helper::processorTicks() const
+{
+    if (m_pid <= 0 || m_reaped)
+        return -1;
+    // User and system time after the name in stat.
+    const qint64 user = procField(m_pid, "stat", ')', 11), system = procField(m_pid, "stat", ')', 12);
+    return user < 0 || system < 0 ? -1 : user + system;
+}
+
 bool Helper::limitJob(qint64 addressSpace, int processorSeconds)
 {
     if (m_pid <= 0 || m_reaped)
@@ -863,11 +872,10 @@ bool Helper::limitJob(qint64 addressSpace, int processorSeconds)
     if (processorSeconds <= 0) {
         r.rlim_cur = r.rlim_max;
     } else {
-        // Its processor time so far: user and system time after the name in stat, in ticks.
-        const qint64 user = procField(m_pid, "stat", ')', 11), system = procField(m_pid, "stat", ')', 12);
-        if (user < 0 || system < 0)
+        const qint64 ticks = processorTicks();
+        if (ticks < 0)
             return false;
-        const rlim_t used = rlim_t((user + system) / ::sysconf(_SC_CLK_TCK));
+        const rlim_t used = rlim_t(ticks / ::sysconf(_SC_CLK_TCK));
         r.rlim_cur = used + rlim_t(processorSeconds) + 1;
         if (r.rlim_max != RLIM_INFINITY && r.rlim_cur > r.rlim_max)
             r.rlim_cur = r.rlim_max;

@@ -165,6 +165,9 @@ public:
     Wait wait(Message &out, const Watch &watch);
     // Whether a message waits on its socket now (one more than its caller asked for).
     bool hasMore() const;
+    // The processor time it has used so far (all its threads, user and system), in clock ticks;
+    // -1 when it cannot be read.
+    qint64 processorTicks() const;
     // Sets the limits of its next job from outside it: an address space of `addressSpace` bytes
     // beyond what it has mapped now (0: its ceiling), and processor time of `processorSeconds`
     // beyond what it has used (0: none). False when they cannot be set (the helper is gone).

@@ -162,6 +162,17 @@ TEST(DecodingHelper, AHostileHelperCostsARefusalNotTheProgram)
     EXPECT_TRUE(sameBuffers(picture, expected));
 }
 
+// On a busy machine a helper gets less of the processor than its deadline assumes: one still at
+// work when its deadline passes is given more time and answers (one that does nothing then is
+// ended, as the table above shows).
+TEST(DecodingHelper, AHelperAtWorkPastItsDeadlineAnswers)
+{
+    QString answer;
+    ASSERT_TRUE(decodinghelper::runTestJob(TestJob::WorkFor, {0, 10, 1}, QStringLiteral("1500"), answer))
+        << qPrintable(answer);
+    EXPECT_EQ(answer, QStringLiteral("fertig"));
+}
+
 // A helper's messages come under the categories of the code that runs there; a name of its own
 // choosing comes under one category for them all.
 TEST(DecodingHelper, AHelpersLogCategoriesAreTheProgramsOwn)

@@ -1370,12 +1370,18 @@ namespace {
 
 // For tests: a decode of a file refused as a helper's failure refuses it.
 Hook<bool(const QString &, refusal::Refusal &)> decodeFaultHook{"DecodeFault", testSeam};
+Hook<bool(refusal::Refusal &)> decodeBytesFaultHook{"DecodeBytesFault", testSeam};
 
 } // namespace
 
 void setDecodeFaultSeam(std::function<bool(const QString &path, refusal::Refusal &refused)> fault)
 {
     decodeFaultHook.set(std::move(fault));
+}
+
+void setDecodeBytesFaultSeam(std::function<bool(refusal::Refusal &refused)> fault)
+{
+    decodeBytesFaultHook.set(std::move(fault));
 }
 
 void startDecodingHelpersOrServe()
@@ -1432,6 +1438,10 @@ bool decodeFile(const QString &path, const DecodeJob &job, DecodeOutcome &outcom
 
 bool decodeBytes(const QByteArray &bytes, const DecodeJob &job, DecodeOutcome &outcome)
 {
+    if (refusal::Refusal fault; decodeBytesFaultHook(fault)) {
+        outcome.reason = fault;
+        return false;
+    }
     if (!usesHelpers())
         return decodeInProcess(bytes, job, outcome);
     OwnedFd file = fileOfBytes(bytes, outcome.reason);

@@ -52,6 +52,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -1487,6 +1488,60 @@ TEST_F(StapelLaufTest, ErgebnisDasSichNichtLesenLaesstErsetztNichts)
                                      "Speichern des Bildes:" + ordner + "c.bmp Gescheitert" + grund,
                                      "Fehler beim Schreiben der Datei " + ordner + "d.jpg" + grund}));
     EXPECT_EQ(inhalt(), (QStringList{"a.jpg", "b.png", "c.bmp", "d.jpg"}));
+}
+
+// A result whose read-back was refused for a reason of the moment (the decoder ended, took too
+// long, memory ran short) is not called a broken file: the message says the check could not be
+// made now, and why; refused for its bytes, the new file is one that does not read. The picture
+// stays as it was either way.
+TEST_F(StapelLaufTest, RuecklesenDasGeradeScheitertSagtWarum)
+{
+    legeAn("a.jpg", 40, 30);
+    dibtest::savedPicture(ordner + "b.png", rgbaBild());
+    legeAn("c.bmp", 40, 30);
+    const QByteArray ha = hash(ordner + "a.jpg"), hb = hash(ordner + "b.png"), hc = hash(ordner + "c.bmp");
+    const struct {
+        refusal::Kind art;
+        bool augenblick;
+    } faelle[] = {{refusal::Kind::TookTooLong, true},
+                  {refusal::Kind::DecoderEnded, true},
+                  {refusal::Kind::NotEnoughMemory, true},
+                  {refusal::Kind::Damaged, false}};
+    for (const auto &f : faelle) {
+        const refusal::Refusal abgelehnt{f.art, QStringLiteral("[Test] beim Zurücklesen")};
+        SCOPED_TRACE(abgelehnt.text().toStdString());
+        // The decode right after the hook (one file at a time: its read-back) is refused.
+        std::atomic<bool> scharf{false};
+        decodinghelper::setDecodeBytesFaultSeam([&](refusal::Refusal &r) {
+            if (!scharf.exchange(false))
+                return false;
+            r = abgelehnt;
+            return true;
+        });
+        StapelAuftrag a = auftrag({"a.jpg", "b.png", "c.bmp"}, {"Kontrast(20)"});
+        a.optionen.ueberschreiben = true;
+        a.gleichzeitig = 1;
+        a.vorPruefung = [&](int, const QString &) { scharf = true; };
+        Rekorder k;
+        const StapelErgebnis e = stapelLauf(k, a);
+        decodinghelper::setDecodeBytesFaultSeam({});
+        EXPECT_TRUE(e.geschrieben.isEmpty());
+        const QString grund =
+            CR + (f.augenblick ? QStringLiteral("Die neue Datei ließ sich gerade nicht zur Prüfung wieder lesen; das Bild "
+                                                "bleibt, wie es war.") + CR + abgelehnt.text()
+                               : QStringLiteral("Die neue Datei ließ sich nicht fehlerfrei wieder lesen; das Bild bleibt, wie "
+                                                "es war."));
+        EXPECT_EQ(k.texte().join("\n").toStdString(),
+                  QStringList({"Fehler beim Schreiben der Datei " + ordner + "a.jpg" + grund,
+                               "Fehler beim Schreiben der Datei " + ordner + "b.png" + grund,
+                               "Speichern des Bildes:" + ordner + "c.bmp Gescheitert" + grund})
+                      .join("\n")
+                      .toStdString());
+        EXPECT_EQ(hash(ordner + "a.jpg"), ha);
+        EXPECT_EQ(hash(ordner + "b.png"), hb);
+        EXPECT_EQ(hash(ordner + "c.bmp"), hc);
+        EXPECT_EQ(inhalt(), (QStringList{"a.jpg", "b.png", "c.bmp"}));
+    }
 }
 
 TEST(StapelNamen, NeueNamen)

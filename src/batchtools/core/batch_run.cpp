@@ -18,6 +18,7 @@
 #include "picture/picture_probe.h"
 #include "picture/picture_random.h"
 #include "picture/picture_saving.h"
+#include "picture/refusal_reasons.h"
 #include "platform/file_ops.h"
 #include "platform/hidden_file.h"
 #include "platform/posix_io.h"
@@ -242,19 +243,27 @@ bool mitAlpha(cDIBSection &P, cDIBSection &S, cDIBSection &A, const QStringList 
 // hold: a JPEG decoded at the picture's size (reduced by the codec while it decodes: every coded
 // coefficient is still read, so damaged or missing data are found, at a fraction of a whole
 // decode's time); a PNG, TIFF or BMP, whose coding loses nothing, with the very pixels and alpha
-// written.
+// written. Where the decode was refused for a reason of the moment (the decoder ended, took too
+// long, memory ran short), that refusal is in `augenblick`: no verdict on the file.
 bool liestSichZurueck(const QByteArray &geschrieben, const QString &ext, const cDIBSection &P, const cDIBSection &A,
-                      bool multipliziert)
+                      bool multipliziert, QString &augenblick)
 {
+    QString grund;
+    const auto abgelehnt = [&] {
+        if (refusal::ofTheMoment(grund))
+            augenblick = grund;
+        return false;
+    };
     if (ext == QLatin1String("jpg")) {
         cDIBSection d;
         QSize groesse;
-        return decodeJpegBytesScaled(geschrieben, d, [](QSize) { return QSize(1, 1); }, &groesse) &&
-               groesse == QSize(P.Width(), P.Height());
+        if (!decodeJpegBytesScaled(geschrieben, d, [](QSize) { return QSize(1, 1); }, &groesse, &grund))
+            return abgelehnt();
+        return groesse == QSize(P.Width(), P.Height());
     }
     cDIBSection rgb, alpha;
-    if (!picturealpha::decodeWithAlpha(geschrieben, probePictureData(geschrieben), rgb, alpha))
-        return false;
+    if (!picturealpha::decodeWithAlpha(geschrieben, probePictureData(geschrieben), rgb, alpha, &grund))
+        return abgelehnt();
     if (!picturealpha::samePixels(alpha, A))
         return false;
     if (!multipliziert)
@@ -403,11 +412,13 @@ private:
     bool waehleZiel(int i, Ergebnis &e, QString &ext, int &qualitaet, QString &zielOrdner);
     // Writes the result into a hidden file in the target folder (schreibe: its bytes, false with
     // the reason) and, where it is to replace its picture, reads it back first (pruefe: whether
-    // the file of the descriptor, read back, holds the picture); a failure leaves nothing behind and gives the message
-    // of its type.
+    // the file of the descriptor, read back, holds the picture, and why it could not be read
+    // where that was a reason of the moment); a failure leaves nothing behind and gives the
+    // message of its type.
     using Schreiber = std::function<bool(QByteArray &bytes, QString &grund)>;
+    using Pruefer = std::function<bool(int geschrieben, QString &augenblick)>;
     void legeAb(int i, Ergebnis &e, const QString &zielOrdner, const QString &ext, const Schreiber &schreibe,
-                const std::function<bool(int geschrieben)> &pruefe);
+                const Pruefer &pruefe);
     const cDIBSection *textur(const QString &pfad) const;
     bool bearbeiteBlockweise(int i, Ergebnis &e);
     bool bearbeiteGenau(int i, Ergebnis &e);
@@ -696,7 +707,7 @@ void Lauf::legeFertigesAb(int i, Ergebnis &e, const QByteArray &bytes, bool eige
             b = datei;
             return true;
         },
-        [&](int geschrieben) { return haeltGenau(geschrieben, datei); });
+        [&](int geschrieben, QString &) { return haeltGenau(geschrieben, datei); });
 }
 
 bool Lauf::waehleZiel(int i, Ergebnis &e, QString &ext, int &qualitaet, QString &zielOrdner)
@@ -769,7 +780,7 @@ bool Lauf::waehleZiel(int i, Ergebnis &e, QString &ext, int &qualitaet, QString 
 }
 
 void Lauf::legeAb(int i, Ergebnis &e, const QString &zielOrdner, const QString &ext, const Schreiber &schreibe,
-                  const std::function<bool(int geschrieben)> &pruefe)
+                  const Pruefer &pruefe)
 {
     QString grund;
     QByteArray bytes;
@@ -797,8 +808,13 @@ void Lauf::legeAb(int i, Ergebnis &e, const QString &zielOrdner, const QString &
         // Read back before it replaces the picture.
         if (m_auftrag.vorPruefung)
             m_auftrag.vorPruefung(i, e.temp->path());
-        ok = pruefe(e.temp->fd());
-        if (!ok)
+        QString augenblick;
+        ok = pruefe(e.temp->fd(), augenblick);
+        // A read-back refused for a reason of the moment says nothing about the new file.
+        if (!ok && !augenblick.isEmpty())
+            grund = QStringLiteral("Die neue Datei ließ sich gerade nicht zur Prüfung wieder lesen; das Bild bleibt, "
+                                   "wie es war.") + CR + augenblick;
+        else if (!ok)
             grund = QStringLiteral("Die neue Datei ließ sich nicht fehlerfrei wieder lesen; das Bild bleibt, wie es war.");
     }
     if (ok)
@@ -838,11 +854,11 @@ void Lauf::speichereVor(int i, const cDIBSection &P, cDIBSection &A, const pictu
             grund = jpegGroessenFehler(P.Width(), P.Height());
         return false;
     };
-    legeAb(i, e, zielOrdner, ext, schreibe, [&](int fd) {
+    legeAb(i, e, zielOrdner, ext, schreibe, [&](int fd, QString &augenblick) {
         QByteArray geschrieben;
         int fehler = 0;
         return liesGanz(fd, geschrieben, &fehler)
-               && liestSichZurueck(geschrieben, ext, P, A, mitAlpha && meta.associatedAlpha);
+               && liestSichZurueck(geschrieben, ext, P, A, mitAlpha && meta.associatedAlpha, augenblick);
     });
 }
 

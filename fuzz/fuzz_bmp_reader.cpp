@@ -4,6 +4,7 @@
 
 #include "picture/bmp_reader.h"
 #include "picture/dib_section.h"
+#include "picture/refusal_reasons.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,14 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     for (bool icon : {false, true}) {
         cDIBSection out;
-        QString fehler;
+        refusal::Refusal fehler;
         const bool made = icon ? decodeIco(file, out, fehler) : decodeBmp(file, out, fehler);
-        if (made != out.isCreated() || made != fehler.isEmpty())
+        if (made != out.isCreated() || made != fehler.detail.isEmpty())
             __builtin_trap();
     }
     // With its alpha: the same picture, and an alpha of its size or none.
     cDIBSection out, alpha;
-    QString fehler;
+    refusal::Refusal fehler;
     const bool made = decodeBmp(file, out, fehler, alpha);
     if (made != out.isCreated() || (alpha.isCreated() && (alpha.Width() != out.Width() || alpha.Height() != out.Height())))
         __builtin_trap();

@@ -686,6 +686,12 @@ void Serving::testJob(QDataStream &in)
         rlimit r{RLIM_INFINITY, RLIM_INFINITY};
         return ::setrlimit(resource, &r) == 0;
     };
+    // Work on the processor for `ms` milliseconds of the clock on the wall.
+    const auto work = [](int ms) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until)
+            asm volatile("" ::: "memory");
+    };
     QString answer;
     cDIBSection picture;
     switch (TestJob(job)) {
@@ -713,9 +719,11 @@ void Serving::testJob(QDataStream &in)
         break;
     }
     case TestJob::Sleep:
+        work(200);
         for (;;)
             ::sleep(60);
     case TestJob::Stop:
+        work(200);
         std::raise(SIGSTOP);
         answer = QStringLiteral("weiter");
         break;
@@ -775,13 +783,10 @@ void Serving::testJob(QDataStream &in)
         send(note(Note::Budget, m_job, [](QDataStream &s) { s << qint64(0) << qint32(24 * 3600); }));
         for (;;)
             ::sleep(60);
-    case TestJob::WorkFor: {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(path.toInt());
-        while (std::chrono::steady_clock::now() < until)
-            asm volatile("" ::: "memory");
+    case TestJob::WorkFor:
+        work(path.toInt());
         answer = QStringLiteral("fertig");
         break;
-    }
     case TestJob::Picture:
     case TestJob::PictureThenShrink:
     case TestJob::PictureThenGrow: picture = testPicture(asked); break;
@@ -1145,12 +1150,19 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
         }
         helperprocess::Watch watch{start + std::chrono::seconds(budget.wallSeconds), 0};
         // On a busy machine a helper gets less of the processor than the deadline assumes: one
-        // still at work (its processor time grows, and its processor limit bounds it) is given
-        // more time, up to four times the deadline; one that does nothing (stopped, waiting) ends
-        // at the deadline.
+        // still at work when its deadline passes is given more time, 5 s at a time up to four
+        // times the deadline (its processor limit bounds it still); one that does nothing then
+        // (stopped, waiting) ends at the deadline, whatever it did before. At work means its
+        // processor time grew over the last stretch before the deadline: its time is read once
+        // shortly before, and again at the deadline.
         const auto latest = start + 4 * std::chrono::seconds(budget.wallSeconds);
         const qint64 ticksAtStart = h->processorTicks();
-        qint64 ticksSeen = ticksAtStart;
+        const auto lastStretchOf = [](std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+            return to - std::min<std::chrono::steady_clock::duration>(std::chrono::seconds(1), (to - from) / 2);
+        };
+        auto probeAt = lastStretchOf(start, watch.deadline);
+        bool probed = false, extended = false;
+        qint64 ticksBefore = -1;
         // Where the address space cannot be limited, the resident memory is watched instead.
         if (!helperprocess::addressSpaceCanBeLimited() && budget.addressSpace > 0)
             watch.residentLimit = budget.addressSpace + helperprocess::residentBytes(h->pid());
@@ -1164,7 +1176,10 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
         bool heard = false, sizeAsked = false;
         for (;;) {
             Message m;
-            switch (h->wait(m, watch)) {
+            helperprocess::Watch until = watch;
+            if (!probed)
+                until.deadline = std::min(watch.deadline, probeAt);
+            switch (h->wait(m, until)) {
             case Helper::Wait::Message: break;
             case Helper::Wait::Ended: {
                 const QString how = h->reap();
@@ -1184,18 +1199,33 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
             case Helper::Wait::TimedOut: {
                 const auto now = std::chrono::steady_clock::now();
                 const qint64 ticks = h->processorTicks();
-                if (ticksSeen >= 0 && ticks > ticksSeen && now < latest) {
-                    ticksSeen = ticks;
+                if (!probed) {
+                    // (The stretch is judged whole even where this process itself woke late.)
+                    probed = true;
+                    ticksBefore = ticks;
+                    watch.deadline = std::max(watch.deadline, now + (watch.deadline - probeAt));
+                    continue;
+                }
+                if (ticksBefore >= 0 && ticks > ticksBefore && now < latest) {
+                    extended = true;
                     watch.deadline = std::min(latest, now + std::chrono::seconds(5));
+                    probeAt = lastStretchOf(now, watch.deadline);
+                    probed = false;
                     continue;
                 }
                 h->kill();
                 pool.letGo(std::move(h));
-                const auto took = std::chrono::duration_cast<std::chrono::seconds>(now - start).count();
-                QString detail = QStringLiteral("Das Lesen dauerte länger als %1 s").arg(took);
-                // Given more time while it worked: the processor time it got tells how busy the machine was.
-                if (took > budget.wallSeconds && ticks >= ticksAtStart && ticksAtStart >= 0)
-                    detail += QStringLiteral(", der Dekoder bekam davon %1 s Rechenzeit").arg((ticks - ticksAtStart) / ::sysconf(_SC_CLK_TCK));
+                QString detail;
+                if (!extended) {
+                    detail = QStringLiteral("Das Lesen dauerte länger als %1 s").arg(budget.wallSeconds);
+                } else {
+                    // Given more time while it worked: the processor time it got tells how busy the machine was.
+                    detail = QStringLiteral("Das Lesen dauerte länger als %1 s")
+                                 .arg(std::chrono::duration_cast<std::chrono::seconds>(now - start).count());
+                    if (ticks >= ticksAtStart && ticksAtStart >= 0)
+                        detail += QStringLiteral(", der Dekoder bekam davon %1 s Rechenzeit")
+                                      .arg((ticks - ticksAtStart) / ::sysconf(_SC_CLK_TCK));
+                }
                 result.reason = {refusal::Kind::TookTooLong, detail};
                 return false;
             }

@@ -136,7 +136,7 @@ enum class TestJob : quint8 {
     Crash,
     EndlessLoop,
     MemoryFlood,
-    Sleep,
+    Sleep, // after a fifth of a second's work, as Stop does
     OpenFile,
     StartProgram,
     Stop,

@@ -102,10 +102,10 @@ TEST(DecodingHelper, AHostileHelperCostsARefusalNotTheProgram)
          helperprocess::addressSpaceCanBeLimited() ? "Signal 11" : "Status 1", true},
         // Each of the following first tries to lift its limits.
         {"processor time", TestJob::EndlessLoop, {0, 1, 120}, Ends::Refused, refusal::tookTooLong, "Rechenzeit", true},
-        // (What the helper did before it slept or stopped counts as work: it may be given up to
-        // four times its deadline, and the reason then names the time it took.)
-        {"wall clock", TestJob::Sleep, {0, 0, 1}, Ends::Refused, refusal::tookTooLong, "Das Lesen dauerte länger als", true},
-        {"stopping itself", TestJob::Stop, {0, 0, 1}, Ends::Refused, refusal::tookTooLong, "Das Lesen dauerte länger als", true},
+        // (Each works a moment first: what it did before it slept or stopped is no work at its
+        // deadline, and it ends then.)
+        {"wall clock", TestJob::Sleep, {0, 0, 1}, Ends::Refused, refusal::tookTooLong, "länger als 1 s", true},
+        {"stopping itself", TestJob::Stop, {0, 0, 1}, Ends::Refused, refusal::tookTooLong, "länger als 1 s", true},
         {"naming a deadline of a day", TestJob::ClaimLongDeadline, {0, 0, 120}, Ends::Refused, refusal::decoderEnded,
          "passt nicht", true},
         {"starting a program", TestJob::StartProgram, {}, Ends::Refused, refusal::decoderEnded, "Signal 31", true},

@@ -117,6 +117,23 @@ QByteArray note(Note n, quint32 job, const std::function<void(QDataStream &)> &b
     return b;
 }
 
+// A note (or a request) as read: its kind and its job's number, and the stream at what follows.
+struct Heard {
+    explicit Heard(const QByteArray &bytes)
+        : in(bytes)
+    {
+        streamOn(in) >> kind >> job;
+    }
+    // Whether all read of it so far could be read.
+    bool ok() const { return in.status() == QDataStream::Ok; }
+    // Whether it is a note of `n` for the job `number`, all read of it so far read whole.
+    bool is(Note n, quint32 number) const { return ok() && Note(kind) == n && job == number; }
+
+    QDataStream in;
+    quint8 kind = 0;
+    quint32 job = 0;
+};
+
 // ---- limits -----------------------------------------------------------------------------------
 
 // The address space, processor time and wall-clock time of a job over a file of `fileBytes` bytes
@@ -418,6 +435,8 @@ private:
     bool place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &bytes, QDataStream &out);
     // Passes on the large result taken over, piece by piece; false when the caller broke off.
     bool passOn();
+    // The caller's next message; a caller gone ends the helper.
+    QByteArray fromCaller();
     QSize askTarget(QSize header);
 
     int m_socket;
@@ -464,19 +483,21 @@ QByteArray Serving::resultWithout(bool ok, const refusal::Refusal &reason, QSize
     return b;
 }
 
-QSize Serving::askTarget(QSize header)
+QByteArray Serving::fromCaller()
 {
-    send(note(Note::Header, m_job, [&](QDataStream &s) { s << header; }));
     Message m;
     if (helperprocess::receiveMessage(m_socket, m) != helperprocess::Received::Message)
         ::_exit(0);
-    QDataStream in(m.bytes);
-    streamOn(in);
-    quint8 n = 0;
-    quint32 job = 0;
+    return std::move(m.bytes);
+}
+
+QSize Serving::askTarget(QSize header)
+{
+    send(note(Note::Header, m_job, [&](QDataStream &s) { s << header; }));
+    Heard heard(fromCaller());
     QSize target;
-    in >> n >> job >> target;
-    return Note(n) == Note::Target && job == m_job ? target : QSize();
+    heard.in >> target;
+    return heard.is(Note::Target, m_job) ? target : QSize();
 }
 
 bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &bytes, QDataStream &out)
@@ -550,15 +571,7 @@ bool Serving::passOn()
         send(note(Note::Piece, m_job, [&](QDataStream &s) { s << at << n; }));
         if (m_whileRead)
             m_whileRead();
-        Message m;
-        if (helperprocess::receiveMessage(m_socket, m) != helperprocess::Received::Message)
-            ::_exit(0);
-        QDataStream in(m.bytes);
-        streamOn(in);
-        quint8 kind = 0;
-        quint32 job = 0;
-        in >> kind >> job;
-        return in.status() == QDataStream::Ok && Note(kind) == Note::Next && job == m_job;
+        return Heard(fromCaller()).is(Note::Next, m_job);
     };
     // Each picture from its end, its memory given back as it goes.
     for (int i = 0; i < 2; ++i) {
@@ -828,10 +841,10 @@ void Serving::testJob(QDataStream &in)
 
 void Serving::runJob(Message &m)
 {
-    QDataStream in(m.bytes);
-    streamOn(in);
-    quint8 kind = 0;
-    in >> kind >> m_job;
+    Heard request(m.bytes);
+    QDataStream &in = request.in;
+    const quint8 kind = request.kind;
+    m_job = request.job;
     // The job's file and block come with it.
     if (m.fds.size() < 2)
         return send(resultWithout(false, {refusal::Kind::DecoderEnded, QStringLiteral("[Dekoder] Auftrag ohne Datei")}));
@@ -1080,13 +1093,10 @@ Taken takeAnswer(QDataStream &in, Helper &h, const helperprocess::Watch &watch, 
                 Message m;
                 if (h.wait(m, watch) != Helper::Wait::Message)
                     return Taken::Wrong;
-                QDataStream said(m.bytes);
-                streamOn(said);
-                quint8 kind = 0;
-                quint32 of = 0;
+                Heard said(m.bytes);
                 qint64 at = -1, length = -1;
-                said >> kind >> of >> at >> length;
-                if (said.status() != QDataStream::Ok || Note(kind) != Note::Piece || of != number || at != p.at + start
+                said.in >> at >> length;
+                if (!said.is(Note::Piece, number) || at != p.at + start
                     || length != n || !block.readAt(0, p.to + start, n)
                     || !h.send(note(Note::Next, number)))
                     return Taken::Wrong;
@@ -1237,14 +1247,11 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
                                               budget)};
                 return false;
             }
-            QDataStream in(m.bytes);
-            streamOn(in);
-            quint8 kindOfNote = 0;
-            quint32 of = 0;
-            in >> kindOfNote >> of;
-            if (in.status() != QDataStream::Ok || of != number) {
+            Heard said(m.bytes);
+            QDataStream &in = said.in;
+            if (!said.ok() || said.job != number) {
                 // Words left over from an earlier job (one answered twice): that helper goes.
-                if (in.status() == QDataStream::Ok && !heard && again && of < number) {
+                if (said.ok() && !heard && again && said.job < number) {
                     h->kill();
                     pool.letGo(std::move(h));
                     break;
@@ -1252,7 +1259,7 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
                 return wrong();
             }
             heard = true;
-            switch (Note(kindOfNote)) {
+            switch (Note(said.kind)) {
             case Note::Log: relogged(in); continue;
             case Note::Progress: {
                 qint32 percent = 0;

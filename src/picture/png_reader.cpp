@@ -4,6 +4,7 @@
 #include "picture/dib_section.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
+#include "picture/png_session.h"
 #include "picture/refusal_reasons.h"
 
 #include <png.h>
@@ -31,22 +32,10 @@ quint32 be32(const QByteArray &b, qsizetype i)
 // RGB and alpha) in the machine's order.
 enum class RowKind { Indexed, Bgr, Bgra, Grey16, Rgb16, Rgba16 };
 
-// What libpng's callbacks share with the code that called it. Everything a call leaves behind
-// lives here, outside the frame that a long jump leaves.
-struct Context {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    const uchar *in = nullptr;
-    std::size_t inSize = 0;
-    std::size_t inAt = 0;
-    char error[200] = {};
-    refusal::Kind kind = refusal::Kind::Damaged;
-    QString refusal; // a reason of this program's own, which error then does not give
-
+// What the reading of a picture leaves behind, outside the frame that a long jump leaves.
+struct Context : Session {
     // The picture's rows and how they are told.
-    png_uint_32 width = 0, height = 0;
-    bool interlaced = false;
-    bool rowsDone = false; // every row is there: libpng was stopped asking for more data
+    png_uint_32 width = 0;
     RowKind rowKind = RowKind::Bgr;
     int indexBits = 8; // of RowKind::Indexed
     std::array<uchar, 3 * 256> palette{}; // blue, green, red
@@ -58,40 +47,7 @@ struct Context {
     cDIBSection picture, coverage;
     bool withAlpha = false;
     bool opaque = true;
-
-    ~Context()
-    {
-        if (png)
-            png_destroy_read_struct(&png, &info, nullptr);
-    }
 };
-
-void onError(png_structp png, png_const_charp message)
-{
-    auto *c = static_cast<Context *>(png_get_error_ptr(png));
-    std::snprintf(c->error, sizeof c->error, "%s", message ? message : "");
-    png_longjmp(png, 1);
-}
-
-// The codec library reads past what libpng warns of.
-void onWarning(png_structp, png_const_charp) {}
-
-void readData(png_structp png, png_bytep to, std::size_t n)
-{
-    auto *c = static_cast<Context *>(png_get_io_ptr(png));
-    // Once every row is there, nothing after it is read (libpng would inflate the rest of the
-    // coded data to their end).
-    if (c->height > 0 && rowsComplete(png, c->height, c->interlaced)) {
-        c->rowsDone = true;
-        png_error(png, "The rows are complete");
-    }
-    if (n > c->inSize - c->inAt) {
-        c->kind = refusal::Kind::CutShort;
-        png_error(png, "The file ends before its picture is complete");
-    }
-    std::memcpy(to, c->in + c->inAt, n);
-    c->inAt += n;
-}
 
 // Tells libpng what the codec library tells it of the picture (its transformations, the same
 // calls in the same order, so that every sample comes out as it did there); false for a kind of
@@ -259,7 +215,6 @@ bool decodeIn(Context &c, bool wantAlpha)
 {
     if (setjmp(png_jmpbuf(c.png)))
         return c.rowsDone;
-    png_set_read_fn(c.png, &c, readData);
 #ifdef PNG_BENIGN_ERRORS_SUPPORTED
     png_set_benign_errors(c.png, 1);
 #endif
@@ -363,13 +318,6 @@ QString chunksRefusal(const QByteArray &file, qint64 &codedBytes)
     return {};
 }
 
-bool rowsComplete(png_struct_def *png, quint32 height, bool interlaced)
-{
-    // libpng counts the rows of a pass, and the passes (seven of an interlaced picture) only as
-    // each ends.
-    return interlaced ? png_get_current_pass_number(png) >= 7 : png_get_current_row_number(png) >= height;
-}
-
 bool decodePng(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QString &why)
 {
     qint64 coded = 0;
@@ -379,17 +327,10 @@ bool decodePng(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QSt
     }
     decodinghelper::codecRunsHere("libpng");
     Context c;
-    c.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &c, onError, onWarning);
-    c.info = c.png ? png_create_info_struct(c.png) : nullptr;
-    if (!c.info) {
-        why = refusal::notEnoughMemory(QStringLiteral("[PNG] The decoder cannot start"));
+    if (!c.startReading(file, why))
         return false;
-    }
-    c.in = reinterpret_cast<const uchar *>(file.constData());
-    c.inSize = std::size_t(file.size());
     if (!decodeIn(c, alpha != nullptr)) {
-        why = c.refusal.isEmpty() ? refusal::worded(c.kind, QStringLiteral("[PNG] ") + QString::fromLatin1(c.error))
-                                  : c.refusal;
+        why = c.reason();
         return false;
     }
     // Rows read up to where libpng was stopped are placed as they came; an interlaced picture's,

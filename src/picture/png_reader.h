@@ -14,7 +14,6 @@
 #include <vector>
 
 class cDIBSection;
-struct png_struct_def;
 
 namespace pngreader {
 
@@ -36,10 +35,6 @@ bool chunksOf(const QByteArray &file, std::vector<Chunk> &out, qsizetype &tail);
 // short), or the check sum of a chunk of picture data is wrong (damaged). Empty where they can;
 // `codedBytes` then receives the bytes of picture data.
 QString chunksRefusal(const QByteArray &file, qint64 &codedBytes);
-
-// Whether libpng, reading a picture of `height` rows, has every row of it: the read function
-// asked for more data then need not give any.
-bool rowsComplete(png_struct_def *png, quint32 height, bool interlaced);
 
 // The picture of a PNG file into `out` (24 bits) and, where `alpha` is given and the picture has
 // transparency that is not opaque everywhere, its alpha as a grey picture (left empty otherwise).

@@ -2,6 +2,7 @@
 
 #include "picture/decoding_seam.h"
 #include "picture/png_reader.h"
+#include "picture/png_session.h"
 #include "picture/refusal_reasons.h"
 
 #include "picture/exif_block.h"
@@ -91,62 +92,13 @@ bool madeTrue(const QByteArray &type, QByteArray &data, QSize made, bool axesSwa
     return false;
 }
 
-// What libpng's callbacks share with the code that called it. Everything a call leaves behind
-// lives here, outside the frame that a long jump leaves.
-struct Context {
-    png_structp png = nullptr;
-    png_infop info = nullptr;
-    bool writing = false;
-    const uchar *in = nullptr;
-    std::size_t inSize = 0;
-    std::size_t inAt = 0;
+// What a read or a write leaves behind, outside the frame that a long jump leaves. (The readers
+// take what the coded data hold after the last row, and the check sums of the picture data's
+// chunks are tested by decodePng.)
+struct Context : pngreader::Session {
     QByteArray out;
-    char error[200] = {};
-    QString refusal; // a reason of this program's own, which error then does not give
-    // The rows being read: once every one is there, libpng is stopped asking for more data.
-    png_uint_32 height = 0;
-    bool interlaced = false;
-    bool rowsDone = false;
-    // The kind of fault the code around the codec found; the codec's own errors tell of data it
-    // could not decode.
-    refusal::Kind kind = refusal::Kind::Damaged;
     std::vector<png_bytep> rowPointers;
-
-    ~Context()
-    {
-        if (writing)
-            png_destroy_write_struct(&png, &info);
-        else if (png)
-            png_destroy_read_struct(&png, &info, nullptr);
-    }
 };
-
-void onError(png_structp png, png_const_charp message)
-{
-    auto *c = static_cast<Context *>(png_get_error_ptr(png));
-    std::snprintf(c->error, sizeof c->error, "%s", message ? message : "");
-    png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
-
-void readData(png_structp png, png_bytep to, std::size_t n)
-{
-    auto *c = static_cast<Context *>(png_get_io_ptr(png));
-    // What the coded data hold after the last row is not inflated (a few bytes can stand for
-    // gigabytes of zeros): the readers take such data, and the check sums of the picture data's
-    // chunks are tested by decodePng.
-    if (c->height > 0 && pngreader::rowsComplete(png, c->height, c->interlaced)) {
-        c->rowsDone = true;
-        png_error(png, "The rows are complete");
-    }
-    if (n > c->inSize - c->inAt) {
-        c->kind = refusal::Kind::CutShort;
-        png_error(png, "The file ends before its picture is complete");
-    }
-    std::memcpy(to, c->in + c->inAt, n);
-    c->inAt += n;
-}
 
 void writeData(png_structp png, png_bytep from, std::size_t n)
 {
@@ -168,7 +120,6 @@ bool decodeIn(Context &c, PngPixels &out, qint64 codedBytes)
 {
     if (setjmp(png_jmpbuf(c.png)))
         return c.rowsDone;
-    png_set_read_fn(c.png, &c, readData);
     png_set_crc_action(c.png, PNG_CRC_DEFAULT, PNG_CRC_DEFAULT);
     // Only the picture's own chunks are read; the others stay in the file as they are.
     png_set_keep_unknown_chunks(c.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
@@ -240,18 +191,11 @@ bool decodeWith(const QByteArray &file, PngPixels &out, QString &why, qint64 cod
 {
     Context c;
     decodinghelper::codecRunsHere("libpng");
-    c.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &c, onError, onWarning);
-    c.info = c.png ? png_create_info_struct(c.png) : nullptr;
-    if (!c.info) {
-        why = refusal::notEnoughMemory(QStringLiteral("[PNG] The decoder cannot start"));
+    if (!c.startReading(file, why))
         return false;
-    }
-    c.in = reinterpret_cast<const uchar *>(file.constData());
-    c.inSize = std::size_t(file.size());
     PngPixels pixels;
     if (!decodeIn(c, pixels, codedBytes)) {
-        why = c.refusal.isEmpty() ? refusal::worded(c.kind, QStringLiteral("[PNG] ") + QString::fromLatin1(c.error))
-                                  : c.refusal;
+        why = c.reason();
         return false;
     }
     out = std::move(pixels);
@@ -275,10 +219,7 @@ bool encodePng(const PngPixels &pixels, QByteArray &out)
     if (pixels.rows.isNull())
         return false;
     Context c;
-    c.writing = true;
-    c.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &c, onError, onWarning);
-    c.info = c.png ? png_create_info_struct(c.png) : nullptr;
-    if (!c.info || !encodeIn(c, pixels))
+    if (!c.startWriting() || !encodeIn(c, pixels))
         return false;
     out = std::move(c.out);
     return true;

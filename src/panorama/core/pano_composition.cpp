@@ -3,6 +3,7 @@
 #include "base/message.h"
 #include "panorama/core/pano_import.h"
 #include "panorama/core/pano_overlap.h"
+#include "panorama/core/pano_picture_store.h"
 #include "panorama/core/pano_lookahead.h"
 #include "panorama/core/pano_work_files.h"
 #include "picture/jpeg_codec.h"
@@ -56,7 +57,7 @@ public:
         if (m_vorlauf && m_pos < m_folge.size() && m_folge[m_pos] == i)
             bild = m_vorlauf->hole(int(m_pos++));
         else
-            decodeJpegFile(pfad, bild);
+            holeBild(pfad, bild);
         if (!bild.isCreated() || bild.Width() != w || bild.Height() != h) {
             bild.ClearUp();
             m_erg.fehler = bildNichtLesbar(pfad);
@@ -67,6 +68,14 @@ public:
 
     QString pfadVon(int i) const { return m_dateien.GetTempFile(m_liste[i], m_vorschau ? 0 : 1); }
 
+    // The work file decoded: at full size the import's decode when the store kept it for the file
+    // as it is now, else a decode of its own.
+    void holeBild(const QString &pfad, cDIBSection &bild) const
+    {
+        if (m_vorschau || !m_dateien.bilder().nimm(pfad, bild))
+            decodeJpegFile(pfad, bild);
+    }
+
     void setzeFolge(std::vector<int> folge)
     {
         m_folge = std::move(folge);
@@ -75,7 +84,7 @@ public:
             int(m_folge.size()),
             [this](int k) {
                 cDIBSection d;
-                decodeJpegFile(pfadVon(m_folge[std::size_t(k)]), d);
+                holeBild(pfadVon(m_folge[std::size_t(k)]), d);
                 return d;
             },
             2);

@@ -5,12 +5,14 @@
 #include "base/message.h"
 #include "panorama/core/pano_overlap.h"
 #include "panorama/core/pano_lookahead.h"
+#include "panorama/core/pano_picture_store.h"
 #include "panorama/core/pano_work_files.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
 #include "picture/refusal_reasons.h"
 #include "platform/file_ops.h"
+#include "platform/file_state.h"
 #include "platform/rounding.h"
 #include "platform/system_error.h"
 
@@ -18,6 +20,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 PanoFehler bildNichtLesbar(const QString &pfad)
 {
@@ -165,7 +168,38 @@ struct ImportTeil {
     QString protokoll; // for the test log: why the JPEG reader declined the picture
 };
 
-ImportTeil importiere(const QString &P, const QString &V, const QString &K)
+// Room in the store reserved for one picture while it is decoded; given back unless the
+// picture is kept.
+class Platz
+{
+public:
+    explicit Platz(PanoBildspeicher &speicher) : m_speicher(speicher) {}
+    ~Platz() { m_speicher.gibFrei(m_bytes); }
+    Platz(const Platz &) = delete;
+    Platz &operator=(const Platz &) = delete;
+
+    // Room for a picture of the size s, in place of what was reserved before; false when there is
+    // none.
+    bool fuer(QSize s)
+    {
+        const qint64 bytes = PanoBildspeicher::bytesFuer(s.width(), s.height());
+        if (bytes == m_bytes && bytes > 0)
+            return true;
+        m_speicher.gibFrei(std::exchange(m_bytes, 0));
+        if (!m_speicher.reserviere(bytes))
+            return false;
+        m_bytes = bytes;
+        return true;
+    }
+    // Hands the room over to the picture kept in it.
+    qint64 uebergib() { return std::exchange(m_bytes, 0); }
+
+private:
+    PanoBildspeicher &m_speicher;
+    qint64 m_bytes = 0;
+};
+
+ImportTeil importiere(const QString &P, const QString &V, const QString &K, PanoBildspeicher &speicher)
 {
     ImportTeil t;
     const auto ausgelassen = [&t](const QString &grund) {
@@ -175,11 +209,17 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K)
     };
     cDIBSection bild;
     QString grund;
-    // A JPEG is only wanted for its preview: it is decoded reduced (by the codec's DCT scaling)
-    // to the least size that still covers the preview.
+    // A JPEG is decoded whole when the store has room to keep the picture for the full-size
+    // drawing, which then takes it instead of decoding the work copy again. Otherwise it is only
+    // wanted for its preview: it is decoded reduced (by the codec's DCT scaling) to the least size
+    // that still covers the preview.
     QSize quelle;
-    const auto vorschauGroesse = [](QSize s) { return QSize(2 * vorschauBreite(s.width(), s.height()), 400); };
-    const bool jpeg = jpegName(P) && decodeJpegFileScaled(P, bild, vorschauGroesse, &quelle, &grund);
+    Platz platz(speicher);
+    const Dateistand vorher = dateistand(P);
+    const auto waehle = [&](QSize s) {
+        return platz.fuer(s) ? s : QSize(2 * vorschauBreite(s.width(), s.height()), 400);
+    };
+    const bool jpeg = jpegName(P) && decodeJpegFileScaled(P, bild, waehle, &quelle, &grund);
     if (!jpeg && jpegRefusalIsFinal(grund)) {
         // Refused as the JPEG it is: the loader would give it the same decoder again.
         t.protokoll = P + QLatin1Char(' ') + grund;
@@ -219,6 +259,11 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K)
     if (!vorschau.createForOverwrite(t.vb, 200))
         return ausgelassen(refusal::notEnoughMemory(QStringLiteral("No memory for the preview")));
     bild.StretchPicture(vorschau, 0, 0, t.vb, 200, 0, 0, bild.Width(), bild.Height());
+    // A JPEG decoded whole is the work copy's picture, as long as the file copied is the one
+    // decoded (unchanged from before the decode until after the copy).
+    if (jpeg && !reduziert && bild.Width() == quelle.width() && bild.Height() == quelle.height()
+        && dateistand(P) == vorher)
+        speicher.lege(K, dateistand(K), bild, platz.uebergib());
     bild.ClearUp();
     if (!schreibeArbeitsdatei(vorschau, V, schreibfehler))
         t.fehler = nichtGeschrieben(V, schreibfehler);
@@ -263,7 +308,7 @@ PanoImport ImportBilder(PanoArbeitsdateien &dateien, const QStringList &ListBild
         int(verschiedene.size()),
         [&](int k) {
             const QString &P = verschiedene[k];
-            return importiere(P, dateien.GetTempFile(P, 0), dateien.GetTempFile(P, 1));
+            return importiere(P, dateien.GetTempFile(P, 0), dateien.GetTempFile(P, 1), dateien.bilder());
         },
         3);
     QHash<QString, ImportTeil> fertig;

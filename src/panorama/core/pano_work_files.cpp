@@ -2,6 +2,7 @@
 
 #include "base/general_helpers.h"
 #include "base/globals.h"
+#include "panorama/core/pano_picture_store.h"
 #include "platform/app_paths.h"
 
 #include <QDir>
@@ -17,7 +18,10 @@ QString panoTempOrdner()
 
 } // namespace
 
-PanoArbeitsdateien::PanoArbeitsdateien()
+PanoArbeitsdateien::PanoArbeitsdateien() : PanoArbeitsdateien(PanoBildspeicher::standardGrenze()) {}
+
+PanoArbeitsdateien::PanoArbeitsdateien(qint64 speicherGrenze)
+    : m_bilder(std::make_unique<PanoBildspeicher>(speicherGrenze))
 {
     const QString basis = panoTempOrdner();
     QDir().mkpath(basis);
@@ -41,8 +45,14 @@ QString PanoArbeitsdateien::Panodatei() const
     return ordner() + QStringLiteral("temp1.mmp");
 }
 
+PanoBildspeicher &PanoArbeitsdateien::bilder() const
+{
+    return *m_bilder;
+}
+
 void PanoArbeitsdateien::vergiss()
 {
+    m_bilder->leere();
     m_namen.clear();
     m_vergeben.clear();
 }

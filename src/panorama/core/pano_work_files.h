@@ -8,6 +8,10 @@
 // "MMcopy<name>.jpg", <name> being the picture's file name with its extension replaced by
 // "jpg". A name another picture already took gets the first free number before its extension
 // (a.png after a.jpg: "MMcopya_2.jpg"), so two pictures never share work files.
+//
+// Beside the folder the object holds the store of full-size pictures the import decoded for the
+// full-size drawing (pano_picture_store.h), emptied with every new import and gone with the
+// object.
 
 #include <QHash>
 #include <QSet>
@@ -15,6 +19,7 @@
 
 #include <memory>
 
+class PanoBildspeicher;
 class QTemporaryDir;
 
 class PanoArbeitsdateien
@@ -23,6 +28,8 @@ public:
     // Makes a fresh folder below "PanoTemp" of the program folder (AppPfad, or the program
     // folder when AppPfad is not set). ok() tells whether it could be made.
     PanoArbeitsdateien();
+    // The same with a store of the given bound.
+    explicit PanoArbeitsdateien(qint64 speicherGrenze);
     ~PanoArbeitsdateien();
     PanoArbeitsdateien(const PanoArbeitsdateien &) = delete;
     PanoArbeitsdateien &operator=(const PanoArbeitsdateien &) = delete;
@@ -33,7 +40,11 @@ public:
     // The record dump "temp1.mmp" in the work folder.
     QString Panodatei() const;
 
-    // Forgets every name given out (a new import starts).
+    // The decoded work copies kept for the full-size drawing. A store of kept decodes, not part of
+    // what the object is: the drawing, which only reads the work files, takes from it.
+    PanoBildspeicher &bilder() const;
+
+    // Forgets every name given out and every picture kept (a new import starts).
     void vergiss();
     // Gives the picture at sFile its work-file name, unless it has one already.
     void vergib(const QString &sFile);
@@ -50,4 +61,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QHash<QString, QString> m_namen; // source path -> name part
     QSet<QString> m_vergeben;
+    std::unique_ptr<PanoBildspeicher> m_bilder;
 };

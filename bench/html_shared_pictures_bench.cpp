@@ -15,7 +15,10 @@
 // the disk's work on 200 page files and the time others had the processor. The wall times are
 // printed beside it. Exits with 1 when the goal is missed, with 2 when a run showed a message.
 //
-//   mm_bench_html_shared_pictures [rounds]    (15 unless told; one more first, not counted)
+// With a folder named, the first round's pictures album (the files it wrote) is copied there, to
+// compare the album of one version of the program with another's byte for byte.
+//
+//   mm_bench_html_shared_pictures [rounds [folder]]    (15 rounds unless told; one more first, not counted)
 
 #include "../tests/htmlexport/generated_album.h"
 #include "bench_clock.h"
@@ -33,6 +36,8 @@
 #include "platform/app_paths.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
@@ -50,6 +55,20 @@ constexpr int kSeiten = 200;
 QString g_tmp;
 int g_meldungen = 0;
 QList<generiertesalbum::Bildvorgabe> g_bilder; // the three shared photographs
+QString g_behalten;                            // where the first pictures album is copied, or empty
+
+// Copies the files of the folder von (and of its folders) into nach; false when one could not be.
+bool kopiereOrdner(const QString &von, const QString &nach)
+{
+    QDir().mkpath(nach);
+    const QDir quelle(von);
+    for (const QFileInfo &f : quelle.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString ziel = nach + QLatin1Char('/') + f.fileName();
+        if (f.isDir() ? !kopiereOrdner(f.filePath(), ziel) : (QFile::exists(ziel) || !QFile::copy(f.filePath(), ziel)))
+            return false;
+    }
+    return true;
+}
 
 // A photograph-like JPEG: smooth colour fields with noise, so it neither compresses to nothing
 // nor decodes faster than a real one.
@@ -115,6 +134,11 @@ bool exportiere(bool mitBildern, Zeit &zeit, double &helferMs)
     const QStringList seiten = QDir(aus).entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files);
     if (begonnen && seiten.size() < kSeiten)
         std::fprintf(stderr, "the run wrote %lld pages of %d\n", qlonglong(seiten.size()), kSeiten);
+    if (mitBildern && !g_behalten.isEmpty()) {
+        if (!kopiereOrdner(aus, g_behalten))
+            std::fprintf(stderr, "the album could not be copied to %s\n", qPrintable(g_behalten));
+        g_behalten.clear();
+    }
     return begonnen && seiten.size() >= kSeiten;
 }
 
@@ -166,6 +190,8 @@ int main(int argc, char **argv)
                 {foto(fotos + QStringLiteral("bild.jpg"), 2000, 1500, 3), {}, {}}};
 
     const int runden = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    if (argc > 2)
+        g_behalten = QString::fromLocal8Bit(argv[2]);
     benchgroup::printCountedHow();
     std::vector<double> text, bilder, teilen, teilenWand, dekodiert, dekodiertWand, helfer;
     for (int r = 0; r <= runden; ++r) { // round 0 fills the page cache and is not counted

@@ -30,6 +30,23 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
     return ok;
 }
 
+bool decodeJpegFileDrawn(const QString &Datei, cDIBSection &Dib, const NearestDrawChooser &zeichnung, bool &gezeichnet,
+                         QString *fehler)
+{
+    gezeichnet = false;
+    decodinghelper::DecodeJob job;
+    job.reader = decodinghelper::Reader::Jpeg;
+    job.name = Datei;
+    job.draw = zeichnung;
+    decodinghelper::DecodeOutcome outcome;
+    outcome.picture = &Dib;
+    const bool ok = decodinghelper::decodeFile(Datei, job, outcome);
+    if (!ok && fehler)
+        *fehler = outcome.reason.text();
+    gezeichnet = ok && outcome.drawn;
+    return ok;
+}
+
 bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
                            QString *fehler)
 {

@@ -598,7 +598,12 @@ void Serving::decodeJob(QDataStream &in, JobFile &file)
     DecodeJob job;
     // The caller's answer for the size it read from the file's first bytes, where it could.
     QSize guessedHeader, guessedTarget;
-    in >> reader >> withAlpha >> scaled >> job.name >> guessedHeader >> guessedTarget;
+    // The caller's one drawing of the picture, where it makes only one.
+    bool drawAsked = false;
+    NearestDraw draw;
+    in >> reader >> withAlpha >> scaled >> job.name >> guessedHeader >> guessedTarget >> drawAsked;
+    if (drawAsked)
+        in >> draw.from >> draw.to;
     job.reader = Reader(reader);
     job.withAlpha = withAlpha;
     if (scaled)
@@ -612,6 +617,16 @@ void Serving::decodeJob(QDataStream &in, JobFile &file)
         m_lending = !withAlpha;
     }
     const bool ok = decodeJobFile(file, job, r);
+    // The drawing in place of the picture, where it came out at the size the caller drew it for.
+    if (ok && drawAsked && !withAlpha && r.rgb.isCreated() && QSize(r.rgb.Width(), r.rgb.Height()) == guessedHeader
+        && drawingShrinks(draw, guessedHeader)) {
+        cDIBSection drawn;
+        if (drawn.Create(draw.to.width(), draw.to.height())) {
+            r.rgb.StretchPicture(drawn, 0, 0, draw.to.width(), draw.to.height(), draw.from.x(), draw.from.y(),
+                                 draw.from.width(), draw.from.height());
+            r.rgb.swap(drawn);
+        }
+    }
     QByteArray answer = result(ok, ok ? refusal::Refusal{} : r.reason, r.declared);
     QDataStream out(&answer, QIODevice::Append);
     streamOn(out);
@@ -1345,17 +1360,31 @@ bool decodeInHelper(int fd, const DecodeJob &job, DecodeOutcome &outcome)
     // file's first bytes states, so that the helper need not ask for it: a round trip less while
     // another program holds the processor. The helper asks where the header it reads says otherwise.
     const QSize target = job.scale && !expected.header.isEmpty() ? job.scale(expected.header) : QSize();
+    // A caller that draws a part of the whole picture smaller gets that drawing back, not the whole
+    // picture: the helper draws it as the caller would, and the program reads the drawing's bytes
+    // only. Asked for the size the header declares; a picture that comes out otherwise comes whole.
+    std::optional<NearestDraw> draw;
+    if (job.draw && !job.scale && !job.withAlpha && !expected.header.isEmpty())
+        draw = job.draw(expected.header);
+    if (draw && !drawingShrinks(*draw, expected.header))
+        draw.reset();
     JobResult r;
     const bool ok = runJob(
         Job::Decode,
         [&](QDataStream &s) {
-            s << quint8(job.reader) << job.withAlpha << bool(job.scale) << job.name << expected.header << target;
+            s << quint8(job.reader) << job.withAlpha << bool(job.scale) << job.name << expected.header << target
+              << bool(draw);
+            if (draw)
+                s << draw->from << draw->to;
         },
         fd, expected, job.scale, nullptr, r);
     outcome.declared = r.declared;
     outcome.reason = ok ? refusal::Refusal{} : r.reason;
+    outcome.drawn = false;
     if (!ok)
         return false;
+    // A picture of the drawing's size is the drawing: the whole picture has more pixels.
+    outcome.drawn = draw && r.pictures[0].Width() == draw->to.width() && r.pictures[0].Height() == draw->to.height();
     outcome.picture->swap(r.pictures[0]);
     if (outcome.alpha)
         outcome.alpha->swap(r.pictures[1]);

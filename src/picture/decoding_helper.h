@@ -73,6 +73,10 @@ struct DecodeJob {
     bool withAlpha = false;
     // For Reader::Jpeg: the size to decode at, as decodeJpegFileScaled chooses it.
     JpegScaleChooser scale;
+    // For a whole decode without alpha: the one drawing the caller makes of the picture. Where the
+    // picture comes out at the size its header declares and the drawing is smaller, the helper
+    // hands back that drawing in its place (outcome.drawn), the same pixels the caller would draw.
+    NearestDrawChooser draw;
 };
 
 struct DecodeOutcome {
@@ -82,6 +86,8 @@ struct DecodeOutcome {
     QSize declared{0, 0};
     // Why there is no picture.
     refusal::Refusal reason;
+    // True where `picture` holds the job's drawing (its `to` size), not the whole picture.
+    bool drawn = false;
 };
 
 // Decodes the file at `path` (opened here, read there). False with the reason.

@@ -748,6 +748,17 @@ bool LoadJpeg(cDIBSection &Dib, const QString &Datei, QString *fehler)
     return decodeJpegFile(Datei, Dib, fehler);
 }
 
+bool LoadJpegDrawn(cDIBSection &Dib, const QString &Datei, const NearestDrawChooser &zeichnung, bool &gezeichnet,
+                   QString *fehler)
+{
+    gezeichnet = false;
+    if (fehler)
+        fehler->clear();
+    if (!hasJpegEnding(Datei))
+        return false;
+    return decodeJpegFileDrawn(Datei, Dib, zeichnung, gezeichnet, fehler);
+}
+
 bool jpegRefusalIsFinal(const QString &reason)
 {
     refusal::Refusal r;

@@ -28,6 +28,13 @@ struct Refusal;
 // fehler (when given) receives the reason for a false; it stays empty for a name not tried.
 bool LoadJpeg(cDIBSection &Dib, const QString &Datei, QString *fehler = nullptr);
 
+// As LoadJpeg, for a caller that makes one drawing of the picture (zeichnung, given the size the
+// header declares): where a decoding helper decodes it at that size, Dib receives the drawing
+// itself, the rectangle stretched nearest-neighbour as cDIBSection::StretchPicture draws it, and
+// gezeichnet is set; otherwise Dib holds the whole picture, as LoadJpeg gives it.
+bool LoadJpegDrawn(cDIBSection &Dib, const QString &Datei, const NearestDrawChooser &zeichnung, bool &gezeichnet,
+                   QString *fehler = nullptr);
+
 // Whether a reason the JPEG decoder gave refuses the file's JPEG data themselves (damaged, cut
 // short, too large, too many scans) or tells that their decode reached the decoding helper's
 // time limit or ended it: a loader, which reads a file by what it holds, would only give it to
@@ -55,6 +62,10 @@ QString jpegStreamDamage(const QByteArray &tables, const QByteArray &stream, con
 
 // The same whatever the file's name; fehler (when given) receives the reason for a false.
 bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler = nullptr);
+
+// The same whatever the file's name, for a caller that makes one drawing of it (LoadJpegDrawn).
+bool decodeJpegFileDrawn(const QString &Datei, cDIBSection &Dib, const NearestDrawChooser &zeichnung, bool &gezeichnet,
+                         QString *fehler = nullptr);
 
 // The same for a JPEG file held in memory.
 bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler = nullptr);

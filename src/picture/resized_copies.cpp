@@ -113,6 +113,38 @@ bool drawUnframed(cDIBSection &src, cDIBSection &arbeit, const EffectFields &eff
     return true;
 }
 
+// Where a copy of W x H draws its source in one stretch (every frame and effect but the
+// panorama): the rectangle of a source of size `whole` it draws, the size it draws it at and
+// the place; none where it draws nothing of the source. As drawFramed and drawUnframed draw it.
+struct Einzeichnung {
+    QPoint an;
+    NearestDraw zeichnung;
+};
+
+std::optional<Einzeichnung> einzeichnung(const FrameFields &rahmen, const EffectFields &effekt, int W, int H, QSize whole)
+{
+    if (W < 1 || H < 1 || whole.isEmpty() || effekt.isPano())
+        return std::nullopt;
+    int links = 0, oben = 0, w = W, h = H;
+    if (rahmen.Rahmen) {
+        const int R = std::max(rahmen.Breite, -1'000'000'000);
+        const qint64 iw64 = qint64(W) - 2 * qint64(R), ih64 = qint64(H) - 2 * qint64(R);
+        if (iw64 < 1 || ih64 < 1)
+            return std::nullopt;
+        links = oben = R;
+        w = int(iw64);
+        h = int(ih64);
+    }
+    if (const std::optional<double> see = effekt.lakeProzent()) {
+        const int zeilen = lakeRows(whole.height(), *see);
+        const int seeHoehe = Nearest(double(h) / 2.0 + 2.0);
+        if (zeilen < 1 || seeHoehe < 1)
+            return std::nullopt;
+        return Einzeichnung{{links, oben}, {QRect(0, 0, whole.width(), zeilen), QSize(w, seeHoehe)}};
+    }
+    return Einzeichnung{{links, oben}, {QRect(QPoint(0, 0), whole), QSize(w, h)}};
+}
+
 } // namespace
 
 namespace {
@@ -138,11 +170,34 @@ Zeichnung zeichneKopie(const QString &Quelle, qint32 Hoehe, qint32 Breite, const
 
     cDIBSection src;
     QString jpegFehler;
+    // A copy of a size given draws its source once, mostly much smaller: the decoder hands back
+    // that drawing alone where it can, not the whole picture.
+    std::optional<Einzeichnung> einzeichnen;
+    const NearestDrawChooser waehle = [&](QSize whole) -> std::optional<NearestDraw> {
+        einzeichnen = einzeichnung(rahmen, effekt, Breite, Hoehe, whole);
+        return einzeichnen ? std::optional<NearestDraw>(einzeichnen->zeichnung) : std::nullopt;
+    };
+    bool gezeichnet = false;
     // A JPEG the decoder refused is not read again: the loader would give it the same decoder.
-    if (!LoadJpeg(src, Quelle, &jpegFehler)
+    if (!(Breite != 0 && Hoehe != 0 ? LoadJpegDrawn(src, Quelle, waehle, gezeichnet, &jpegFehler)
+                                     : LoadJpeg(src, Quelle, &jpegFehler))
         && (jpegRefusalIsFinal(jpegFehler) || !ladeBildInDib(src, Quelle))) {
         Grund = jpegRefusalIsFinal(jpegFehler) ? jpegFehler : letzterLadefehler();
         return Zeichnung::Unlesbar;
+    }
+    if (gezeichnet && einzeichnen) {
+        // The drawing, placed as the whole picture would have been drawn.
+        const int W = Breite, H = Hoehe;
+        if (!pictureSizeAllowed(W, H))
+            return Zeichnung::ZuGross;
+        if (arbeit.Create(W, H)) {
+            if (rahmen.Rahmen)
+                drawFrameBackground(arbeit, rahmen, rahmen.Textur);
+            const QSize zu = einzeichnen->zeichnung.to;
+            src.StretchPicture(arbeit, einzeichnen->an.x(), einzeichnen->an.y(), zu.width(), zu.height(), 0, 0,
+                               zu.width(), zu.height());
+        }
+        return Zeichnung::Fertig;
     }
 
     int W = Breite, H = Hoehe;

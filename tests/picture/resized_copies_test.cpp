@@ -1,5 +1,6 @@
 #include "common/test_env.h"
 #include "damaged_pictures.h"
+#include "picture/decoding_seam.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_loading.h"
@@ -398,4 +399,100 @@ TEST_F(ResizedCopies, FarNegativeFrameWidthStaysSmall)
         EXPECT_TRUE(near(out.pixel(60, 50), green)) << rahmen;
     }
     EXPECT_TRUE(messages.empty());
+}
+
+namespace {
+
+// Every pixel of the picture tells where it lies, so a row or column taken from the wrong place
+// shows in the copy's bytes.
+QRgb ortsfarbe(int x, int y)
+{
+    return qRgb(x & 255, y & 255, (x * 7 + y * 13) & 255);
+}
+
+} // namespace
+
+TEST_F(ResizedCopies, ACopyDrawnByTheHelperIsTheCopyDrawnHere)
+{
+    // The decoding helper draws a copy's one stretch of the picture itself and hands back that
+    // drawing alone; the copy's bytes are those of the whole picture decoded and drawn here.
+    const QString src = source(QStringLiteral("orte.jpg"), 401, 301, ortsfarbe);
+    const QString frame = QStringLiteral("10,50,50,255,None,1,");
+    struct Case {
+        int hoehe, breite;
+        QString rahmen, effekt;
+    } cases[] = {
+        {100, 120, {}, {}},
+        {53, 37, {}, {}},
+        {900, 20, {}, {}},  // taller than the picture, yet fewer pixels
+        {700, 500, {}, {}}, // more pixels than the picture: drawn from the whole one
+        {100, 120, frame, {}},
+        {100, 120, QStringLiteral("-5,50,50,255,None,1,"), {}},
+        {100, 120, QStringLiteral("60,50,50,255,None,1,"), {}}, // nothing inside the frame
+        {100, 120, QStringLiteral("-1000000000,50,50,255,None,1,"), {}},
+        {100, 120, {}, QStringLiteral("Lake,3,60,")},
+        {100, 120, frame, QStringLiteral("Lake,3,60,")},
+        {100, 120, {}, QStringLiteral("Lake,3,5000,")},
+        {100, 120, {}, QStringLiteral("Lake,3,-500,")},
+        {100, 120, frame, QStringLiteral("Pano,50,2,")},
+    };
+    for (const Case &c : cases) {
+        QByteArray mitHelfer, hier;
+        QString fehler;
+        qint32 q = 90;
+        ASSERT_TRUE(erzeugeBilddaten(src, c.hoehe, c.breite, q, c.rahmen, c.effekt, mitHelfer, fehler))
+            << fehler.toStdString();
+        {
+            decodinghelper::DecodingHereForTests inThisProcess;
+            ASSERT_TRUE(erzeugeBilddaten(src, c.hoehe, c.breite, q, c.rahmen, c.effekt, hier, fehler))
+                << fehler.toStdString();
+        }
+        EXPECT_EQ(mitHelfer, hier) << c.hoehe << " x " << c.breite << " " << c.rahmen.toStdString() << " "
+                                   << c.effekt.toStdString();
+    }
+}
+
+TEST_F(ResizedCopies, TheHelperHandsBackOnlyADrawingSmallerThanThePicture)
+{
+    const QString src = source(QStringLiteral("orte.jpg"), 401, 301, ortsfarbe);
+    cDIBSection ganz;
+    ASSERT_TRUE(LoadJpeg(ganz, src));
+    struct Case {
+        QRect from;
+        QSize to;
+        bool drawn;
+    } cases[] = {
+        {QRect(0, 0, 401, 301), QSize(40, 30), true},
+        {QRect(3, 170, 200, 131), QSize(17, 250), true},
+        {QRect(0, 0, 401, 301), QSize(401, 301), false}, // no fewer pixels
+        {QRect(0, 0, 402, 301), QSize(40, 30), false},   // beyond the picture
+        {QRect(-1, 0, 100, 100), QSize(40, 30), false},
+    };
+    for (const Case &c : cases) {
+        QSize gefragt;
+        bool gezeichnet = true;
+        cDIBSection bild;
+        ASSERT_TRUE(LoadJpegDrawn(bild, src, [&](QSize whole) {
+            gefragt = whole;
+            return std::optional<NearestDraw>(NearestDraw{c.from, c.to});
+        }, gezeichnet));
+        EXPECT_EQ(gefragt, QSize(401, 301));
+        EXPECT_EQ(gezeichnet, c.drawn) << c.from.width() << " " << c.to.width();
+        cDIBSection erwartet;
+        if (c.drawn) {
+            ASSERT_TRUE(erwartet.Create(c.to.width(), c.to.height()));
+            ganz.StretchPicture(erwartet, 0, 0, c.to.width(), c.to.height(), c.from.x(), c.from.y(), c.from.width(),
+                                c.from.height());
+        } else {
+            erwartet = ganz.copy();
+        }
+        ASSERT_EQ(QSize(bild.Width(), bild.Height()), QSize(erwartet.Width(), erwartet.Height()));
+        EXPECT_EQ(bild.pictureTo(), erwartet.pictureTo());
+    }
+    // No drawing asked: the whole picture.
+    bool gezeichnet = true;
+    cDIBSection bild;
+    ASSERT_TRUE(LoadJpegDrawn(bild, src, [](QSize) { return std::optional<NearestDraw>(); }, gezeichnet));
+    EXPECT_FALSE(gezeichnet);
+    EXPECT_EQ(bild.pictureTo(), ganz.pictureTo());
 }

@@ -819,24 +819,51 @@ bool Helper::hasMore() const
 
 namespace {
 
-// A field of a file under /proc/<pid>: the `index`th of the words after its `from`; -1 when it
-// cannot be read.
-qint64 procField(pid_t pid, const char *file, char from, int index)
+// Fields of a file under /proc/<pid>: the `index`th words after its last `from` (the whole text
+// where `from` is 0), one for each index asked, each -1 where it cannot be read. Read through a
+// buffer on the stack, as the program reads them for every job of a helper.
+template <std::size_t N>
+std::array<qint64, N> procFields(pid_t pid, const char *file, char from, const std::array<int, N> &indices)
 {
-    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return -1;
-    QByteArray text = f.read(4096);
+    std::array<qint64, N> values;
+    values.fill(-1);
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/%s", int(pid), file);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return values;
+    char text[4096];
+    qsizetype n = 0;
+    const bool read = posixio::readAllAt(fd, text, sizeof text - 1, 0, &n) == 0;
+    ::close(fd);
+    if (!read || n <= 0)
+        return values;
+    text[n] = 0;
+    const char *p = text;
     if (from) {
-        const qsizetype at = text.lastIndexOf(from);
-        if (at < 0)
-            return -1;
-        text = text.mid(at + 1);
+        p = std::strrchr(text, from);
+        if (!p)
+            return values;
+        ++p;
     }
-    const QList<QByteArray> words = text.simplified().split(' ');
-    bool ok = false;
-    const qint64 v = index < words.size() ? words[index].toLongLong(&ok) : -1;
-    return ok ? v : -1;
+    // Word by word, up to the last one asked; a word is a field where it is a whole number.
+    const int last = *std::max_element(indices.begin(), indices.end());
+    for (int word = 0; word <= last; ++word) {
+        while (*p == ' ' || *p == '\n')
+            ++p;
+        if (!*p)
+            return values;
+        char *end = nullptr;
+        errno = 0;
+        const long long v = std::strtoll(p, &end, 10);
+        const bool number = end != p && (*end == ' ' || *end == '\n' || *end == 0) && errno == 0;
+        for (std::size_t i = 0; i < N; ++i)
+            if (indices[i] == word && number)
+                values[i] = qint64(v);
+        while (*p && *p != ' ' && *p != '\n')
+            ++p;
+    }
+    return values;
 }
 
 } // namespace
@@ -846,7 +873,7 @@ qint64 Helper::processorTicks() const
     if (m_pid <= 0 || m_reaped)
         return -1;
     // User and system time after the name in stat.
-    const qint64 user = procField(m_pid, "stat", ')', 11), system = procField(m_pid, "stat", ')', 12);
+    const auto [user, system] = procFields<2>(m_pid, "stat", ')', {11, 12});
     return user < 0 || system < 0 ? -1 : user + system;
 }
 
@@ -857,7 +884,7 @@ bool Helper::limitJob(qint64 addressSpace, int processorSeconds)
     rlimit r{};
     if (addressSpaceCanBeLimited()) {
         // Its address space now (statm's first figure, in pages), and the job's beyond it.
-        const qint64 pages = procField(m_pid, "statm", 0, 0);
+        const qint64 pages = procFields<1>(m_pid, "statm", 0, {0})[0];
         if (pages < 0 || ::prlimit(m_pid, RLIMIT_AS, nullptr, &r) != 0)
             return false;
         const qint64 inUse = pages * ::sysconf(_SC_PAGESIZE);

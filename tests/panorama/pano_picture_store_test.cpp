@@ -11,6 +11,7 @@
 #include "common/base_fixture.h"
 #include "common/decode_faults.h"
 #include "common/picture_fixtures.h"
+#include "common/test_files.h"
 #include "picture/jpeg_codec.h"
 
 #include <QDir>
@@ -24,7 +25,7 @@ using namespace dibtest;
 namespace {
 
 constexpr int kBilder = 3;
-constexpr int kBreite = 600, kHoehe = 400; // previews of 300 x 200: the drawing refines
+constexpr int kBreite = 1200, kHoehe = 800; // previews of 300 x 200: the drawing refines
 
 // Picture i: an irregular pattern of its own, so that a picture swapped for another shows.
 cDIBSection bildNr(int i)
@@ -92,8 +93,9 @@ protected:
 
 } // namespace
 
-// However many pictures the store has room for, the drawing takes those it holds and decodes
-// the others, into the same panorama, and leaves the store empty.
+// However many pictures the store has room for, the import writes the same previews, and the
+// drawing takes the pictures the store holds and decodes the others, into the same panorama, and
+// leaves the store empty.
 TEST_F(PanoBildspeicherTest, KeptPicturesDrawTheSamePanoramaAsDecodedOnes)
 {
     PanoRecords r0;
@@ -108,6 +110,8 @@ TEST_F(PanoBildspeicherTest, KeptPicturesDrawTheSamePanoramaAsDecodedOnes)
         const auto d = importiert(platz, r);
         const int gehalten = std::min(platz, kBilder);
         EXPECT_EQ(d->bilder().belegt(), gehalten * PanoBildspeicher::bytesFuer(kBreite, kHoehe));
+        for (const QString &p : liste)
+            EXPECT_EQ(testfiles::readFile(d->GetTempFile(p, 0)), testfiles::readFile(ohne->GetTempFile(p, 0))) << qPrintable(p);
         dekodierfehler::Ausfall zaehler;
         const PanoZeichnung z = vollbild(*d, liste, r);
         ASSERT_FALSE(z.fehler.gesetzt()) << qPrintable(z.fehler.text);

@@ -20,7 +20,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <utility>
 
 PanoFehler bildNichtLesbar(const QString &pfad)
 {
@@ -168,37 +167,6 @@ struct ImportTeil {
     QString protokoll; // for the test log: why the JPEG reader declined the picture
 };
 
-// Room in the store reserved for one picture while it is decoded; given back unless the
-// picture is kept.
-class Platz
-{
-public:
-    explicit Platz(PanoBildspeicher &speicher) : m_speicher(speicher) {}
-    ~Platz() { m_speicher.gibFrei(m_bytes); }
-    Platz(const Platz &) = delete;
-    Platz &operator=(const Platz &) = delete;
-
-    // Room for a picture of the size s, in place of what was reserved before; false when there is
-    // none.
-    bool fuer(QSize s)
-    {
-        const qint64 bytes = PanoBildspeicher::bytesFuer(s.width(), s.height());
-        if (bytes == m_bytes && bytes > 0)
-            return true;
-        m_speicher.gibFrei(std::exchange(m_bytes, 0));
-        if (!m_speicher.reserviere(bytes))
-            return false;
-        m_bytes = bytes;
-        return true;
-    }
-    // Hands the room over to the picture kept in it.
-    qint64 uebergib() { return std::exchange(m_bytes, 0); }
-
-private:
-    PanoBildspeicher &m_speicher;
-    qint64 m_bytes = 0;
-};
-
 ImportTeil importiere(const QString &P, const QString &V, const QString &K, PanoBildspeicher &speicher)
 {
     ImportTeil t;
@@ -209,17 +177,12 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K, Pano
     };
     cDIBSection bild;
     QString grund;
-    // A JPEG is decoded whole when the store has room to keep the picture for the full-size
-    // drawing, which then takes it instead of decoding the work copy again. Otherwise it is only
-    // wanted for its preview: it is decoded reduced (by the codec's DCT scaling) to the least size
-    // that still covers the preview.
-    QSize quelle;
-    Platz platz(speicher);
+    // A JPEG is decoded whole, as any other picture: its preview is made from the whole picture
+    // whether or not the store keeps it, so that the preview never depends on the memory there
+    // is; where the store has room, the full-size drawing takes the picture from there instead of
+    // decoding the work copy again.
     const Dateistand vorher = dateistand(P);
-    const auto waehle = [&](QSize s) {
-        return platz.fuer(s) ? s : QSize(2 * vorschauBreite(s.width(), s.height()), 400);
-    };
-    const bool jpeg = jpegName(P) && decodeJpegFileScaled(P, bild, waehle, &quelle, &grund);
+    const bool jpeg = jpegName(P) && decodeJpegFile(P, bild, &grund);
     if (!jpeg && jpegRefusalIsFinal(grund)) {
         // Refused as the JPEG it is: the loader would give it the same decoder again.
         t.protokoll = P + QLatin1Char(' ') + grund;
@@ -240,9 +203,8 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K, Pano
             return t;
         }
     }
-    const bool reduziert = quelle.isValid() && !quelle.isEmpty() && bild.Width() != quelle.width();
-    t.w = reduziert ? quelle.width() : bild.Width();
-    t.h = reduziert ? quelle.height() : bild.Height();
+    t.w = bild.Width();
+    t.h = bild.Height();
     t.vb = vorschauBreite(t.w, t.h);
     // A picture whose work file or preview no JPEG file can hold is left out before anything is
     // written for it.
@@ -261,9 +223,9 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K, Pano
     bild.StretchPicture(vorschau, 0, 0, t.vb, 200, 0, 0, bild.Width(), bild.Height());
     // A JPEG decoded whole is the work copy's picture, as long as the file copied is the one
     // decoded (unchanged from before the decode until after the copy).
-    if (jpeg && !reduziert && bild.Width() == quelle.width() && bild.Height() == quelle.height()
-        && dateistand(P) == vorher)
-        speicher.lege(K, dateistand(K), bild, platz.uebergib());
+    const qint64 bytes = qint64(bild.byteCount());
+    if (jpeg && dateistand(P) == vorher && speicher.reserviere(bytes))
+        speicher.lege(K, dateistand(K), bild, bytes);
     bild.ClearUp();
     if (!schreibeArbeitsdatei(vorschau, V, schreibfehler))
         t.fehler = nichtGeschrieben(V, schreibfehler);

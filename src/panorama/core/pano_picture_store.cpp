@@ -51,12 +51,6 @@ bool PanoBildspeicher::reserviere(qint64 bytes)
     return true;
 }
 
-void PanoBildspeicher::gibFrei(qint64 bytes)
-{
-    QMutexLocker lock(&m_mutex);
-    m_belegt = std::max<qint64>(0, m_belegt - std::max<qint64>(0, bytes));
-}
-
 void PanoBildspeicher::lege(const QString &pfad, const Dateistand &stand, cDIBSection &bild, qint64 reserviert)
 {
     auto neu = std::make_unique<Eintrag>();

@@ -5,10 +5,9 @@
 // A picture is kept under the path of its work copy together with the state of that file when it
 // was decoded (platform/file_state.h): the drawing takes it only while the file is still that
 // very file, unchanged; a changed file is decoded again. The store holds at most its bound of
-// pixel memory. The import asks for room before it decodes a picture whole (reserviere) and
-// decodes the pictures for which there is none only as far as their previews need: those the
-// drawing decodes itself. The drawing takes each picture out (it works on it in place), so the
-// store empties as the drawing goes on.
+// pixel memory: the import keeps the pictures it decodes while they fit (reserviere), the
+// drawing decodes the others itself. The drawing takes each picture out (it works on it in
+// place), so the store empties as the drawing goes on.
 //
 // Thread-safe: the import and the drawing work on several pictures at once.
 
@@ -39,10 +38,8 @@ public:
     static qint64 bytesFuer(int w, int h);
 
     // Room for `bytes` more beside what is kept and reserved; true when it is within the bound
-    // and is now reserved for one picture.
+    // and is now reserved for one picture (lege takes it over).
     bool reserviere(qint64 bytes);
-    // Gives reserved room back.
-    void gibFrei(qint64 bytes);
 
     // Keeps `bild` (left empty) as the picture of the file at `pfad`, decoded while the file had
     // the state `stand`, in room reserved for it before (`reserviert` bytes, given back when the

@@ -150,3 +150,29 @@ TEST_F(PanoBildspeicherTest, AWorkCopyChangedSinceTheImportIsDecodedAgain)
     ImportBilder(*d, {liste[0]}, {});
     EXPECT_EQ(d->bilder().belegt(), PanoBildspeicher::bytesFuer(kBreite, kHoehe));
 }
+
+// The preview drawing copies the previews the import made, whatever room the store has, and
+// decodes a preview file only when it was changed since.
+TEST_F(PanoBildspeicherTest, ThePreviewDrawingDecodesOnlyAPreviewFileChangedSinceTheImport)
+{
+    PanoRecords r;
+    const auto d = importiert(0, r);
+    const QString geaendert = d->GetTempFile(liste[2], 0);
+    ASSERT_TRUE(SaveJpeg(filled(300, 200, Bgr{10, 200, 30}), geaendert, 95));
+    PanoZeichenAuftrag a;
+    a.Modus = 0;
+    a.pano360 = false;
+    for (int mal = 0; mal < 2; ++mal) {
+        dekodierfehler::Ausfall zaehler;
+        const PanoZeichnung z = ZeichnePanorama(*d, liste, r, a, {});
+        ASSERT_FALSE(z.fehler.gesetzt()) << qPrintable(z.fehler.text);
+        for (const QString &p : liste) {
+            const QString v = d->GetTempFile(p, 0);
+            EXPECT_EQ(zaehler.gelesen(v), v == geaendert ? 1 : 0) << qPrintable(v) << " drawing " << mal;
+        }
+        // The changed preview is what the drawing shows at the panorama's right end.
+        const Bgr rechts = bgrOf(z.vorschau, z.vorschau.width() - 2, 100);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(rechts[c], (Bgr{10, 200, 30})[c], 4) << "drawing " << mal;
+    }
+}

@@ -68,11 +68,12 @@ public:
 
     QString pfadVon(int i) const { return m_dateien.GetTempFile(m_liste[i], m_vorschau ? 0 : 1); }
 
-    // The work file decoded: at full size the import's decode when the store kept it for the file
-    // as it is now, else a decode of its own.
+    // The work file's picture: what the store keeps for the file as it is now (a copy of the
+    // preview, the import's decode of the full-size copy), else a decode of its own.
     void holeBild(const QString &pfad, cDIBSection &bild) const
     {
-        if (m_vorschau || !m_dateien.bilder().nimm(pfad, bild))
+        PanoBildspeicher &speicher = m_dateien.bilder();
+        if (!(m_vorschau ? speicher.vorschau(pfad, bild) : speicher.nimm(pfad, bild)))
             decodeJpegFile(pfad, bild);
     }
 

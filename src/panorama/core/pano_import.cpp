@@ -229,6 +229,8 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K, Pano
     bild.ClearUp();
     if (!schreibeArbeitsdatei(vorschau, V, schreibfehler))
         t.fehler = nichtGeschrieben(V, schreibfehler);
+    else
+        speicher.legeVorschau(V, dateistand(V), vorschau);
     return t;
 }
 

@@ -92,11 +92,44 @@ bool PanoBildspeicher::nimm(const QString &pfad, cDIBSection &bild)
     return true;
 }
 
+void PanoBildspeicher::legeVorschau(const QString &pfad, const Dateistand &stand, cDIBSection &bild)
+{
+    auto neu = std::make_unique<Eintrag>();
+    neu->stand = stand;
+    neu->bild.swap(bild);
+    std::unique_ptr<Eintrag> alt;
+    QMutexLocker lock(&m_mutex);
+    std::unique_ptr<Eintrag> &platz = m_vorschauen[pfad];
+    alt = std::move(platz);
+    if (istDa(stand) && neu->bild.isCreated())
+        platz = std::move(neu);
+    else
+        m_vorschauen.erase(pfad);
+}
+
+bool PanoBildspeicher::vorschau(const QString &pfad, cDIBSection &bild) const
+{
+    const Dateistand jetzt = dateistand(pfad);
+    cDIBSection kopie;
+    {
+        QMutexLocker lock(&m_mutex);
+        const auto it = m_vorschauen.find(pfad);
+        if (it == m_vorschauen.end() || !istDa(jetzt) || it->second->stand != jetzt)
+            return false;
+        kopie = it->second->bild.copy();
+    }
+    if (!kopie.isCreated())
+        return false;
+    bild.swap(kopie);
+    return true;
+}
+
 void PanoBildspeicher::leere()
 {
-    std::unordered_map<QString, std::unique_ptr<Eintrag>> weg;
+    std::unordered_map<QString, std::unique_ptr<Eintrag>> weg, wegVorschauen;
     QMutexLocker lock(&m_mutex);
     weg.swap(m_bilder);
+    wegVorschauen.swap(m_vorschauen);
     for (const auto &[pfad, e] : weg)
         m_belegt -= e->bytes;
     lock.unlock(); // the pictures are freed outside the lock

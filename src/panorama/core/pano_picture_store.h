@@ -9,6 +9,11 @@
 // drawing decodes the others itself. The drawing takes each picture out (it works on it in
 // place), so the store empties as the drawing goes on.
 //
+// Beside them it keeps the previews the import made, for as long as it lives: the preview drawings,
+// made again and again while the user works, copy them instead of decoding the preview files. They
+// are the pixels each preview file was written from and take about as much memory as the preview
+// panorama drawn from them.
+//
 // Thread-safe: the import and the drawing work on several pictures at once.
 
 #include "platform/file_state.h"
@@ -52,7 +57,14 @@ public:
     // of a file changed since is dropped.
     bool nimm(const QString &pfad, cDIBSection &bild);
 
-    // Drops every picture (reserved room stays reserved).
+    // Keeps `bild` (left empty) as the preview written to the file at `pfad`, which then had the
+    // state `stand`, outside the bound.
+    void legeVorschau(const QString &pfad, const Dateistand &stand, cDIBSection &bild);
+    // A copy of the preview kept for the file at `pfad` into `bild` while the file is still the one
+    // written from it, unchanged; false (and `bild` unchanged) otherwise.
+    bool vorschau(const QString &pfad, cDIBSection &bild) const;
+
+    // Drops every picture and preview (reserved room stays reserved).
     void leere();
 
     // Pixel memory kept and reserved, in bytes.
@@ -65,4 +77,5 @@ private:
     mutable QMutex m_mutex;
     qint64 m_belegt = 0;
     std::unordered_map<QString, std::unique_ptr<Eintrag>> m_bilder;
+    std::unordered_map<QString, std::unique_ptr<Eintrag>> m_vorschauen;
 };

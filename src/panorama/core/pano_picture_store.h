@@ -29,7 +29,7 @@ class cDIBSection;
 class PanoBildspeicher
 {
 public:
-    // A bound of 0 keeps nothing.
+    // A bound of 0 keeps no full-size picture.
     explicit PanoBildspeicher(qint64 grenzeBytes);
     ~PanoBildspeicher();
     PanoBildspeicher(const PanoBildspeicher &) = delete;

@@ -9,8 +9,8 @@
 // "jpg". A name another picture already took gets the first free number before its extension
 // (a.png after a.jpg: "MMcopya_2.jpg"), so two pictures never share work files.
 //
-// Beside the folder the object holds the store of full-size pictures the import decoded for the
-// full-size drawing (pano_picture_store.h), emptied with every new import and gone with the
+// Beside the folder the object holds the store of the full-size pictures and previews the import
+// made for the drawings (pano_picture_store.h), emptied with every new import and gone with the
 // object.
 
 #include <QHash>
@@ -40,7 +40,7 @@ public:
     // The record dump "temp1.mmp" in the work folder.
     QString Panodatei() const;
 
-    // The decoded work copies kept for the full-size drawing. A store of kept decodes, not part of
+    // The pictures and previews kept for the drawings. A store of kept decodes, not part of
     // what the object is: the drawing, which only reads the work files, takes from it.
     PanoBildspeicher &bilder() const;
 

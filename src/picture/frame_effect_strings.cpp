@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -30,12 +31,26 @@ std::optional<double> toReal(const QString &field)
 
 QStringList frameEffectFields(const QString &text)
 {
+    // A page asks for the same few strings of its pictures again and again, an album's pages for
+    // those of the pictures they share: the fields of the last few are kept, per thread.
+    struct Gelesen {
+        QString text;
+        QStringList teile;
+    };
+    constexpr std::size_t kBehalten = 8;
+    thread_local std::array<Gelesen, kBehalten> gelesen;
+    thread_local std::size_t naechstes = 0;
+    for (const Gelesen &g : gelesen)
+        if (!g.teile.isEmpty() && g.text == text)
+            return g.teile;
     QStringList teile;
     qint32 anzahl = 0;
     SplitByChars(teile, anzahl, text + kPadding, QStringLiteral(","), QStringLiteral("("), QStringLiteral(")"));
     teile = teile.mid(0, anzahl);
     while (teile.size() < 6)
         teile.append(QStringLiteral("None"));
+    gelesen[naechstes] = {text, teile};
+    naechstes = (naechstes + 1) % kBehalten;
     return teile;
 }
 

@@ -258,3 +258,25 @@ TEST(FrameEffectStrings, ParticleCount)
     EXPECT_EQ(regenAnzahl(true, 3, 5, 100), 2);        // 1.5
     EXPECT_EQ(regenAnzahl(true, 1e9, 32767, 32767), std::nullopt);
 }
+
+TEST(FrameEffectStrings, FieldsOfManyStringsInTurnStayTheirOwn)
+{
+    // Strings read in turn, more of them than are kept between reads, each twice: every read
+    // gives the fields of its own string.
+    QStringList texte;
+    for (int i = 0; i < 20; ++i)
+        texte << QStringLiteral("%1,%2,50,255,None,%3,").arg(i).arg(i * 3).arg(i % 2);
+    for (int runde = 0; runde < 2; ++runde) {
+        for (int i = 0; i < texte.size(); i += (runde == 0 ? 1 : 3)) {
+            const FrameFields f = parseFrameString(texte[i]);
+            EXPECT_EQ(f.Breite, i) << texte[i].toStdString();
+            EXPECT_EQ(f.Licht, i * 3) << texte[i].toStdString();
+            EXPECT_EQ(f.Rahmen, i % 2 == 1) << texte[i].toStdString();
+        }
+    }
+    // The same text again after others: still its own.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(parseFrameString(texte[1]).Breite, 1);
+        EXPECT_EQ(parseFrameString(texte[2]).Breite, 2);
+    }
+}

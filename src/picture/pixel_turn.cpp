@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace pixelturn {
 
@@ -41,6 +42,23 @@ void copyPixel(const uchar *s, int sx, uchar *d, int dx, int bitsPerPixel)
             d[(to + b) >> 3] = uchar(d[(to + b) >> 3] | (0x80 >> ((to + b) & 7)));
 }
 
+// Calls `f` with the size of a whole-byte pixel as a constant where it is one of the usual sizes
+// (a copy of known size is a move of registers; one of a size known only at run time is a call
+// for each pixel), else with the size itself.
+template <class F>
+void withPixelBytes(std::size_t bytes, F &&f)
+{
+    switch (bytes) {
+    case 1: f(std::integral_constant<std::size_t, 1>{}); break;
+    case 2: f(std::integral_constant<std::size_t, 2>{}); break;
+    case 3: f(std::integral_constant<std::size_t, 3>{}); break;
+    case 4: f(std::integral_constant<std::size_t, 4>{}); break;
+    case 6: f(std::integral_constant<std::size_t, 6>{}); break;
+    case 8: f(std::integral_constant<std::size_t, 8>{}); break;
+    default: f(bytes); break;
+    }
+}
+
 void showProgress(PictureProgress *progress, int done, int all, int &shown)
 {
     if (!progress)
@@ -68,10 +86,17 @@ void keepAxes(int width, int height, int bitsPerPixel, const std::vector<const u
         if (!reversed) {
             std::memcpy(d, s, std::size_t(rowBytes));
         } else {
-            if (bitsPerPixel % 8 != 0)
+            if (bitsPerPixel % 8 != 0) {
                 std::memset(d, 0, std::size_t(rowBytes));
-            for (int dx = 0; dx < width; ++dx)
-                copyPixel(s, width - 1 - dx, d, dx, bitsPerPixel);
+                for (int dx = 0; dx < width; ++dx)
+                    copyPixel(s, width - 1 - dx, d, dx, bitsPerPixel);
+            } else {
+                withPixelBytes(std::size_t(bitsPerPixel / 8), [&](auto bytes) {
+                    const uchar *from = s + std::size_t(width) * bytes;
+                    for (int dx = 0; dx < width; ++dx)
+                        std::memcpy(d + std::size_t(dx) * bytes, from -= bytes, bytes);
+                });
+            }
         }
         showProgress(progress, dy + 1 - first, end - first, shown);
     }
@@ -113,25 +138,21 @@ void swapAxes(int width, int height, int bitsPerPixel, const std::vector<const u
         return;
     }
     constexpr int kSquare = 64;
-    const std::size_t bytes = std::size_t(bitsPerPixel / 8);
-    for (int dy0 = first; dy0 < end; dy0 += kSquare) {
-        const int dyEnd = std::min(end, dy0 + kSquare);
-        for (int dx0 = 0; dx0 < height; dx0 += kSquare) {
-            const int dxEnd = std::min(height, dx0 + kSquare);
-            for (int dy = dy0; dy < dyEnd; ++dy) {
-                uchar *d = dstRows[std::size_t(dy - first)];
-                const std::size_t offset = std::size_t(fromRight ? width - 1 - dy : dy) * bytes;
-                if (bytes == 1) {
-                    for (int dx = dx0; dx < dxEnd; ++dx)
-                        d[dx] = sourceRow(dx)[offset];
-                } else {
+    withPixelBytes(std::size_t(bitsPerPixel / 8), [&](auto bytes) {
+        for (int dy0 = first; dy0 < end; dy0 += kSquare) {
+            const int dyEnd = std::min(end, dy0 + kSquare);
+            for (int dx0 = 0; dx0 < height; dx0 += kSquare) {
+                const int dxEnd = std::min(height, dx0 + kSquare);
+                for (int dy = dy0; dy < dyEnd; ++dy) {
+                    uchar *d = dstRows[std::size_t(dy - first)];
+                    const std::size_t offset = std::size_t(fromRight ? width - 1 - dy : dy) * bytes;
                     for (int dx = dx0; dx < dxEnd; ++dx)
                         std::memcpy(d + std::size_t(dx) * bytes, sourceRow(dx) + offset, bytes);
                 }
             }
+            showProgress(progress, dyEnd - first, end - first, shown);
         }
-        showProgress(progress, dyEnd - first, end - first, shown);
-    }
+    });
 }
 
 constexpr Transform kBySteps[2][4] = {

@@ -750,3 +750,44 @@ TEST(PictureTurn, RowsMadeBandByBandAreTheWholeTransformsRows)
         }
     }
 }
+
+TEST(PictureTurn, EveryTransformPutsEachWholeBytePixelWhereItBelongs)
+{
+    using pixelturn::Transform;
+    // Where destination pixel (x, y) comes from, of a source of w x h.
+    struct Case {
+        Transform transform;
+        QPoint (*from)(int x, int y, int w, int h);
+    };
+    const Case cases[] = {
+        {Transform::None, [](int x, int y, int, int) { return QPoint(x, y); }},
+        {Transform::Rotate90, [](int x, int y, int, int h) { return QPoint(y, h - 1 - x); }},
+        {Transform::Rotate180, [](int x, int y, int w, int h) { return QPoint(w - 1 - x, h - 1 - y); }},
+        {Transform::Rotate270, [](int x, int y, int w, int) { return QPoint(w - 1 - y, x); }},
+        {Transform::MirrorLeftRight, [](int x, int y, int w, int) { return QPoint(w - 1 - x, y); }},
+        {Transform::MirrorTopBottom, [](int x, int y, int, int h) { return QPoint(x, h - 1 - y); }},
+        {Transform::Transpose, [](int x, int y, int, int) { return QPoint(y, x); }},
+        {Transform::Transverse, [](int x, int y, int w, int h) { return QPoint(w - 1 - y, h - 1 - x); }},
+    };
+    QRandomGenerator zufall(5);
+    // Sizes that are copied as constants and one (5 bytes) that is not; wider than a square of
+    // the turn's blocks so that its edges count.
+    for (const int bits : {8, 16, 24, 32, 40, 48, 64}) {
+        const int bytes = bits / 8;
+        pixelturn::PixelRows source;
+        ASSERT_TRUE(source.allocate(131, 70, bits));
+        for (int y = 0; y < source.height(); ++y)
+            for (qsizetype i = 0; i < source.rowBytes(); ++i)
+                source.row(y)[i] = uchar(zufall.bounded(256));
+        for (const Case &c : cases) {
+            pixelturn::PixelRows out;
+            ASSERT_TRUE(source.transformInto(out, c.transform));
+            for (int y = 0; y < out.height(); ++y)
+                for (int x = 0; x < out.width(); ++x) {
+                    const QPoint s = c.from(x, y, source.width(), source.height());
+                    ASSERT_EQ(std::memcmp(out.row(y) + x * bytes, source.row(s.y()) + s.x() * bytes, std::size_t(bytes)), 0)
+                        << bits << " bits, transform " << int(c.transform) << ", pixel " << x << ", " << y;
+                }
+        }
+    }
+}

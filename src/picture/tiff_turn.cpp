@@ -674,38 +674,46 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
     in.close();
 
     // The picture is held once: each plane is transformed a band of rows at a time on its way
-    // to the coder (a row of tiles a band), and what the new file is to hold kept as its print.
+    // to the coder (a row of tiles a band), and what the new file is to hold kept as its print,
+    // taken from each row as the coder first asks for it (the coder asks from the top down).
     c.layout = axesSwapped ? turnedLayout(source, jpeg, c.subsamplingV) : source;
     const int band = c.layout.tiled ? int(std::min<quint32>(c.layout.tileLength, 4096)) : 64;
     std::vector<pixelturn::TransformedRows> rows;
     std::vector<pixelturn::PixelPrint> prints;
+    std::vector<int> printed(planes.size(), 0);
     rows.reserve(planes.size());
     for (std::size_t p = 0; p < planes.size(); ++p) {
         rows.emplace_back(planes[p], transform, band);
-        pixelturn::TransformedRows &r = rows.back();
-        prints.emplace_back(r.width(), r.height(), planes[p].bitsPerPixel());
-        int shown = -1;
-        for (int y = 0; y < r.height(); ++y) {
-            const uchar *row = r.row(y);
-            if (!row) {
-                why = noMemory("Not enough memory for the turned picture");
-                return Outcome::NotWritten;
-            }
-            prints.back().addRow(row);
-            const int percent = int(qint64(y + 1) * 100 / r.height());
-            if (progress && p + 1 == planes.size() && percent != shown) {
+        prints.emplace_back(rows.back().width(), rows.back().height(), planes[p].bitsPerPixel());
+    }
+    int shown = -1;
+    const RowOf turnedRow = [&](int p, int y) {
+        const std::size_t plane = std::size_t(p);
+        const uchar *row = rows[plane].row(y);
+        if (row && y == printed[plane]) {
+            prints[plane].addRow(row);
+            const int percent = int((qint64(p) * rows[plane].height() + y + 1) * 100
+                                    / (qint64(planes.size()) * rows[plane].height()));
+            if (progress && percent != shown) {
                 shown = percent;
                 progress->set(percent);
             }
+            ++printed[plane];
         }
-    }
+        return row;
+    };
     QByteArray scratch, jpegTables;
     std::vector<QByteArray> chunks;
-    const RowOf turnedRow = [&rows](int p, int y) { return rows[std::size_t(p)].row(y); };
     if (!encodeScratch(c, turnedRow, scratch, why) || !codedChunks(scratch, chunks, jpegTables, why)) {
         why = notCoded(why);
         return Outcome::NotWritten;
     }
+    // Every row of every plane went to the coder, and so into its print.
+    for (std::size_t p = 0; p < planes.size(); ++p)
+        if (printed[p] != rows[p].height()) {
+            why = notCoded(QStringLiteral("[TIFF] The coder did not take every row"));
+            return Outcome::NotWritten;
+        }
     scratch.clear();
     rows.clear();
     planes.clear();

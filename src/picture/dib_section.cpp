@@ -143,20 +143,34 @@ void freePixelBlock(void *info)
     delete static_cast<dibdetail::PixelBlock *>(info);
 }
 
-// An uninitialised Format_RGB32 picture of w x h (rows of 4 * w bytes); null without memory.
-QImage newWindowPicture(int w, int h)
+// A picture of w x h in `format` with rows of `stride` bytes over `block`, which it keeps and
+// gives back when it goes; null (and the block given back) when Qt cannot make one.
+QImage pictureOver(dibdetail::PixelBlock block, int w, int h, qsizetype stride, QImage::Format format)
 {
-    const std::size_t bytes = std::size_t(w) * 4 * std::size_t(h);
-    if (bytes < kPictureInPixelMemory)
-        return QImage(w, h, QImage::Format_RGB32);
-    dibdetail::PixelBlock block = dibdetail::allocatePixels(bytes, false);
-    if (!block)
-        return QImage();
     auto *held = new dibdetail::PixelBlock(std::move(block));
-    QImage img(held->get(), w, h, qsizetype(w) * 4, QImage::Format_RGB32, freePixelBlock, held);
+    QImage img(held->get(), w, h, stride, format, freePixelBlock, held);
     if (img.isNull())
         delete held; // Qt takes the cleanup only with a picture
     return img;
+}
+
+// An uninitialised picture of w x h in `format` with rows of `stride` bytes (as Qt lays them
+// out); null without memory.
+QImage newPixelPicture(int w, int h, qsizetype stride, QImage::Format format)
+{
+    const std::size_t bytes = std::size_t(stride) * std::size_t(h);
+    if (bytes < kPictureInPixelMemory)
+        return QImage(w, h, format);
+    dibdetail::PixelBlock block = dibdetail::allocatePixels(bytes, false);
+    if (!block)
+        return QImage();
+    return pictureOver(std::move(block), w, h, stride, format);
+}
+
+// An uninitialised Format_RGB32 picture of w x h (rows of 4 * w bytes); null without memory.
+QImage newWindowPicture(int w, int h)
+{
+    return newPixelPicture(w, h, qsizetype(w) * 4, QImage::Format_RGB32);
 }
 
 void toWindowRow(const uchar *s, QRgb *d, int w)
@@ -206,12 +220,37 @@ QImage cDIBSection::bildschirmkopie() const
 {
     if (!isCreated())
         return QImage();
-    QImage img(m_width, m_height, QImage::Format_BGR888);
+    // Qt's rows of three-byte pixels are padded to four bytes, as the buffer's.
+    QImage img = newPixelPicture(m_width, m_height, qsizetype(m_stride), QImage::Format_BGR888);
     if (img.isNull())
         return img;
     const std::size_t zeile = std::size_t(m_width) * 3;
     for (int y = 0; y < m_height; ++y)
         std::memcpy(img.scanLine(y), pixel(0, y), zeile);
+    return img;
+}
+
+QImage cDIBSection::takeBildschirmkopie()
+{
+    if (!isCreated())
+        return QImage();
+    // The rows change places (the buffer keeps the bottom row first), and the memory becomes the
+    // picture's: nothing is copied beside it.
+    std::vector<uchar> zeile;
+    try {
+        zeile.resize(std::size_t(m_stride));
+    } catch (const std::bad_alloc &) {
+        return bildschirmkopie();
+    }
+    for (int oben = 0, unten = m_height - 1; oben < unten; ++oben, --unten) {
+        std::memcpy(zeile.data(), scanLine(oben), zeile.size());
+        std::memcpy(scanLine(oben), scanLine(unten), zeile.size());
+        std::memcpy(scanLine(unten), zeile.data(), zeile.size());
+    }
+    const int w = m_width, h = m_height;
+    const qsizetype stride = m_stride;
+    QImage img = pictureOver(std::move(m_bits), w, h, stride, QImage::Format_BGR888);
+    ClearUp();
     return img;
 }
 

@@ -132,6 +132,9 @@ public:
     // The same for a control that only stretches it onto the screen: the pixels keep their
     // three bytes (QImage::Format_BGR888), so the copy is one block move per row.
     QImage bildschirmkopie() const;
+    // The same for a buffer that is no longer needed: the picture takes over its memory (the
+    // buffer is empty afterwards), without a copy beside it.
+    QImage takeBildschirmkopie();
     // Makes the buffer a 24-bit copy of the picture at its own size; a null picture leaves
     // the buffer empty.
     void setPicture(const QImage &New_Picture);

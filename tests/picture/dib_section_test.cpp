@@ -164,14 +164,32 @@ TEST(DibSection, LargeWindowPicturesAreExactAndTheirOwn)
 
 TEST(DibSection, ScreenCopyIsTheWindowPictureInThreeBytes)
 {
-    // Widths with and without row padding.
-    for (int w : {7, 8}) {
-        const cDIBSection d = pattern(w, 5);
-        const QImage kopie = d.bildschirmkopie();
+    // Widths with and without row padding, odd and even heights (the middle row of a buffer
+    // taken over stays where it is), small ones and ones above the size from which pixel
+    // memory is used.
+    const QSize sizes[] = {{7, 5}, {8, 4}, {1501, 1001}, {1500, 1000}};
+    for (const QSize s : sizes) {
+        SCOPED_TRACE(s.width());
+        const cDIBSection expected = pattern(s.width(), s.height());
+        QImage kopie = expected.bildschirmkopie();
         EXPECT_EQ(kopie.format(), QImage::Format_BGR888);
-        EXPECT_SAME_PICTURE(kopie, pattern(w, 5));
+        EXPECT_SAME_PICTURE(kopie, expected);
+
+        cDIBSection used = pattern(s.width(), s.height());
+        QImage taken = used.takeBildschirmkopie();
+        EXPECT_FALSE(used.isCreated());
+        ASSERT_FALSE(taken.isNull());
+        EXPECT_EQ(taken.format(), QImage::Format_BGR888);
+        EXPECT_SAME_PICTURE(taken, expected);
+        // Each outlives the other.
+        const QImage shared = taken;
+        taken = QImage();
+        kopie = QImage();
+        EXPECT_SAME_PICTURE(shared, expected);
     }
     EXPECT_TRUE(cDIBSection().bildschirmkopie().isNull());
+    cDIBSection empty;
+    EXPECT_TRUE(empty.takeBildschirmkopie().isNull());
 }
 
 TEST(DibSection, CopyAndMove)

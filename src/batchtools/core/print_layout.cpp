@@ -139,7 +139,7 @@ Vorschaubild ladeVorschaubild(const QString &Datei)
     r.OrigHoehe = dib.Height();
     const QSize z = vorschauZiel(r.OrigBreite, r.OrigHoehe);
     dib.effectVerkleinern(z.width(), z.height(), 0, 0);
-    r.bild = dib.bildschirmkopie();
+    r.bild = dib.takeBildschirmkopie();
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "picture/dib_section.h"
 #include "picture/picture_limits.h"
+#include "picture/pixel_memory.h"
 
 #include <QtGlobal>
 
@@ -16,7 +17,9 @@ namespace {
 struct Achse {
     std::vector<int> erster;        // per target cell: its first source pixel
     std::vector<int> anzahl;        // per target cell: how many source pixels
-    std::vector<qint64> gewichte;   // all weights, target cell after target cell
+    // All weights, target cell after target cell (as many as source pixels on a long axis: in
+    // pixel memory, taken at once).
+    std::vector<qint64, dibdetail::SampleAllocator<qint64>> gewichte;
     std::vector<std::size_t> start; // per target cell: where its weights begin
 };
 
@@ -26,6 +29,8 @@ Achse achse(int quelle, int ziel)
     a.erster.resize(std::size_t(ziel));
     a.anzahl.resize(std::size_t(ziel));
     a.start.resize(std::size_t(ziel));
+    // Each target cell's span ends where the next one's begins, sharing at most one source pixel.
+    a.gewichte.reserve(std::size_t(quelle) + std::size_t(ziel));
     for (int t = 0; t < ziel; ++t) {
         const qint64 von = qint64(t) * quelle, bis = qint64(t + 1) * quelle;
         const int i0 = int(von / ziel);

@@ -2,6 +2,7 @@
 // JPEG files straight into and out of the picture buffer (libjpeg-turbo).
 
 #include "picture/jpeg_scale.h"
+#include "picture/pixel_memory.h"
 
 #include <QSize>
 #include <QString>
@@ -178,7 +179,8 @@ struct JpegSamples {
     int fileSpace = 0;       // and of the coded file
     int hSampling[4] = {};   // each component's sampling factors in the file
     int vSampling[4] = {};
-    std::vector<uchar> samples;
+    // A large picture's samples lie in memory mapped as pixel memory is (huge pages).
+    std::vector<uchar, dibdetail::SampleAllocator<uchar>> samples;
 };
 
 // Decodes the JPEG in memory into its samples: grey, YCbCr, RGB and CMYK files as they are

@@ -156,6 +156,23 @@ dibdetail::PixelBlock dibdetail::allocatePixels(std::size_t bytes, bool zeroed)
 }
 
 
+uchar *dibdetail::allocateSamples(std::size_t bytes)
+{
+    if (kMapLarge && bytes >= kKeepFrom)
+        return mapLarge(mappedLength(bytes));
+    return static_cast<uchar *>(std::malloc(std::max<std::size_t>(bytes, 1)));
+}
+
+void dibdetail::freeSamples(uchar *p, std::size_t bytes) noexcept
+{
+    if (!p)
+        return;
+    if (kMapLarge && bytes >= kKeepFrom)
+        ::munmap(p, mappedLength(bytes));
+    else
+        std::free(p);
+}
+
 void dibdetail::givePixelsBack(PixelBlock &block, std::size_t from)
 {
     const std::size_t capacity = block.get_deleter().capacity;

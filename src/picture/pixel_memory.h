@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 
 namespace dibdetail {
 // Gives large pixel blocks back to a one-block store, so that loading picture after picture
@@ -34,6 +35,37 @@ void givePixelsBack(PixelBlock &block, std::size_t from);
 void releaseSpare();
 // The bytes of the block kept for the next picture (0 when none is kept).
 std::size_t spareCapacity();
+
+// Memory of `bytes` bytes for samples the size of a picture held outside a picture buffer: a
+// large block mapped in huge pages as pixel blocks are (not zeroed where it is not fresh), a small
+// one from the allocator. Null when it cannot be had. Given back with freeSamples and its size.
+uchar *allocateSamples(std::size_t bytes);
+void freeSamples(uchar *p, std::size_t bytes) noexcept;
+
+// An allocator of such memory, for a vector of samples.
+template <class T>
+struct SampleAllocator {
+    using value_type = T;
+    SampleAllocator() = default;
+    template <class U>
+    SampleAllocator(const SampleAllocator<U> &) noexcept
+    {
+    }
+    T *allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+        if (uchar *p = allocateSamples(n * sizeof(T)))
+            return reinterpret_cast<T *>(p);
+        throw std::bad_alloc();
+    }
+    void deallocate(T *p, std::size_t n) noexcept { freeSamples(reinterpret_cast<uchar *>(p), n * sizeof(T)); }
+    template <class U>
+    bool operator==(const SampleAllocator<U> &) const noexcept
+    {
+        return true;
+    }
+};
 
 // In a decoding helper: the block of shared memory its results go back in, lent to the first
 // large picture of a job, so that a decoder that makes its picture there hands it over without a

@@ -38,6 +38,8 @@
 //   mm_bench_small_files [loader|window|thumbnail|turn|sheet|print|batch|batchturn|all] [file...]
 //
 // One path alone when named; the files named (any picture files) in place of the built-in ones.
+// With MM_SMALL_FILES_KEEP naming a folder, a copy of each file is left there (to run one file
+// alone, under a profiler: `mm_bench_small_files turn folder/lzw.tif`).
 
 #include "../tests/picture/damaged_strips.h"
 #include "../tests/picture/large_from_small.h"
@@ -280,6 +282,8 @@ int main(int argc, char **argv)
         if (!out.open(QIODevice::WriteOnly) || out.write(f.bytes) != f.bytes.size())
             return 2;
         out.close();
+        if (qEnvironmentVariableIsSet("MM_SMALL_FILES_KEEP"))
+            QFile::copy(path, qEnvironmentVariable("MM_SMALL_FILES_KEEP") + QLatin1Char('/') + QString::fromStdString(f.file));
         for (const Path &p : paths) {
             if (!only.isEmpty() && only != QLatin1String(p.name))
                 continue;

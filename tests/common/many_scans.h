@@ -3,14 +3,12 @@
 // DC coefficients in one scan, then each AC coefficient by itself, in one scan or in a first scan
 // of lowered precision followed by its refinements, so that every coefficient comes whole.
 
+#include "jpeg_in_memory.h"
+
 #include <QByteArray>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
-
-#include <jpeglib.h>
 
 namespace manyscans {
 
@@ -33,38 +31,20 @@ inline QByteArray progressiveGrey(int scans, int w = 40, int h = 24, int restart
         for (int a = split; a > 0; --a)
             script.push_back({1, {0, 0, 0, 0}, k, k, a, a - 1});
     }
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char *mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &mem, &size);
-    cinfo.image_width = JDIMENSION(w);
-    cinfo.image_height = JDIMENSION(h);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    cinfo.scan_info = script.data();
-    cinfo.num_scans = int(script.size());
-    cinfo.restart_in_rows = restartRows;
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(w));
     unsigned noise = 12345;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        for (JSAMPLE &s : row) {
-            noise = noise * 1103515245u + 12345u;
-            s = JSAMPLE(noise >> 24);
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray out(reinterpret_cast<const char *>(mem), qsizetype(size));
-    std::free(mem);
-    return out;
+    return jpegmemory::coded(
+        w, h, 1, JCS_GRAYSCALE, 95,
+        [&](jpeg_compress_struct &cinfo) {
+            cinfo.scan_info = script.data();
+            cinfo.num_scans = int(script.size());
+            cinfo.restart_in_rows = restartRows;
+        },
+        [&](int, JSAMPLE *row) {
+            for (int x = 0; x < w; ++x) {
+                noise = noise * 1103515245u + 12345u;
+                row[x] = JSAMPLE(noise >> 24);
+            }
+        });
 }
 
 } // namespace manyscans

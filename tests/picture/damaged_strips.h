@@ -15,6 +15,7 @@
 // instead, and a batch run is to leave it as it is. Beside them, legal files the codec library
 // warns about and reads whole, which every path is to read.
 
+#include "../common/jpeg_in_memory.h"
 #include "picture_bytes.h"
 
 #include "picture/dib_section.h"
@@ -377,32 +378,16 @@ inline QByteArray jbigLinesStraightAfterItsHeader()
 // a stream gives the whole picture it declares from a few hundred bytes, without a word.
 inline QByteArray arithmeticJpeg(int w, int h, int dw, int dh, bool progressive = false)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char *mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &mem, &size);
-    cinfo.image_width = JDIMENSION(w);
-    cinfo.image_height = JDIMENSION(h);
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_colorspace(&cinfo, JCS_RGB);
-    cinfo.arith_code = TRUE;
-    if (progressive)
-        jpeg_simple_progression(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(w) * 3, JSAMPLE(0x80));
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray s(reinterpret_cast<const char *>(mem), qsizetype(size));
-    std::free(mem);
+    // (At the quality the codec's defaults have.)
+    QByteArray s = jpegmemory::coded(
+        w, h, 3, JCS_RGB, 75,
+        [&](jpeg_compress_struct &cinfo) {
+            jpeg_set_colorspace(&cinfo, JCS_RGB);
+            cinfo.arith_code = TRUE;
+            if (progressive)
+                jpeg_simple_progression(&cinfo);
+        },
+        [&](int, JSAMPLE *row) { std::fill(row, row + std::size_t(w) * 3, JSAMPLE(0x80)); });
     const qsizetype frame = s.indexOf(QByteArray(progressive ? "\xFF\xCA" : "\xFF\xC9", 2));
     if (frame < 0)
         return {};

@@ -8,6 +8,7 @@
 #include "large_from_small.h"
 #include "picture_bytes.h"
 
+#include "common/jpeg_in_memory.h"
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
 
@@ -33,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -154,40 +156,22 @@ enum class JpegKind { Baseline, Progressive, ScanPerComponent };
 QByteArray jpegBytes(const cDIBSection &pic, JpegKind kind, int quality = 90,
                      const std::function<void(jpeg_compress_struct &)> &tweak = {})
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char *mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &mem, &size);
-    cinfo.image_width = JDIMENSION(pic.Width());
-    cinfo.image_height = JDIMENSION(pic.Height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_EXT_BGR;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, quality, TRUE);
     static jpeg_scan_info scans[3];
-    if (kind == JpegKind::Progressive)
-        jpeg_simple_progression(&cinfo);
-    if (kind == JpegKind::ScanPerComponent) {
-        for (int c = 0; c < 3; ++c)
-            scans[c] = {1, {c, 0, 0, 0}, 0, 63, 0, 0};
-        cinfo.scan_info = scans;
-        cinfo.num_scans = 3;
-    }
-    if (tweak)
-        tweak(cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(pic.pixel(0, int(cinfo.next_scanline)));
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    QByteArray out(reinterpret_cast<const char *>(mem), qsizetype(size));
-    std::free(mem);
-    return out;
+    return jpegmemory::coded(
+        pic.Width(), pic.Height(), 3, JCS_EXT_BGR, quality,
+        [&](jpeg_compress_struct &cinfo) {
+            if (kind == JpegKind::Progressive)
+                jpeg_simple_progression(&cinfo);
+            if (kind == JpegKind::ScanPerComponent) {
+                for (int c = 0; c < 3; ++c)
+                    scans[c] = {1, {c, 0, 0, 0}, 0, 63, 0, 0};
+                cinfo.scan_info = scans;
+                cinfo.num_scans = 3;
+            }
+            if (tweak)
+                tweak(cinfo);
+        },
+        [&](int y, JSAMPLE *row) { std::memcpy(row, pic.pixel(0, y), std::size_t(pic.Width()) * 3); });
 }
 
 // The offset of the n-th (from 0) start-of-scan marker, or -1.
@@ -1181,33 +1165,13 @@ TEST(JpegDamage, WholeFilesOfEveryKindStillLoad)
 // colours, as the system loader did when it was their way in.
 TEST(JpegDamage, CmykFilesLoadAsColours)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    unsigned char *mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &mem, &size);
-    cinfo.image_width = 16;
-    cinfo.image_height = 8;
-    cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(16 * 4);
-    for (int x = 0; x < 16; ++x) {
-        const JSAMPLE cmyk[4] = {255, 128, 0, JSAMPLE(x < 8 ? 255 : 128)};
-        std::copy(cmyk, cmyk + 4, row.begin() + 4 * x);
-    }
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    const QString path = writeFile(QStringLiteral("cmyk.jpg"), QByteArray(reinterpret_cast<const char *>(mem), qsizetype(size)));
-    std::free(mem);
+    const QString path
+        = writeFile(QStringLiteral("cmyk.jpg"), jpegmemory::coded(16, 8, 4, JCS_CMYK, 100, {}, [](int, JSAMPLE *row) {
+                        for (int x = 0; x < 16; ++x) {
+                            const JSAMPLE cmyk[4] = {255, 128, 0, JSAMPLE(x < 8 ? 255 : 128)};
+                            std::copy(cmyk, cmyk + 4, row + 4 * x);
+                        }
+                    }));
 
     cDIBSection d;
     ASSERT_TRUE(LoadJpeg(d, path));

@@ -1,5 +1,6 @@
 #include "common/picture_fixtures.h"
 
+#include "common/jpeg_in_memory.h"
 #include "common/test_files.h"
 #include "picture/jpeg_codec.h"
 
@@ -29,30 +30,10 @@ QString tempDir()
 // A grey JPEG written directly with the codec: one channel, value 10 + 2x + 3y.
 void writeGreyJpeg(const QString &path, int w, int h)
 {
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    std::FILE *f = std::fopen(QFile::encodeName(path).constData(), "wb");
-    ASSERT_NE(f, nullptr);
-    jpeg_stdio_dest(&cinfo, f);
-    cinfo.image_width = JDIMENSION(w);
-    cinfo.image_height = JDIMENSION(h);
-    cinfo.input_components = 1;
-    cinfo.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 100, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(static_cast<std::size_t>(w));
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x)
-            row[std::size_t(x)] = JSAMPLE(10 + 2 * x + 3 * y);
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&cinfo, &r, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::fclose(f);
+    testfiles::writeFile(path, jpegmemory::coded(w, h, 1, JCS_GRAYSCALE, 100, {}, [w](int y, JSAMPLE *row) {
+                             for (int x = 0; x < w; ++x)
+                                 row[x] = JSAMPLE(10 + 2 * x + 3 * y);
+                         }));
 }
 
 // A smooth colour picture that JPEG keeps within a few levels.

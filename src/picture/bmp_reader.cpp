@@ -516,8 +516,7 @@ bool decodeIcoFile(const QByteArray &file, cDIBSection &out, refusal::Refusal &f
     if (image.startsWith("\x89PNG")) {
         const PictureProbe probe = probePictureData(image);
         if (!probe.usable()) {
-            refusal::Refusal found{Kind::Damaged, QStringLiteral("A damaged PNG picture")};
-            refusal::read(probe.refusal, found);
+            const refusal::Refusal found = probe.refusal.value_or(refusal::Refusal{Kind::Damaged, QStringLiteral("A damaged PNG picture")});
             return refuse(found.kind, found.detail);
         }
         cDIBSection picture, coverage;

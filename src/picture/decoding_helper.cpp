@@ -332,8 +332,8 @@ bool decodeJobFile(JobFile &file, const DecodeJob &job, DecodeResult &r)
     const bool jpeg = job.reader == Reader::Jpeg
                       || (job.reader == Reader::Content && !job.withAlpha && start.kind == PictureKind::Jpeg);
     if (jpeg) {
-        if (job.reader == Reader::Content && !start.refusal.isEmpty()) {
-            r.reason = refusal::ofWords(start.refusal);
+        if (job.reader == Reader::Content && start.refusal) {
+            r.reason = *start.refusal;
             return false;
         }
         try {

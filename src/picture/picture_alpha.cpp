@@ -45,7 +45,10 @@ bool decodeWithAlphaHere(const QByteArray &bytes, const PictureProbe &probe, cDI
     cDIBSection picture, coverage;
     const DecoderChoice wahl = chooseDecoder(probe, QString());
     if (!wahl.withAlpha) {
-        grund = wahl.refusal;
+        // The choice's refusal where there is no reader; a reader without alpha refuses the file
+        // as damaged, with no detail.
+        found = wahl.refusal.value_or(refusal::Refusal{});
+        valued = true;
     } else if (wahl.decoder == PictureDecoder::Bmp) {
         ok = decodeBmp(bytes, picture, found, coverage);
         valued = true;

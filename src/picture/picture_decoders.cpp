@@ -86,7 +86,7 @@ bool pictureFromReader(const PictureFileReader &reader, bool kopfOk, const char 
 DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name)
 {
     DecoderChoice c;
-    const auto none = [&c](const QString &why) {
+    const auto none = [&c](const refusal::Refusal &why) {
         c.refusal = why;
         return c;
     };
@@ -95,8 +95,8 @@ DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name)
         c.withAlpha = withAlpha;
         return c;
     };
-    if (!probe.refusal.isEmpty())
-        return none(probe.refusal);
+    if (probe.refusal)
+        return none(*probe.refusal);
     switch (probe.kind) {
     case PictureKind::Jpeg: return is(PictureDecoder::Jpeg);
     case PictureKind::Bmp: return is(PictureDecoder::Bmp, true);
@@ -113,7 +113,7 @@ DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name)
             return is(PictureDecoder::Tga);
         if (e == QLatin1String(".pcx"))
             return is(PictureDecoder::Pcx);
-        return none(refusal::notAPicture(QStringLiteral("No picture format this program reads")));
+        return none({refusal::Kind::NotAPicture, QStringLiteral("No picture format this program reads")});
     }
     default:
         break;
@@ -121,7 +121,8 @@ DecoderChoice chooseDecoder(const PictureProbe &probe, const QString &name)
     if (isGreyAlpha16Tiff(probe))
         return is(PictureDecoder::TiffGreyAlpha16, true);
     if (probe.freeImageFormat < 0)
-        return none(refusal::notAPicture(QStringLiteral("[%1] Files of this format are not read").arg(pictureKindName(probe.kind))));
+        return none({refusal::Kind::NotAPicture,
+                     QStringLiteral("[%1] Files of this format are not read").arg(pictureKindName(probe.kind))});
     c = is(PictureDecoder::Library, probe.kind == PictureKind::Png || probe.kind == PictureKind::Tiff);
     c.libraryFormat = probe.freeImageFormat;
     // Only a TIFF has pages: a PNG or an MNG under a name of pages is one picture. A TIFF whose
@@ -141,7 +142,7 @@ bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out
     const DecoderChoice wahl = chooseDecoder(probe, name);
     QString fehler;
     switch (wahl.decoder) {
-    case PictureDecoder::None: return verweigert(reason, wahl.refusal);
+    case PictureDecoder::None: return verweigert(reason, *wahl.refusal);
     case PictureDecoder::Jpeg: return decodeJpegBytesHere(bytes, out, {}, nullptr, &reason);
     case PictureDecoder::Bmp: return decodeBmp(bytes, out, reason);
     case PictureDecoder::Ico: return decodeIco(bytes, out, reason);

@@ -6,15 +6,16 @@
 // (TGA has none). Each reader gives its picture at 8 bits a sample, deeper samples at their
 // nearest level (picmath::eightBitLevel).
 
+#include "picture/refusal_reasons.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 class cDIBSection;
 class PictureFileReader;
 struct PictureProbe;
-namespace refusal {
-struct Refusal;
-}
 
 enum class PictureDecoder {
     None,            // no reader here; the choice's refusal says why
@@ -41,7 +42,7 @@ struct DecoderChoice {
     // The reader gives the picture's transparency as well (BMP, PNG, TIFF).
     bool withAlpha = false;
     // Why there is no reader, for None.
-    QString refusal;
+    std::optional<refusal::Refusal> refusal;
 };
 
 // The reader for the file named `name` of which `probe` tells what it holds.

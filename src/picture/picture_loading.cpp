@@ -390,5 +390,5 @@ QString ladegrundNachKopf(const QString &Datei)
     }
     ::close(fd);
     const DecoderChoice wahl = chooseDecoder(probePictureFile(Datei), Datei);
-    return wahl.decoder == PictureDecoder::None ? wahl.refusal : QString();
+    return wahl.decoder == PictureDecoder::None ? wahl.refusal->text() : QString();
 }

@@ -16,6 +16,9 @@
 
 namespace {
 
+using refusal::Kind;
+using refusal::Refusal;
+
 constexpr qint64 kHeadSize = 65536;
 
 // The file's bytes: its start at hand, anything else on request.
@@ -47,22 +50,23 @@ void sized(PictureProbe &p, const char *what, qint64 w, qint64 h)
     p.height = h;
     // A picture without pixels is damage; one beyond the sizes read is too large.
     if (!pictureSizeReadable(w, h))
-        p.refusal = refusal::worded(w > 0 && h > 0 ? refusal::Kind::TooLarge : refusal::Kind::Damaged,
-                                    declares(what, w, h) + QStringLiteral("outside the allowed picture sizes"));
+        p.refusal = Refusal{w > 0 && h > 0 ? Kind::TooLarge : Kind::Damaged,
+                            declares(what, w, h) + QStringLiteral("outside the allowed picture sizes")};
 }
 
 // Refuses uncompressed data that the file is too short to hold.
 void needs(PictureProbe &p, const char *what, qint64 bytes, qint64 available)
 {
-    if (p.refusal.isEmpty() && bytes > available)
-        p.refusal = refusal::cutShort(
-            declares(what, p.width, p.height)
-            + QStringLiteral("%1 bytes of pixels, but the file holds %2").arg(bytes).arg(std::max<qint64>(available, 0)));
+    if (!p.refusal && bytes > available)
+        p.refusal = Refusal{Kind::CutShort, declares(what, p.width, p.height)
+                                                + QStringLiteral("%1 bytes of pixels, but the file holds %2")
+                                                      .arg(bytes)
+                                                      .arg(std::max<qint64>(available, 0))};
 }
 
 void incomplete(PictureProbe &p, const char *what)
 {
-    p.refusal = refusal::cutShort(QStringLiteral("[%1] The header is incomplete").arg(QLatin1String(what)));
+    p.refusal = Refusal{Kind::CutShort, QStringLiteral("[%1] The header is incomplete").arg(QLatin1String(what))};
 }
 
 // Refuses a chunk from `at` on, other than picture data, whose declared length runs past the end
@@ -72,7 +76,7 @@ void incomplete(PictureProbe &p, const char *what)
 // reads on to the chunk's end and fails there, as the turn does. An MNG's JPEG data cut short are
 // left to their decoder. Chunks beyond the file's start are read by their headers alone. Returns
 // the bytes of PNG picture data (IDAT) the file holds.
-qint64 chunksFit(const Source &s, PictureProbe &p, const char *what, qint64 at, QString &dataCut)
+qint64 chunksFit(const Source &s, PictureProbe &p, const char *what, qint64 at, std::optional<Refusal> &dataCut)
 {
     qint64 pictureData = 0;
     while (at + 8 <= s.size) {
@@ -87,10 +91,11 @@ qint64 chunksFit(const Source &s, PictureProbe &p, const char *what, qint64 at, 
         if (type == "IDAT")
             pictureData += std::min(length, s.size - at - 8);
         if (length > s.size - at - 8) {
-            const QString cut = refusal::cutShort(QStringLiteral("[%1] The chunk %2 declares %3 bytes, but the file holds %4 after it")
-                                                      .arg(QLatin1String(what), QString::fromLatin1(type))
-                                                      .arg(length)
-                                                      .arg(s.size - at - 8));
+            const Refusal cut{Kind::CutShort,
+                              QStringLiteral("[%1] The chunk %2 declares %3 bytes, but the file holds %4 after it")
+                                  .arg(QLatin1String(what), QString::fromLatin1(type))
+                                  .arg(length)
+                                  .arg(s.size - at - 8)};
             if (type == "IDAT")
                 dataCut = cut;
             else if (type != "JDAT")
@@ -113,15 +118,15 @@ void pngChunks(const Source &s, PictureProbe &p, const char *what)
             if (!s.has(at + 8, 8))
                 break;
             sized(p, what, s.be32(at + 8), s.be32(at + 12));
-            if (!p.refusal.isEmpty())
+            if (p.refusal)
                 return;
-            QString dataCut;
+            std::optional<Refusal> dataCut;
             const qint64 pictureData = chunksFit(s, p, what, at + 12 + length, dataCut);
             // An MNG's picture data belong to the pictures it holds, each of its own header.
-            if (p.refusal.isEmpty() && p.kind == PictureKind::Png && type == "IHDR" && s.has(at + 8, 13))
+            if (!p.refusal && p.kind == PictureKind::Png && type == "IHDR" && s.has(at + 8, 13))
                 p.refusal = pngCodedDataRefusal(p.width, p.height, s.u8(at + 16), s.u8(at + 17), s.u8(at + 20),
                                                 pictureData);
-            if (p.refusal.isEmpty() && p.kind == PictureKind::Png)
+            if (!p.refusal && p.kind == PictureKind::Png)
                 p.refusal = dataCut;
             return;
         }
@@ -163,7 +168,7 @@ void probeGif(const Source &s, PictureProbe &p)
     const qint64 sw = s.le16(6), sh = s.le16(8);
     if (sw > 0 || sh > 0) {
         sized(p, "GIF", sw, sh);
-        if (!p.refusal.isEmpty())
+        if (p.refusal)
             return;
     }
     // Past the global colour table and the extensions to the first image.
@@ -179,8 +184,8 @@ void probeGif(const Source &s, PictureProbe &p)
             if (sw == 0 && sh == 0)
                 sized(p, "GIF", fw, fh);
             else if (!pictureSizeReadable(fw, fh))
-                p.refusal = refusal::worded(fw > 0 && fh > 0 ? refusal::Kind::TooLarge : refusal::Kind::Damaged,
-                                            declares("GIF", fw, fh) + QStringLiteral("outside the allowed picture sizes"));
+                p.refusal = Refusal{fw > 0 && fh > 0 ? Kind::TooLarge : Kind::Damaged,
+                                    declares("GIF", fw, fh) + QStringLiteral("outside the allowed picture sizes")};
             return;
         }
         if (block != 0x21)
@@ -564,9 +569,9 @@ bool chunkTableType(quint16 type)
 // whole: one that cannot be read, a size, a number of samples, bits or a compression that cannot
 // be read or lies past what any reader here reads, subsampled colours of a layout no reader knows,
 // strips or tiles of no size, a table of them that cannot be read.
-QString readChunks(Chunks &c, quint64 at)
+std::optional<Refusal> readChunks(Chunks &c, quint64 at)
 {
-    const auto damaged = [](const QString &what) { return refusal::damaged(QStringLiteral("[TIFF] ") + what); };
+    const auto damaged = [](const QString &what) { return Refusal{Kind::Damaged, QStringLiteral("[TIFF] ") + what}; };
     if (!c.tiff.valid() || !c.tiff.directory(at, c.d))
         return damaged(QStringLiteral("The directory at %1 cannot be read").arg(at));
     c.width = c.number(256, -1);
@@ -574,15 +579,16 @@ QString readChunks(Chunks &c, quint64 at)
     if (c.width <= 0 || c.height <= 0)
         return damaged(QStringLiteral("The directory gives no size"));
     if (c.width > kMostTiffSide || c.height > kMostTiffSide)
-        return refusal::tooLarge(QStringLiteral("[TIFF] The directory declares %1 x %2 pixels, more than a TIFF can have")
-                                     .arg(c.width)
-                                     .arg(c.height));
+        return Refusal{Kind::TooLarge, QStringLiteral("[TIFF] The directory declares %1 x %2 pixels, more than a TIFF can have")
+                                           .arg(c.width)
+                                           .arg(c.height)};
     c.samples = c.number(277, 1);
     if (c.samples < 1)
         return damaged(QStringLiteral("The samples a pixel cannot be read"));
     if (c.samples > kMostSamples)
-        return refusal::compressionNotRead(
-            QStringLiteral("[TIFF] %1 samples a pixel, more than the %2 the program reads").arg(c.samples).arg(kMostSamples));
+        return Refusal{Kind::CompressionNotRead, QStringLiteral("[TIFF] %1 samples a pixel, more than the %2 the program reads")
+                                                     .arg(c.samples)
+                                                     .arg(kMostSamples)};
     for (qint64 s = 0; s < c.samples; ++s) {
         const qint64 bits = c.number(258, 1, quint64(s));
         if (bits < 1 || bits > 64)
@@ -632,18 +638,18 @@ QString readChunks(Chunks &c, quint64 at)
 // The rules that refuse a page's coded data, each named after the damage it finds.
 
 // Strips or tiles missing: the directory names fewer than the picture needs.
-QString missing(const Chunks &c)
+std::optional<Refusal> missing(const Chunks &c)
 {
     if (c.named >= c.expected)
         return {};
-    return refusal::cutShort(
-        QStringLiteral("[TIFF] The picture needs %1 strips or tiles, but the file names %2").arg(c.expected).arg(c.named));
+    return Refusal{Kind::CutShort,
+                   QStringLiteral("[TIFF] The picture needs %1 strips or tiles, but the file names %2").arg(c.expected).arg(c.named)};
 }
 
 // A strip or tile cut: its coded data (as far as the file holds them) cannot give its rows under a
 // compression that bounds what a coded byte gives (mostBytesACodedByteGives). An edge tile is as
 // large as the others.
-QString cut(const Chunks &c)
+std::optional<Refusal> cut(const Chunks &c)
 {
     const qint64 ratio = mostBytesACodedByteGives(c.compression);
     if (ratio == 0)
@@ -651,11 +657,11 @@ QString cut(const Chunks &c)
     for (quint64 k = 0; k < std::min(c.expected, c.named); ++k) {
         const quint64 coded = c.held(k), decoded = c.decodedBytes(k);
         if (timesAtMost(coded, quint64(ratio)) < decoded)
-            return refusal::cutShort(QStringLiteral("[TIFF] %1 holds %2 bytes of coded data, which cannot give the %3 "
-                                                    "bytes of its rows")
-                                         .arg(c.name(k, true))
-                                         .arg(coded)
-                                         .arg(decoded));
+            return Refusal{Kind::CutShort, QStringLiteral("[TIFF] %1 holds %2 bytes of coded data, which cannot give the %3 "
+                                                          "bytes of its rows")
+                                               .arg(c.name(k, true))
+                                               .arg(coded)
+                                               .arg(decoded)};
     }
     return {};
 }
@@ -663,7 +669,7 @@ QString cut(const Chunks &c)
 // A strip or tile past the end of the file: its data run past it, whatever its rows need (the codec
 // library would read some of them and refuse others, by the way it reads the file). Old-style JPEG
 // is not judged here: its reader in the TIFF library holds each read to the file's end itself.
-QString pastTheEnd(const Chunks &c)
+std::optional<Refusal> pastTheEnd(const Chunks &c)
 {
     if (c.compression == kOldJpeg)
         return {};
@@ -671,9 +677,9 @@ QString pastTheEnd(const Chunks &c)
     for (quint64 k = 0; k < std::min(c.expected, c.named); ++k) {
         const quint64 offset = c.offset(k), count = c.count(k);
         if (count > 0 && (offset >= size || count > size - offset))
-            return refusal::cutShort(QStringLiteral("[TIFF] %1 runs %2 bytes past the end of the file")
-                                         .arg(c.name(k, true))
-                                         .arg(offset >= size ? count : count - (size - offset)));
+            return Refusal{Kind::CutShort, QStringLiteral("[TIFF] %1 runs %2 bytes past the end of the file")
+                                               .arg(c.name(k, true))
+                                               .arg(offset >= size ? count : count - (size - offset))};
     }
     return {};
 }
@@ -684,7 +690,7 @@ QString pastTheEnd(const Chunks &c)
 // finds it cannot be judged and are refused too (the codec refuses them as well, or reads a header
 // the check did not see). JPEG data hold no more pixels than Huffman codes can in their bytes
 // (kJpegPixelsPerByte), whatever their coding: see below.
-QString declaresMore(const Chunks &c)
+std::optional<Refusal> declaresMore(const Chunks &c)
 {
     if (c.compression != kJpeg && c.compression != kJbig && c.compression != kWebP)
         return {};
@@ -713,22 +719,22 @@ QString declaresMore(const Chunks &c)
             && declared.height == fullHeight)
             declared.height = height;
         if (!declared.known())
-            return refusal::damaged(QStringLiteral("[TIFF] The %1 data of %2 hold no header of their picture")
-                                        .arg(QLatin1String(codec), c.name(k)));
+            return Refusal{Kind::Damaged, QStringLiteral("[TIFF] The %1 data of %2 hold no header of their picture")
+                                              .arg(QLatin1String(codec), c.name(k))};
         if (declared.planes != 1)
-            return refusal::damaged(QStringLiteral("[TIFF] The %1 data of %2 declare %3 planes, but the %4 holds one")
-                                        .arg(QLatin1String(codec), c.name(k))
-                                        .arg(declared.planes)
-                                        .arg(c.tiled ? QStringLiteral("tile") : QStringLiteral("strip")));
+            return Refusal{Kind::Damaged, QStringLiteral("[TIFF] The %1 data of %2 declare %3 planes, but the %4 holds one")
+                                              .arg(QLatin1String(codec), c.name(k))
+                                              .arg(declared.planes)
+                                              .arg(c.tiled ? QStringLiteral("tile") : QStringLiteral("strip"))};
         if (declared.width != width || declared.height != height)
-            return refusal::damaged(QStringLiteral("[TIFF] The %1 data of %2 declare %3 x %4 pixels, but the %5 "
-                                                   "holds %6 x %7")
-                                        .arg(QLatin1String(codec), c.name(k))
-                                        .arg(declared.width)
-                                        .arg(declared.height)
-                                        .arg(c.tiled ? QStringLiteral("tile") : QStringLiteral("strip"))
-                                        .arg(width)
-                                        .arg(height));
+            return Refusal{Kind::Damaged, QStringLiteral("[TIFF] The %1 data of %2 declare %3 x %4 pixels, but the %5 "
+                                                         "holds %6 x %7")
+                                              .arg(QLatin1String(codec), c.name(k))
+                                              .arg(declared.width)
+                                              .arg(declared.height)
+                                              .arg(c.tiled ? QStringLiteral("tile") : QStringLiteral("strip"))
+                                              .arg(width)
+                                              .arg(height)};
         // Arithmetic coding has no bound of its own (the codec's coder writes a flat 9000 x 9000
         // picture in 133 bytes), and a JPEG file so coded is read at the cost of its pixels
         // (jpegDensityAllowed). In a TIFF it is held to the bound of Huffman codes all the same:
@@ -739,20 +745,20 @@ QString declaresMore(const Chunks &c)
         // cost several times its pixels, hundreds of megabytes, instead of once.
         if (c.compression == kJpeg && declared.width * declared.height > kJpegPixelsPerByte * qint64(data.size())) {
             if (declared.arithmetic)
-                return refusal::tooLarge(QStringLiteral("[TIFF] The arithmetic-coded JPEG data of %1 declare %2 x %3 "
-                                                        "pixels in %4 bytes; a TIFF is read with no more than %5 "
-                                                        "pixels a byte of its JPEG data")
-                                             .arg(c.name(k))
-                                             .arg(declared.width)
-                                             .arg(declared.height)
-                                             .arg(data.size())
-                                             .arg(kJpegPixelsPerByte));
-            return refusal::tooLargeForItsBytes(QStringLiteral("[TIFF] The JPEG data of %1 declare %2 x %3 pixels, "
-                                                               "more than %4 bytes can hold")
-                                                    .arg(c.name(k))
-                                                    .arg(declared.width)
-                                                    .arg(declared.height)
-                                                    .arg(data.size()));
+                return Refusal{Kind::TooLarge, QStringLiteral("[TIFF] The arithmetic-coded JPEG data of %1 declare %2 x %3 "
+                                                              "pixels in %4 bytes; a TIFF is read with no more than %5 "
+                                                              "pixels a byte of its JPEG data")
+                                                   .arg(c.name(k))
+                                                   .arg(declared.width)
+                                                   .arg(declared.height)
+                                                   .arg(data.size())
+                                                   .arg(kJpegPixelsPerByte)};
+            return Refusal{Kind::TooLargeForItsBytes, QStringLiteral("[TIFF] The JPEG data of %1 declare %2 x %3 pixels, "
+                                                                     "more than %4 bytes can hold")
+                                                          .arg(c.name(k))
+                                                          .arg(declared.width)
+                                                          .arg(declared.height)
+                                                          .arg(data.size())};
         }
     }
     return {};
@@ -763,7 +769,7 @@ QString declaresMore(const Chunks &c)
 // picture and at least as tall. The codec library reads that header itself, ending it at the first
 // byte that begins no marker: where it finds no frame there, it makes one of the picture's own
 // size. Tiles are not judged here: the codec library holds the frame of each to its tile itself.
-QString oldStyleJpegDeclaresMore(const Chunks &c)
+std::optional<Refusal> oldStyleJpegDeclaresMore(const Chunks &c)
 {
     if (c.compression != kOldJpeg || c.tiled)
         return {};
@@ -774,18 +780,18 @@ QString oldStyleJpegDeclaresMore(const Chunks &c)
     const DeclaredSize frame = jpegFrameSize(header, true);
     if (!frame.known() || (frame.width == c.width && frame.height >= c.height))
         return {};
-    return refusal::damaged(QStringLiteral("[TIFF] The old-style JPEG data declare %1 x %2 pixels, but the picture has "
-                                           "%3 x %4")
-                                .arg(frame.width)
-                                .arg(frame.height)
-                                .arg(c.width)
-                                .arg(c.height));
+    return Refusal{Kind::Damaged, QStringLiteral("[TIFF] The old-style JPEG data declare %1 x %2 pixels, but the picture has "
+                                                 "%3 x %4")
+                                      .arg(frame.width)
+                                      .arg(frame.height)
+                                      .arg(c.width)
+                                      .arg(c.height)};
 }
 
 // JPEG data (each strip or tile of new-style JPEG, the stream of old-style JPEG) in more scans
 // than the decoder reads: each scan costs a pass over the picture, so the scans are counted in a
 // pass over the bytes, before any is decoded, as they are in a JPEG file.
-QString jpegScans(const Chunks &c)
+std::optional<Refusal> jpegScans(const Chunks &c)
 {
     if (c.compression != kJpeg && c.compression != kOldJpeg)
         return {};
@@ -800,32 +806,37 @@ QString jpegScans(const Chunks &c)
         }
         return counter.scans();
     };
-    const auto refusedFor = [](int n) { return jpegScanRefusal(n, QStringLiteral("[TIFF] ")); };
+    const auto refusedFor = [](int n) -> std::optional<Refusal> {
+        if (n <= kJpegMostScans)
+            return std::nullopt;
+        return jpegScanRefusalOf(n, QStringLiteral("[TIFF] "));
+    };
     if (c.compression == kOldJpeg && c.d.withTag(513)) {
         const qint64 at = c.number(513, 0), n = c.number(514, 0);
         if (at > 0 && n > 0)
-            if (const QString why = refusedFor(scans(quint64(at), quint64(n))); !why.isEmpty())
+            if (auto why = refusedFor(scans(quint64(at), quint64(n))))
                 return why;
     }
     for (quint64 k = 0; k < std::min(c.named, c.expected); ++k)
-        if (const QString why = refusedFor(scans(c.offset(k), c.held(k))); !why.isEmpty())
+        if (auto why = refusedFor(scans(c.offset(k), c.held(k))))
             return why;
     return {};
 }
 
 } // namespace
 
-QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
+std::optional<refusal::Refusal> tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at)
 {
     Chunks c(tiff);
-    QString why = readChunks(c, at);
-    for (QString (*rule)(const Chunks &) : {missing, cut, pastTheEnd, declaresMore, oldStyleJpegDeclaresMore, jpegScans})
-        if (why.isEmpty())
+    std::optional<Refusal> why = readChunks(c, at);
+    for (std::optional<Refusal> (*rule)(const Chunks &) :
+         {missing, cut, pastTheEnd, declaresMore, oldStyleJpegDeclaresMore, jpegScans})
+        if (!why)
             why = rule(c);
     return why;
 }
 
-QString pngCodedDataRefusal(qint64 width, qint64 height, int bitDepth, int colourType, int interlace,
+std::optional<refusal::Refusal> pngCodedDataRefusal(qint64 width, qint64 height, int bitDepth, int colourType, int interlace,
                             qint64 codedBytes)
 {
     // Deflate codes at most 258 bytes (the longest match) in two bits (its length and distance
@@ -860,7 +871,7 @@ QString pngCodedDataRefusal(qint64 width, qint64 height, int bitDepth, int colou
     }
     if (rows <= kDeflateMostRatio * codedBytes + kAllowance)
         return {};
-    return refusal::tooLargeForItsBytes(QStringLiteral("[PNG] The coded data cannot hold %1 x %2 pixels").arg(width).arg(height));
+    return Refusal{Kind::TooLargeForItsBytes, QStringLiteral("[PNG] The coded data cannot hold %1 x %2 pixels").arg(width).arg(height)};
 }
 
 namespace {
@@ -889,7 +900,7 @@ bool probeTiffPage(const tiffstructure::Structure &tiff, quint64 at, PictureProb
     if (w < 0 || h < 0)
         return false;
     sized(p, "TIFF", w, h);
-    if (p.refusal.isEmpty())
+    if (!p.refusal)
         p.refusal = tiffCodedDataRefusal(tiff, at);
     return true;
 }
@@ -925,7 +936,7 @@ void probeTiff(const Source &s, PictureProbe &p)
     forEachTiffPage(tiff, [&](int index, quint64 at, const PictureProbe &page) {
         if (index == 0)
             first = page;
-        if (!page.refusal.isEmpty())
+        if (page.refusal)
             return false;
         p = page;
         p.page = index;
@@ -942,7 +953,7 @@ void probePsd(const Source &s, PictureProbe &p)
         return incomplete(p, "PSD");
     const int version = s.be16(4);
     if (version != 1 && version != 2) {
-        p.refusal = refusal::damaged(QStringLiteral("[PSD] Unknown version %1").arg(version));
+        p.refusal = Refusal{Kind::Damaged, QStringLiteral("[PSD] Unknown version %1").arg(version)};
         return;
     }
     sized(p, "PSD", s.be32(18), s.be32(14));
@@ -954,10 +965,10 @@ void probeRas(const Source &s, PictureProbe &p)
         return incomplete(p, "Sun raster");
     const qint64 w = s.be32(4), h = s.be32(8), depth = s.be32(12), type = s.be32(20), mapLength = s.be32(28);
     sized(p, "Sun raster", w, h);
-    if (!p.refusal.isEmpty())
+    if (p.refusal)
         return;
     if (depth != 1 && depth != 8 && depth != 24 && depth != 32) {
-        p.refusal = refusal::compressionNotRead(QStringLiteral("[Sun raster] Unsupported %1 bits a pixel").arg(depth));
+        p.refusal = Refusal{Kind::CompressionNotRead, QStringLiteral("[Sun raster] Unsupported %1 bits a pixel").arg(depth)};
         return;
     }
     if (type != 2) // the others are uncompressed, rows padded to 16 bits
@@ -979,7 +990,7 @@ void probeIff(const Source &s, PictureProbe &p)
     }
     // Chunks that fill the whole file without a header (damage), or one that ends after it.
     if (s.size == s.head.size() && at <= s.size)
-        p.refusal = refusal::damaged(QStringLiteral("[IFF] The picture has no BMHD chunk"));
+        p.refusal = Refusal{Kind::Damaged, QStringLiteral("[IFF] The picture has no BMHD chunk")};
     else
         incomplete(p, "IFF");
 }
@@ -1030,10 +1041,10 @@ bool probePnm(const Source &s, PictureProbe &p)
     if (!pnmSpace(s.u8(at)))
         return false;
     sized(p, "Netpbm", w, h);
-    if (!p.refusal.isEmpty())
+    if (p.refusal)
         return true;
     if (maxValue < 1 || maxValue > 65535) {
-        p.refusal = refusal::damaged(QStringLiteral("[Netpbm] Largest value %1 outside 1 to 65,535").arg(maxValue));
+        p.refusal = Refusal{Kind::Damaged, QStringLiteral("[Netpbm] Largest value %1 outside 1 to 65,535").arg(maxValue)};
         return true;
     }
     const qint64 rest = s.size - at - 1; // one white-space byte ends the header
@@ -1161,14 +1172,15 @@ namespace {
 // Runs `use` on the file's bytes as the probe reads them: its first 64 KiB at hand, anything else
 // read where it lies. False when the file cannot be opened, with the reason in `unopened` (where
 // given).
-bool withFileSource(const QString &path, const std::function<void(const Source &)> &use, QString *unopened = nullptr)
+bool withFileSource(const QString &path, const std::function<void(const Source &)> &use,
+                    std::optional<Refusal> *unopened = nullptr)
 {
     QFile f(path);
     // Unbuffered: the probe reads a few bytes here and there (the chunk headers of a PNG), not
     // the blocks around them.
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (unopened)
-            *unopened = refusal::ofUnopened(path, QStringLiteral("Cannot open the file: ") + f.errorString()).text();
+            *unopened = refusal::ofUnopened(path, QStringLiteral("Cannot open the file: ") + f.errorString());
         return false;
     }
     Source s;

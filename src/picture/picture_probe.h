@@ -24,10 +24,13 @@
 // first three bytes, TGA by its field values (or the TGA 2.0 footer). Every signature is
 // tested before the TGA rule, so no file of another format counts as a TGA.
 
+#include "picture/refusal_reasons.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 enum class PictureKind {
     Unknown,
@@ -66,11 +69,11 @@ struct PictureProbe {
     // (tiffreader::shownPage).
     int page = 0;
     quint64 pageDirectory = 0;
-    // Why a file of a recognised kind may not go to its decoder (empty when it may).
-    QString refusal;
+    // Why a file of a recognised kind may not go to its decoder (none when it may).
+    std::optional<refusal::Refusal> refusal;
 
     // True when a recognised file may go to its decoder.
-    bool usable() const { return kind != PictureKind::Unknown && refusal.isEmpty(); }
+    bool usable() const { return kind != PictureKind::Unknown && !refusal; }
 };
 
 // Whether the file is a TIFF of grey and alpha samples of 16 bits, which the codec library reads
@@ -96,9 +99,9 @@ class Structure;
 // page of a multipage load). A directory the rules cannot judge whole is refused as well: one that
 // cannot be read, a size or more samples a pixel (64) than any reader here reads, a compression,
 // samples or a table of strips or tiles that cannot be read, JPEG, JBIG or WebP data whose header
-// cannot be found where their codec finds it. Empty where the data can hold the picture or the
+// cannot be found where their codec finds it. None where the data can hold the picture or the
 // compression bounds neither (the fax codings, Zstd, LZMA: their codec gives at most the strip).
-QString tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at);
+std::optional<refusal::Refusal> tiffCodedDataRefusal(const tiffstructure::Structure &tiff, quint64 at);
 
 // The most pages of a TIFF looked at to find the page it shows, by the probe and by every decoder
 // of the file: each costs a pass over its strips, a decoder's a decode of them. A file whose
@@ -107,7 +110,7 @@ constexpr int kMostTiffPagesLookedAt = 16;
 
 // Calls `visit` with each page of the TIFF from the first along the chain of directories, at
 // most kMostTiffPagesLookedAt, as the probe judges it: its index (0 the first), where its
-// directory lies, and a probe of it alone (its size and samples, and its refusal, empty where it
+// directory lies, and a probe of it alone (its size and samples, and its refusal, none where it
 // may go to its decoder). Stops when `visit` returns true, and before a page whose size cannot be
 // read (the pages end there).
 using TiffPageVisit = std::function<bool(int index, quint64 directory, const PictureProbe &page)>;
@@ -125,9 +128,9 @@ QByteArray tiffWithPageFirst(const QByteArray &file, quint64 directory);
 // bytes for one coded byte, and the picture's rows, each with its filter byte (those of each
 // pass of an interlaced picture), take more than that. Such a file is cut short or hostile, and
 // it is refused before any memory is taken for its pixels, on every path (the probe, the turn).
-// Empty where the data can hold the rows, and for a header the format does not know (its
+// None where the data can hold the rows, and for a header the format does not know (its
 // decoder refuses that at once).
-QString pngCodedDataRefusal(qint64 width, qint64 height, int bitDepth, int colourType, int interlace,
+std::optional<refusal::Refusal> pngCodedDataRefusal(qint64 width, qint64 height, int bitDepth, int colourType, int interlace,
                             qint64 codedBytes);
 
 // The probe of a whole file in memory.

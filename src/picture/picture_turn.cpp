@@ -419,8 +419,8 @@ Result transform(const QByteArray &bytes, const QString &name, Transform t, QByt
                  QString &why, PictureProgress *progress)
 {
     const PictureProbe probe = probePictureData(bytes);
-    if (!probe.refusal.isEmpty()) {
-        why = probe.refusal;
+    if (probe.refusal) {
+        why = probe.refusal->text();
         return Result::Unreadable;
     }
     switch (probe.kind) {

@@ -74,7 +74,7 @@ bool Session::startWriting()
 
 QString Session::reason() const
 {
-    return refusal.isEmpty() ? refusal::worded(kind, QStringLiteral("[PNG] ") + QString::fromLatin1(error)) : refusal;
+    return refusal.value_or(::refusal::Refusal{kind, QStringLiteral("[PNG] ") + QString::fromLatin1(error)}).text();
 }
 
 } // namespace pngreader

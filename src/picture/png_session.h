@@ -13,6 +13,7 @@
 #include <png.h>
 
 #include <cstddef>
+#include <optional>
 
 namespace pngreader {
 
@@ -27,7 +28,7 @@ struct Session {
     // The kind of fault the code around the codec found; the codec's own errors tell of data it
     // could not decode.
     refusal::Kind kind = refusal::Kind::Damaged;
-    QString refusal; // a reason of this program's own, which error then does not give
+    std::optional<refusal::Refusal> refusal; // a reason of this program's own, which error then does not give
     // The rows being read (0 until known): once every one is there, libpng is stopped asking for
     // more data, and rowsDone is set.
     png_uint_32 height = 0;

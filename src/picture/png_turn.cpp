@@ -18,6 +18,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace pngturn {
 
@@ -136,7 +137,7 @@ bool decodeIn(Context &c, PngPixels &out, qint64 codedBytes)
     const qint64 rowBytes = (qint64(w) * depth * channels + 7) / 8;
     if (codedBytes >= 0) {
         c.refusal = pngCodedDataRefusal(w, h, depth, type, interlace, codedBytes);
-        if (!c.refusal.isEmpty())
+        if (c.refusal)
             return false;
     }
     if (type == PNG_COLOR_TYPE_PALETTE) {

@@ -121,9 +121,8 @@ bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why, bool
             return refuse(refusal::Kind::CutShort, QStringLiteral("Strip or tile %1 lies outside the file").arg(s));
     }
     const tiffstructure::Structure structure(file);
-    const QString cut = tiffCodedDataRefusal(structure, structure.first());
-    if (!cut.isEmpty()) {
-        why = cut;
+    if (const auto cut = tiffCodedDataRefusal(structure, structure.first())) {
+        why = cut->text();
         return false;
     }
     return true;
@@ -246,7 +245,7 @@ ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
         // Where libtiff and the probe part ways, no further page is shown.
         if (TIFFCurrentDirOffset(tif) != at)
             return true;
-        const QString why = page.refusal.isEmpty() ? firstDecodingFailure(tif, m) : page.refusal;
+        const QString why = page.refusal ? page.refusal->text() : firstDecodingFailure(tif, m);
         if (why.isEmpty()) {
             shown = {index, at, {}, libraryCannotRead(tif)};
             return true;
@@ -503,8 +502,8 @@ bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QS
                                            .arg(height)}
                           .text());
     const tiffstructure::Structure structure(file);
-    if (const QString cut = tiffCodedDataRefusal(structure, structure.first()); !cut.isEmpty())
-        return refuse(cut);
+    if (const auto cut = tiffCodedDataRefusal(structure, structure.first()))
+        return refuse(cut->text());
     char said[1024] = {};
     if (!TIFFRGBAImageOK(tif, said))
         return refuse(m.failed() ? refusal::damaged(m.error)

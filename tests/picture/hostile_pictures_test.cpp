@@ -25,6 +25,7 @@
 #include "picture/refusal_reasons.h"
 #include "picture/tga_reader.h"
 #include "picture/tiff_reader.h"
+#include "refusal_words.h"
 
 #include <QImage>
 #include <QtEndian>
@@ -640,7 +641,7 @@ TEST(LargeFromSmallFile, AStripPastTheEndOfTheFileIsCutOnEveryPath)
     for (const bool packBits : {false, true}) {
         SCOPED_TRACE(packBits ? "PackBits" : "uncompressed");
         const QByteArray bytes = largefromsmall::tiffLastStripPastTheEnd(packBits);
-        const QString reason = probePictureData(bytes).refusal;
+        const QString reason = wordsOf(probePictureData(bytes).refusal);
         EXPECT_TRUE(reason.startsWith(refusal::cutShort(QString()))) << reason.toStdString();
         EXPECT_TRUE(refusal::detailOf(reason).startsWith(QLatin1String("[TIFF] Strip 2 runs 40 bytes past the end of the file")))
             << reason.toStdString();
@@ -667,7 +668,7 @@ TEST(LargeFromSmallFile, AStripPastTheEndOfTheFileIsCutOnEveryPath)
         // The same rows with the count the file holds are read on every path.
         QByteArray whole = bytes;
         whole.append(40, '\0');
-        EXPECT_TRUE(probePictureData(whole).refusal.isEmpty()) << probePictureData(whole).refusal.toStdString();
+        EXPECT_FALSE(probePictureData(whole).refusal) << testing::PrintToString(probePictureData(whole).refusal);
         cDIBSection dib;
         EXPECT_TRUE(ladeBildInDib(dib, writeFile(stem + QLatin1String("-whole.png"), whole)))
             << letzterLadefehler().toStdString();
@@ -709,7 +710,7 @@ TEST_P(DamagedStrip, IsRefusedWithTheCodecsReasonOnEveryPath)
     ASSERT_TRUE(refusal::detailOf(reason).startsWith(QLatin1String("[TIFF] "))) << reason.toStdString();
     if (c.says) {
         EXPECT_TRUE(reason.contains(QLatin1String(c.says))) << reason.toStdString();
-        EXPECT_EQ(probePictureData(bytes).refusal, reason);
+        EXPECT_EQ(wordsOf(probePictureData(bytes).refusal), reason);
     }
 
     auto expectReason = [&reason](const QString &given) {
@@ -800,7 +801,7 @@ TEST(DamagedStrip, ACodecsOwnSizeIsHeldToItsStrip)
         SCOPED_TRACE(c.name);
         const QByteArray bytes = damagedstrips::tiff(c, damagedstrips::Damage::DeclaresMore);
         ASSERT_FALSE(bytes.isEmpty());
-        const QString refusal = probePictureData(bytes).refusal;
+        const QString refusal = wordsOf(probePictureData(bytes).refusal);
         EXPECT_TRUE(refusal.contains(QLatin1String(declared.at(c.compression)))) << refusal.toStdString();
         EXPECT_TRUE(refusal.contains(QLatin1String("but the strip holds 37 x 23"))) << refusal.toStdString();
 
@@ -817,7 +818,7 @@ TEST(DamagedStrip, ACodecsOwnSizeIsHeldToItsStrip)
                 qToLittleEndian<quint16>(65000, tag);
         }
         ASSERT_TRUE(found);
-        EXPECT_EQ(probePictureData(noCounts).refusal, refusal);
+        EXPECT_EQ(wordsOf(probePictureData(noCounts).refusal), refusal);
         cDIBSection dib;
         EXPECT_FALSE(ladeBildInDib(dib, writeFile(QLatin1String(c.name) + QLatin1String("WithoutCounts.png"), noCounts)));
         EXPECT_TRUE(letzterLadefehler().contains(refusal)) << letzterLadefehler().toStdString();
@@ -837,7 +838,7 @@ TEST(DamagedStrip, ACodecsOwnSizeIsHeldToItsStrip)
         dense[at + 1] = char(9000 & 255);
     }
     const damagedstrips::Coding jpeg{"Jpeg", COMPRESSION_JPEG, false};
-    const QString tooDense = probePictureData(damagedstrips::withRawStrips(jpeg, 9000, 9000, 9000, {dense})).refusal;
+    const QString tooDense = wordsOf(probePictureData(damagedstrips::withRawStrips(jpeg, 9000, 9000, 9000, {dense})).refusal);
     EXPECT_TRUE(
         tooDense.contains(QStringLiteral("declare 9000 x 9000 pixels, more than %1 bytes can hold").arg(dense.size())))
         << tooDense.toStdString();
@@ -848,7 +849,7 @@ TEST(DamagedStrip, ACodecsOwnSizeIsHeldToItsStrip)
     for (const bool progressive : {false, true}) {
         const QByteArray flat = damagedstrips::arithmeticJpeg(16, 16, 9000, 9000, progressive);
         ASSERT_FALSE(flat.isEmpty());
-        const QString sparse = probePictureData(damagedstrips::withRawStrips(jpeg, 9000, 9000, 9000, {flat})).refusal;
+        const QString sparse = wordsOf(probePictureData(damagedstrips::withRawStrips(jpeg, 9000, 9000, 9000, {flat})).refusal);
         EXPECT_TRUE(sparse.startsWith(refusal::tooLarge(QString()))) << sparse.toStdString();
         EXPECT_TRUE(sparse.contains(QStringLiteral("The arithmetic-coded JPEG data of strip 0 declare 9000 x 9000 pixels "
                                                    "in %1 bytes")
@@ -866,7 +867,7 @@ TEST(DamagedStrip, ACodecsOwnSizeIsHeldToItsStrip)
     const qsizetype widerFrame = wider.indexOf(QByteArray("\xFF\xC0", 2));
     ASSERT_GT(widerFrame, 0);
     wider[widerFrame + 8] = char(60); // the samples a line: 37 made 60
-    const QString refusal = probePictureData(damagedstrips::oldStyleJpegTiff(wider, 37, 23)).refusal;
+    const QString refusal = wordsOf(probePictureData(damagedstrips::oldStyleJpegTiff(wider, 37, 23)).refusal);
     EXPECT_TRUE(refusal.contains(QLatin1String("The old-style JPEG data declare 60 x 23 pixels, but the picture has "
                                                "37 x 23")))
         << refusal.toStdString();
@@ -892,7 +893,7 @@ TEST(DamagedStrip, JbigLinesGivenLaterCountAsTheCodecCountsThem)
     damagedstrips::putBe32(comment, 2, {quint32(lines.size())}, true);
 
     const QByteArray later = damagedstrips::withRawStrips(jbig, 37, 23, 23, {strip + lines});
-    EXPECT_TRUE(probePictureData(later).refusal.isEmpty()) << probePictureData(later).refusal.toStdString();
+    EXPECT_FALSE(probePictureData(later).refusal) << testing::PrintToString(probePictureData(later).refusal);
     cDIBSection dib;
     ASSERT_TRUE(ladeBildInDib(dib, writeFile(QStringLiteral("JbigLinesLater.tif"), later)))
         << letzterLadefehler().toStdString();
@@ -900,8 +901,8 @@ TEST(DamagedStrip, JbigLinesGivenLaterCountAsTheCodecCountsThem)
     EXPECT_EQ(dib.Height(), 23);
 
     const QByteArray inComment = damagedstrips::withRawStrips(jbig, 37, 23, 23, {strip + comment + lines});
-    EXPECT_TRUE(probePictureData(inComment).refusal.contains(QLatin1String("declare 37 x 100 pixels")))
-        << probePictureData(inComment).refusal.toStdString();
+    EXPECT_TRUE(wordsOf(probePictureData(inComment).refusal).contains(QLatin1String("declare 37 x 100 pixels")))
+        << testing::PrintToString(probePictureData(inComment).refusal);
 }
 
 namespace {

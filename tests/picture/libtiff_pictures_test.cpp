@@ -22,6 +22,7 @@
 #include "picture/reduced_load.h"
 #include "picture/refusal_reasons.h"
 #include "picture/tiff_reader.h"
+#include "refusal_words.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,7 @@ TEST_P(LibtiffPicture, IsShownOnEveryPath)
     const Legal &c = GetParam();
     ASSERT_FALSE(c.bytes.isEmpty());
     const QString stem = QString::fromStdString(c.name);
-    EXPECT_TRUE(probePictureData(c.bytes).usable()) << probePictureData(c.bytes).refusal.toStdString();
+    EXPECT_TRUE(probePictureData(c.bytes).usable()) << testing::PrintToString(probePictureData(c.bytes).refusal);
 
     cDIBSection picture;
     ASSERT_TRUE(ladeBildInDib(picture, loadercheck::writeFile(stem + QLatin1String(".tif"), c.bytes)))

@@ -80,7 +80,7 @@ TEST(PictureDecoders, OneReaderForWhatAFileHolds)
         EXPECT_EQ(int(choice.decoder), int(c.decoder));
         EXPECT_EQ(choice.firstPage, c.firstPage);
         EXPECT_EQ(choice.withAlpha, c.withAlpha);
-        EXPECT_EQ(choice.decoder == PictureDecoder::None, !choice.refusal.isEmpty());
+        EXPECT_EQ(choice.decoder == PictureDecoder::None, choice.refusal.has_value());
         if (choice.decoder == PictureDecoder::Library) {
             EXPECT_EQ(choice.libraryFormat, probe.freeImageFormat);
         }

@@ -10,6 +10,7 @@
 #include "picture/freeimage_bridge.h"
 #include "picture/picture_probe.h"
 #include "picture/refusal_reasons.h"
+#include "refusal_words.h"
 
 #include <QFile>
 
@@ -256,14 +257,14 @@ TEST(PictureProbe, NamesTheFormatAndTheDeclaredSize)
     for (const Expected &e : cases) {
         const PictureProbe p = probePictureData(e.data);
         EXPECT_EQ(p.kind, e.kind) << e.what;
-        EXPECT_EQ(p.usable(), e.usable) << e.what << ": " << p.refusal.toStdString();
+        EXPECT_EQ(p.usable(), e.usable) << e.what << ": " << testing::PrintToString(p.refusal);
         if (e.w > 0) {
             EXPECT_EQ(p.width, e.w) << e.what;
             EXPECT_EQ(p.height, e.h) << e.what;
         }
         if (!e.usable && e.kind != PictureKind::Unknown) {
-            EXPECT_TRUE(refusal::isWorded(p.refusal)) << e.what << ": " << p.refusal.toStdString();
-            EXPECT_TRUE(refusal::detailOf(p.refusal).startsWith(QLatin1Char('['))) << e.what;
+            ASSERT_TRUE(p.refusal) << e.what;
+            EXPECT_TRUE(p.refusal->detail.startsWith(QLatin1Char('['))) << e.what << ": " << testing::PrintToString(p.refusal);
         }
         // The file probe reads the same, also where it has to seek (TIFF).
         const PictureProbe f = probePictureFile(writeFile(QStringLiteral("probe.bin"), e.data));
@@ -289,7 +290,7 @@ TEST(PictureProbe, TheCodecLibraryReadsWhatItIsToldFilesHold)
                                                                    : FreeImage_Clone(dib.get()));
         ASSERT_TRUE(FreeImage_Save(format, saved.get(), QFile::encodeName(path).constData(), flags)) << name;
         const PictureProbe p = probePictureFile(path);
-        EXPECT_TRUE(p.usable()) << name << ": " << p.refusal.toStdString();
+        EXPECT_TRUE(p.usable()) << name << ": " << testing::PrintToString(p.refusal);
         EXPECT_EQ(p.width, 5) << name;
         EXPECT_EQ(p.height, 3) << name;
         FiBitmap back = freeImageLade(path, p.freeImageFormat);
@@ -332,10 +333,10 @@ TEST(PictureProbe, PngPictureDataMustHoldItsRows)
         }
         ASSERT_EQ(png.at(28) != 0, (f.flags & PNG_INTERLACED) != 0) << f.what;
         const PictureProbe whole = probePictureData(png);
-        EXPECT_TRUE(whole.usable()) << f.what << ": " << whole.refusal.toStdString();
+        EXPECT_TRUE(whole.usable()) << f.what << ": " << testing::PrintToString(whole.refusal);
         EXPECT_EQ(whole.width, f.w) << f.what;
         const PictureProbe cut = probePictureData(png.left(png.size() * 9 / 10));
-        EXPECT_EQ(cut.refusal.toStdString(),
+        EXPECT_EQ(wordsOf(cut.refusal).toStdString(),
                   refusal::tooLargeForItsBytes(QStringLiteral("[PNG] The coded data cannot hold %1 x %2 pixels").arg(f.w).arg(f.h))
                       .toStdString())
             << f.what << " (" << png.size() << " bytes)";
@@ -343,7 +344,7 @@ TEST(PictureProbe, PngPictureDataMustHoldItsRows)
     const PictureProbe shortData = probePictureFile(writeFile(QStringLiteral("short.png"),
                                                               largefromsmall::pngPictureDataTooShort()));
     EXPECT_EQ(shortData.kind, PictureKind::Png);
-    EXPECT_EQ(shortData.refusal,
+    EXPECT_EQ(wordsOf(shortData.refusal),
               refusal::tooLargeForItsBytes(QStringLiteral("[PNG] The coded data cannot hold 9000 x 9000 pixels")));
 }
 
@@ -354,7 +355,7 @@ TEST(PictureProbe, ATiffShowsItsFirstReadablePage)
 {
     const QByteArray firstCut = largefromsmall::tiffFirstPageCut();
     const PictureProbe p = probePictureFile(writeFile(QStringLiteral("first-cut.tif"), firstCut));
-    EXPECT_TRUE(p.usable()) << p.refusal.toStdString();
+    EXPECT_TRUE(p.usable()) << testing::PrintToString(p.refusal);
     EXPECT_EQ(p.page, 1);
     EXPECT_EQ(p.width, 320);
     EXPECT_EQ(p.height, 200);
@@ -377,7 +378,8 @@ TEST(PictureProbe, ATiffShowsItsFirstReadablePage)
                                                       largefromsmall::packBitsPageTooShort()}));
     EXPECT_EQ(allCut.kind, PictureKind::Tiff);
     EXPECT_EQ(allCut.refusal, probePictureData(largefromsmall::packBitsStripsTooShort()).refusal);
-    EXPECT_TRUE(allCut.refusal.startsWith(refusal::cutShort(QString()))) << allCut.refusal.toStdString();
-    EXPECT_TRUE(refusal::detailOf(allCut.refusal).startsWith(QStringLiteral("[TIFF] Strip 0 holds 10 bytes")))
-        << allCut.refusal.toStdString();
+    ASSERT_TRUE(allCut.refusal);
+    EXPECT_EQ(allCut.refusal->kind, refusal::Kind::CutShort);
+    EXPECT_TRUE(allCut.refusal->detail.startsWith(QStringLiteral("[TIFF] Strip 0 holds 10 bytes")))
+        << testing::PrintToString(allCut.refusal);
 }

@@ -20,6 +20,7 @@
 #include "picture/reduced_load.h"
 #include "picture/refusal_reasons.h"
 #include "platform/cp1252.h"
+#include "refusal_words.h"
 
 #include <QDataStream>
 #include <QImage>
@@ -377,7 +378,7 @@ TEST(RefusedPath, WhyAFileCannotBeReadIsToldOnEveryPath)
         why.clear();
         EXPECT_FALSE(decodeJpegFile(c.path, dib, &why));
         expectKind(why);
-        expectKind(probePictureFile(c.path).refusal);
+        expectKind(wordsOf(probePictureFile(c.path).refusal));
         // The judgement from the header alone leaves a path that names no file to its caller.
         if (c.kind == refusal::Kind::CannotOpen) {
             expectKind(ladegrundNachKopf(c.path));

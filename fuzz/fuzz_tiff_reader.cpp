@@ -26,16 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The check that stands before the codec library: the pages' strips decoded one by one up to
     // the page the file shows, which the decoders then get first.
     const tiffreader::ShownPage shown = tiffreader::shownPage(file);
-    if (shown.page < 0 && shown.refusal.isEmpty())
+    if (shown.page < 0 && (!shown.refusal || shown.refusal->detail.isEmpty()))
         __builtin_trap(); // a refusal names its reason
     const QByteArray first = tiffWithPageFirst(file, shown.page < 0 ? probe.pageDirectory : shown.directory);
     tiffreader::Planes planes;
-    QString why;
-    if (!tiffreader::decodeTiff(first, planes, why) && why.isEmpty())
+    refusal::Refusal why;
+    if (!tiffreader::decodeTiff(first, planes, why) && why.detail.isEmpty())
         __builtin_trap();
     cDIBSection grey, alpha;
-    why.clear();
-    if (!tiffreader::decodeGreyAlpha16(file, grey, alpha, why) && why.isEmpty())
+    why = {};
+    if (!tiffreader::decodeGreyAlpha16(file, grey, alpha, why) && why.detail.isEmpty())
         __builtin_trap();
     (void)tiffreader::decodeRefusal(file);
     return 0;

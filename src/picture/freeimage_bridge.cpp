@@ -89,11 +89,11 @@ bool fail(const char *text)
 // A TIFF picture whose strips or tiles the codec cannot decode whole is not handed to the
 // library, which would show what fails as black: false, with the codec's reason as the error
 // text.
-bool decodesWhole(const QString &why)
+bool decodesWhole(const std::optional<refusal::Refusal> &why)
 {
-    if (why.isEmpty())
+    if (!why)
         return true;
-    FreeImageFehler = why;
+    FreeImageFehler = why->text();
     return false;
 }
 
@@ -101,9 +101,9 @@ bool decodesWhole(const QString &why)
 // libtiff's RGBA reader reads it, and where it cannot either, its reason is the error text.
 bool durchRgbaLeser(const QByteArray &page, cDIBSection &out, cDIBSection *alpha)
 {
-    QString why;
+    refusal::Refusal why;
     if (!tiffreader::decodeRgba(page, out, alpha, why)) {
-        FreeImageFehler = why;
+        FreeImageFehler = why.text();
         return false;
     }
     FreeImageFehler.clear();
@@ -129,11 +129,11 @@ FiBitmap bitmapOf(const cDIBSection &picture)
 // text where not).
 bool direktGelesen(const QByteArray &page, cDIBSection &out, bool &taken)
 {
-    QString why;
+    refusal::Refusal why;
     const tiffreader::Direct d = tiffreader::decodeRgbOrGrey(page, out, why);
     taken = d != tiffreader::Direct::NotTaken;
     if (d == tiffreader::Direct::Refused)
-        FreeImageFehler = why;
+        FreeImageFehler = why.text();
     return d == tiffreader::Direct::Read;
 }
 
@@ -150,8 +150,8 @@ bool pngGelesen(const QByteArray &bytes, cDIBSection &out, cDIBSection *alpha)
 
 // Why the JPEG pictures an MNG holds (the JDAT chunks of its JNG pictures, and their JDAA alpha)
 // are not read: more scans than the decoder reads, counted in a pass over their bytes before the
-// library decodes any (jpegScanRefusal). Empty where there are none too many.
-QString mngJpegScans(const QByteArray &mng)
+// library decodes any (jpegScanRefusalOf). None where there are none too many.
+std::optional<refusal::Refusal> mngJpegScans(const QByteArray &mng)
 {
     jpegsegments::ScanCounter colour, alpha;
     const auto be32 = [&mng](qsizetype i) {
@@ -172,9 +172,8 @@ QString mngJpegScans(const QByteArray &mng)
         } else if (type == "JDAA") {
             alpha.feed(data, qsizetype(length));
         }
-        if (const QString why = jpegScanRefusal(std::max(colour.scans(), alpha.scans()), QStringLiteral("[MNG] "));
-            !why.isEmpty())
-            return why;
+        if (const int scans = std::max(colour.scans(), alpha.scans()); scans > kJpegMostScans)
+            return jpegScanRefusalOf(scans, QStringLiteral("[MNG] "));
         at += 12 + qsizetype(length);
     }
     return {};

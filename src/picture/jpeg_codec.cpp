@@ -1042,15 +1042,15 @@ bool decodeToNowhere(const QByteArray &tables, const QByteArray &stream, JpegErr
 
 } // namespace
 
-QString jpegStreamDamage(const QByteArray &tables, const QByteArray &stream, const QString &from)
+std::optional<refusal::Refusal> jpegStreamDamage(const QByteArray &tables, const QByteArray &stream, const QString &from)
 {
     if (stream.isEmpty())
-        return refusal::damaged(from + QStringLiteral("The JPEG data are empty"));
+        return refusal::Refusal{refusal::Kind::Damaged, from + QStringLiteral("The JPEG data are empty")};
     auto err = std::make_unique<JpegError>();
     Refusal why = Refusal::None;
     if (decodeToNowhere(tables, stream, *err, why))
-        return {};
-    return refusalOf(why, *err, 0, 0, stream.size(), from).text();
+        return std::nullopt;
+    return refusalOf(why, *err, 0, 0, stream.size(), from);
 }
 
 bool jpegDensityAllowed(qint64 pixels, qint64 bytes, bool arithmetic, bool progressive)

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class cDIBSection;
@@ -57,9 +58,9 @@ QString jpegWarningRefusal(const QString &text, const QString &from);
 // the program's JPEG decoder: `tables` the abbreviated stream of their tables the directory gives
 // (or none), `stream` the data. The decoder hears every warning, where the TIFF library's codec
 // passes on only the first of each stream (libjpeg's standard error handling): after a warning it
-// reads past, damage would go unheard. Empty where the data decode whole; the reason's detail
+// reads past, damage would go unheard. None where the data decode whole; the refusal's detail
 // begins with `from`.
-QString jpegStreamDamage(const QByteArray &tables, const QByteArray &stream, const QString &from);
+std::optional<refusal::Refusal> jpegStreamDamage(const QByteArray &tables, const QByteArray &stream, const QString &from);
 
 // The same whatever the file's name; fehler (when given) receives the reason for a false.
 bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler = nullptr);

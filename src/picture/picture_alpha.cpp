@@ -53,7 +53,8 @@ bool decodeWithAlphaHere(const QByteArray &bytes, const PictureProbe &probe, cDI
         ok = decodeBmp(bytes, picture, found, coverage);
         valued = true;
     } else if (wahl.decoder == PictureDecoder::TiffGreyAlpha16) {
-        ok = tiffreader::decodeGreyAlpha16(bytes, picture, coverage, grund);
+        ok = tiffreader::decodeGreyAlpha16(bytes, picture, coverage, found);
+        valued = true;
     } else if (wahl.decoder == PictureDecoder::Library) {
         ok = freeImageDecodeWithAlpha(bytes, wahl.libraryFormat, picture, coverage);
         if (!ok)

@@ -140,7 +140,6 @@ bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out
     const tiffmemory::OneFile oneFile;
     const PictureProbe probe = probePictureData(bytes);
     const DecoderChoice wahl = chooseDecoder(probe, name);
-    QString fehler;
     switch (wahl.decoder) {
     case PictureDecoder::None: return verweigert(reason, *wahl.refusal);
     case PictureDecoder::Jpeg: return decodeJpegBytesHere(bytes, out, {}, nullptr, &reason);
@@ -162,7 +161,7 @@ bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out
     case PictureDecoder::TiffGreyAlpha16: {
         // The page every decoder of the file shows.
         cDIBSection alpha;
-        return tiffreader::decodeGreyAlpha16(bytes, out, alpha, fehler) || verweigert(reason, fehler);
+        return tiffreader::decodeGreyAlpha16(bytes, out, alpha, reason);
     }
     case PictureDecoder::Library:
         if (freeImageDecode(bytes, wahl.libraryFormat, out))

@@ -83,7 +83,11 @@ bool readBack(const QByteArray &file, const Expected &e, QString &why)
     case Expected::Kind::Tiff: {
         tiffturn::Planes back;
         const std::size_t planes = e.prints.empty() ? e.planes.size() : e.prints.size();
-        if (!tiffreader::decodeTiff(file, back, why) || back.size() != planes)
+        if (refusal::Refusal unread; !tiffreader::decodeTiff(file, back, unread)) {
+            why = unread.text();
+            return false;
+        }
+        if (back.size() != planes)
             return false;
         for (std::size_t p = 0; p < back.size(); ++p) {
             const pixelturn::PixelRows &b = back[p];

@@ -274,12 +274,12 @@ Tiff openTiffFile(const QString &path, Messages &m)
     return t;
 }
 
-bool ReadTiff::open(const QByteArray &bytes, QString &why)
+bool ReadTiff::open(const QByteArray &bytes, refusal::Refusal &why)
 {
     file.bytes = bytes;
     tiff = openTiff(file, "r", messages);
     if (!tiff)
-        why = refusal::damaged(messages.failed() ? messages.error : QStringLiteral("[TIFF] The file cannot be opened"));
+        why = {refusal::Kind::Damaged, messages.failed() ? messages.error : QStringLiteral("[TIFF] The file cannot be opened")};
     return bool(tiff);
 }
 

@@ -2,6 +2,8 @@
 // libtiff over bytes in memory, for the TIFF reader and the turn's writer: a file held in memory,
 // opened for reading or writing, and what libtiff says about it.
 
+#include "picture/refusal_reasons.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -121,7 +123,7 @@ struct ReadTiff {
     ReadTiff &operator=(const ReadTiff &) = delete;
 
     // False, with libtiff's reason, when it cannot be opened.
-    bool open(const QByteArray &bytes, QString &why);
+    bool open(const QByteArray &bytes, refusal::Refusal &why);
 };
 
 } // namespace tiffmemory

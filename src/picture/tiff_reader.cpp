@@ -13,13 +13,32 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace tiffreader {
 
+using refusal::Kind;
+using refusal::Refusal;
 using tiffmemory::Messages;
 using tiffmemory::ReadTiff;
 
 namespace {
+
+// Why strip or tile `which` could not be decoded: what the codec said, else that it could not.
+// The probe has told before what could be told from the file's bytes.
+Refusal unreadChunk(const Messages &m, quint32 which)
+{
+    const QString said = m.reason();
+    return {Kind::Damaged, !said.isEmpty() ? said : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which)};
+}
+
+// Why libtiff's RGBA reader does not take the picture: the codec's error where it gave one (the
+// file is damaged), else its reason (a coding it does not read).
+Refusal notRgba(const Messages &m, const char *said)
+{
+    return m.failed() ? Refusal{Kind::Damaged, m.error}
+                      : Refusal{Kind::CompressionNotRead, QStringLiteral("[TIFF] ") + QString::fromLatin1(said)};
+}
 
 // Strips larger than this are decoded a row at a time.
 constexpr qint64 kWholeStripBytes = qint64(32) << 20;
@@ -67,11 +86,11 @@ void jpegAsRgb(TIFF *tif)
 
 // The layout of the opened file's first picture, checked; `unknown` tells a layout of rows this
 // reader does not know.
-bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why, bool &unknown)
+bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, Refusal &why, bool &unknown)
 {
     const qint64 fileSize = file.size();
     auto refuse = [&](refusal::Kind kind, const QString &text) {
-        why = refusal::Refusal{kind, QStringLiteral("[TIFF] ") + text}.text();
+        why = Refusal{kind, QStringLiteral("[TIFF] ") + text};
         return false;
     };
     auto damaged = [&](const QString &text) { return refuse(refusal::Kind::Damaged, text); };
@@ -122,7 +141,7 @@ bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why, bool
     }
     const tiffstructure::Structure structure(file);
     if (const auto cut = tiffCodedDataRefusal(structure, structure.first())) {
-        why = cut->text();
+        why = *cut;
         return false;
     }
     return true;
@@ -133,21 +152,21 @@ bool readLayout(TIFF *tif, const QByteArray &file, Layout &l, QString &why, bool
 // stream. New-style JPEG data are decoded once more by the program's JPEG decoder, which hears every
 // warning; old-style JPEG, whose stream the TIFF library puts together itself, cannot be heard
 // again and is refused. Empty where the data decode whole.
-QString quietedJpegDamage(TIFF *tif, quint32 k)
+std::optional<Refusal> quietedJpegDamage(TIFF *tif, quint32 k)
 {
     quint16 compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
     const QString from = QStringLiteral("[TIFF] JPEGLib: %1 %2: ").arg(TIFFIsTiled(tif) ? "Tile" : "Strip").arg(k);
     if (compression != COMPRESSION_JPEG)
-        return refusal::damaged(from + QStringLiteral("After a warning the codec reads past, it tells nothing more of the data"));
+        return Refusal{Kind::Damaged, from + QStringLiteral("After a warning the codec reads past, it tells nothing more of the data")};
     const quint64 bytes = TIFFGetStrileByteCount(tif, k);
     if (bytes == 0 || bytes > quint64(kMostChunkBytes))
-        return refusal::damaged(from + QStringLiteral("The data cannot be read"));
+        return Refusal{Kind::Damaged, from + QStringLiteral("The data cannot be read")};
     QByteArray stream(qsizetype(bytes), '\0');
     const tmsize_t read = TIFFIsTiled(tif) ? TIFFReadRawTile(tif, k, stream.data(), tmsize_t(bytes))
                                            : TIFFReadRawStrip(tif, k, stream.data(), tmsize_t(bytes));
     if (read <= 0)
-        return refusal::cutShort(from + QStringLiteral("The data cannot be read"));
+        return Refusal{Kind::CutShort, from + QStringLiteral("The data cannot be read")};
     stream.truncate(qsizetype(read));
     quint32 tableBytes = 0;
     void *tables = nullptr;
@@ -159,7 +178,7 @@ QString quietedJpegDamage(TIFF *tif, quint32 k)
 
 // Why strip or tile k, just decoded, is damaged where the JPEG codec fell silent in it (Messages::
 // jpegQuieted); empty where it did not or the data decode whole.
-QString heardAfterSilence(TIFF *tif, Messages &m, quint32 k)
+std::optional<Refusal> heardAfterSilence(TIFF *tif, Messages &m, quint32 k)
 {
     if (!m.jpegQuieted)
         return {};
@@ -169,7 +188,7 @@ QString heardAfterSilence(TIFF *tif, Messages &m, quint32 k)
 
 // Why the picture of the open directory cannot be decoded whole: the codec's first complaint,
 // each strip or tile (each row of a large strip) decoded in turn into memory of one of them.
-QString firstDecodingFailure(TIFF *tif, Messages &m)
+std::optional<Refusal> firstDecodingFailure(TIFF *tif, Messages &m)
 {
     quint16 compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG, samples = 1;
     quint32 height = 0;
@@ -177,25 +196,20 @@ QString firstDecodingFailure(TIFF *tif, Messages &m)
     if (compression == COMPRESSION_NONE)
         return {};
     if (!TIFFIsCODECConfigured(compression))
-        return refusal::compressionNotRead(QStringLiteral("[TIFF] Compression %1 is not read").arg(compression));
+        return Refusal{Kind::CompressionNotRead, QStringLiteral("[TIFF] Compression %1 is not read").arg(compression)};
     if (!TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height))
-        return refusal::damaged(QStringLiteral("[TIFF] The picture has no size"));
+        return Refusal{Kind::Damaged, QStringLiteral("[TIFF] The picture has no size")};
     TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     jpegAsRgb(tif);
     const bool tiled = TIFFIsTiled(tif) != 0, byRows = rowByRow(tif, kBandStripBytes);
     const qint64 bytes = qint64(tiled ? TIFFTileSize64(tif) : byRows ? TIFFScanlineSize64(tif) : TIFFStripSize64(tif));
     if (bytes <= 0 || bytes > kMostChunkBytes)
-        return refusal::damaged(m.failed() ? m.error : QStringLiteral("[TIFF] Strips or tiles of a size no picture has"));
+        return Refusal{Kind::Damaged, m.failed() ? m.error : QStringLiteral("[TIFF] Strips or tiles of a size no picture has")};
     std::unique_ptr<uchar[]> buffer(new (std::nothrow) uchar[std::size_t(bytes)]);
     if (!buffer)
-        return refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for a strip or tile"));
-    // The codec tells only that it could not decode the data (what could be told from the
-    // file's bytes, the probe has told before).
-    auto failed = [&](quint32 which) {
-        const QString said = m.reason();
-        return refusal::damaged(!said.isEmpty() ? said : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which));
-    };
+        return Refusal{Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for a strip or tile")};
+    auto failed = [&](quint32 which) { return unreadChunk(m, which); };
     const tiffmemory::DecodingPixels decoding(m);
     if (byRows) {
         const quint32 planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
@@ -204,7 +218,7 @@ QString firstDecodingFailure(TIFF *tif, Messages &m)
                 const quint32 strip = TIFFComputeStrip(tif, y, quint16(p));
                 if (TIFFReadScanline(tif, buffer.get(), y, quint16(p)) < 0 || m.failed())
                     return failed(strip);
-                if (QString heard = heardAfterSilence(tif, m, strip); !heard.isEmpty())
+                if (auto heard = heardAfterSilence(tif, m, strip))
                     return heard;
             }
     } else {
@@ -214,7 +228,7 @@ QString firstDecodingFailure(TIFF *tif, Messages &m)
                        : TIFFReadEncodedStrip(tif, k, buffer.get(), tmsize_t(bytes))) < 0
                 || m.failed())
                 return failed(k);
-            if (QString heard = heardAfterSilence(tif, m, k); !heard.isEmpty())
+            if (auto heard = heardAfterSilence(tif, m, k))
                 return heard;
         }
     }
@@ -222,9 +236,9 @@ QString firstDecodingFailure(TIFF *tif, Messages &m)
 }
 
 // Why the file could not be opened.
-QString notOpened(const Messages &m)
+Refusal notOpened(const Messages &m)
 {
-    return m.failed() ? m.error : QStringLiteral("[TIFF] The file cannot be opened");
+    return {Kind::Damaged, m.failed() ? m.error : QStringLiteral("[TIFF] The file cannot be opened")};
 }
 
 // The page shown of the open file, its pages as `walk` goes through them (forEachTiffPage): the
@@ -233,9 +247,9 @@ template <class Walk>
 ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
 {
     if (!tif)
-        return {-1, 0, refusal::damaged(notOpened(m))};
+        return {-1, 0, notOpened(m)};
     ShownPage shown;
-    QString first;
+    std::optional<Refusal> first;
     walk([&](int index, quint64 at, const PictureProbe &page) {
         if (index > 0) {
             m = Messages();
@@ -245,8 +259,8 @@ ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
         // Where libtiff and the probe part ways, no further page is shown.
         if (TIFFCurrentDirOffset(tif) != at)
             return true;
-        const QString why = page.refusal ? page.refusal->text() : firstDecodingFailure(tif, m);
-        if (why.isEmpty()) {
+        const std::optional<Refusal> why = page.refusal ? page.refusal : firstDecodingFailure(tif, m);
+        if (!why) {
             shown = {index, at, {}, libraryCannotRead(tif)};
             return true;
         }
@@ -255,7 +269,7 @@ ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
         return false;
     });
     if (shown.page < 0)
-        shown.refusal = first.isEmpty() ? refusal::damaged(QStringLiteral("[TIFF] The file holds no page that can be read")) : first;
+        shown.refusal = first.value_or(Refusal{Kind::Damaged, QStringLiteral("[TIFF] The file holds no page that can be read")});
     return shown;
 }
 
@@ -265,22 +279,23 @@ ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
 // bandDone(p, first, n) takes them once they are whole. False, with the reason, at the first strip
 // or tile that fails.
 template <class Rows, class Done>
-bool decodeBands(TIFF *tif, const Layout &l, Messages &m, bool rowsApart, QString &why, Rows bandRows, Done bandDone)
+bool decodeBands(TIFF *tif, const Layout &l, Messages &m, bool rowsApart, Refusal &why, Rows bandRows, Done bandDone)
 {
     auto failed = [&](quint32 which) {
-        const QString said = m.reason();
-        why = refusal::damaged(!said.isEmpty() ? said : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which));
+        why = unreadChunk(m, which);
         return false;
     };
     const auto noMemory = [&why] {
-        why = refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for the picture"));
+        why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for the picture")};
         return false;
     };
     const qint64 rowBytes = l.rowBytes();
     const tiffmemory::DecodingPixels decoding(m);
     auto silenced = [&](quint32 which) {
-        why = heardAfterSilence(tif, m, which);
-        return !why.isEmpty();
+        const std::optional<Refusal> heard = heardAfterSilence(tif, m, which);
+        if (heard)
+            why = *heard;
+        return heard.has_value();
     };
     if (!l.tiled && rowsApart) {
         for (int p = 0; p < l.planes(); ++p)
@@ -313,7 +328,7 @@ bool decodeBands(TIFF *tif, const Layout &l, Messages &m, bool rowsApart, QStrin
         const qint64 tileRow = l.tileRowBytes(), tileBytes = tileRow * l.tileLength;
         std::unique_ptr<uchar[]> tile(new (std::nothrow) uchar[std::size_t(tileBytes)]);
         if (!tile) {
-            why = refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for a tile"));
+            why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for a tile")};
             return false;
         }
         for (int p = 0; p < l.planes(); ++p)
@@ -343,12 +358,12 @@ bool decodeBands(TIFF *tif, const Layout &l, Messages &m, bool rowsApart, QStrin
 }
 
 // The samples of the picture of layout l, as stored.
-bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, QString &why)
+bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, Refusal &why)
 {
     Planes out(std::size_t(l.planes()));
     for (auto &p : out)
         if (!p.allocate(int(l.width), int(l.height), l.bitsPerPixel())) {
-            why = refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for the picture"));
+            why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for the picture")};
             return false;
         }
     const bool decoded = decodeBands(
@@ -370,13 +385,12 @@ struct Source::Open {
 Source::Source() = default;
 Source::~Source() = default;
 
-bool Source::open(const QByteArray &file, QString &why)
+bool Source::open(const QByteArray &file, Refusal &why)
 {
     m_open = std::make_unique<Open>();
     m_layout = {};
     m_layoutUnknown = false;
     if (!m_open->file.open(file, why) || !readLayout(m_open->file.tiff.get(), file, m_layout, why, m_layoutUnknown)) {
-        why = refusal::damaged(why);
         m_open.reset();
         return false;
     }
@@ -388,16 +402,13 @@ TIFF *Source::handle() const
     return m_open ? m_open->file.tiff.get() : nullptr;
 }
 
-bool Source::decodeSamples(Planes &out, QString &why)
+bool Source::decodeSamples(Planes &out, Refusal &why)
 {
     if (!m_open) {
-        why = refusal::damaged(QStringLiteral("[TIFF] The file is not open"));
+        why = {Kind::Damaged, QStringLiteral("[TIFF] The file is not open")};
         return false;
     }
-    if (decodePlanes(m_open->file.tiff.get(), m_layout, m_open->file.messages, out, why))
-        return true;
-    why = refusal::damaged(why);
-    return false;
+    return decodePlanes(m_open->file.tiff.get(), m_layout, m_open->file.messages, out, why);
 }
 
 void Source::close()
@@ -405,20 +416,20 @@ void Source::close()
     m_open.reset();
 }
 
-bool decodeTiff(const QByteArray &file, Planes &out, QString &why)
+bool decodeTiff(const QByteArray &file, Planes &out, Refusal &why)
 {
     Source s;
     return s.open(file, why) && s.decodeSamples(out, why);
 }
 
-QString decodeRefusal(const QByteArray &file)
+std::optional<Refusal> decodeRefusal(const QByteArray &file)
 {
     const tiffmemory::OneFile oneFile;
     tiffmemory::MemoryFile f;
     f.bytes = file;
     Messages m;
     const tiffmemory::Tiff tif = tiffmemory::openTiff(f, "r", m);
-    return tif ? firstDecodingFailure(tif.get(), m) : refusal::damaged(notOpened(m));
+    return tif ? firstDecodingFailure(tif.get(), m) : notOpened(m);
 }
 
 ShownPage shownPage(const QByteArray &file)
@@ -480,7 +491,7 @@ bool libraryCannotRead(TIFF *tif)
            || compression == COMPRESSION_SGILOG24;
 }
 
-bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QString &why)
+bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, Refusal &why)
 {
     ReadTiff r;
     r.file.mapped = true;
@@ -488,32 +499,27 @@ bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QS
         return false;
     TIFF *tif = r.tiff.get();
     Messages &m = r.messages;
-    const auto refuse = [&why](const QString &text) {
-        why = text;
+    const auto refuse = [&why](const Refusal &found) {
+        why = found;
         return false;
     };
     quint32 width = 0, height = 0;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height))
-        return refuse(refusal::damaged(QStringLiteral("[TIFF] The picture has no size")));
+        return refuse({Kind::Damaged, QStringLiteral("[TIFF] The picture has no size")});
     if (!pictureSizeReadable(width, height))
-        return refuse(refusal::Refusal{width > 0 && height > 0 ? refusal::Kind::TooLarge : refusal::Kind::Damaged,
-                                       QStringLiteral("[TIFF] The size of %1 x %2 pixels is not allowed")
-                                           .arg(width)
-                                           .arg(height)}
-                          .text());
+        return refuse({width > 0 && height > 0 ? Kind::TooLarge : Kind::Damaged,
+                       QStringLiteral("[TIFF] The size of %1 x %2 pixels is not allowed").arg(width).arg(height)});
     const tiffstructure::Structure structure(file);
     if (const auto cut = tiffCodedDataRefusal(structure, structure.first()))
-        return refuse(cut->text());
+        return refuse(*cut);
     char said[1024] = {};
     if (!TIFFRGBAImageOK(tif, said))
-        return refuse(m.failed() ? refusal::damaged(m.error)
-                                 : refusal::compressionNotRead(QStringLiteral("[TIFF] ") + QString::fromLatin1(said)));
+        return refuse(notRgba(m, said));
     alphaAsStored(tif);
     RgbaImage rgba;
     rgba.begun = TIFFRGBAImageBegin(&rgba.img, tif, 1, said) != 0;
     if (!rgba.begun || m.failed())
-        return refuse(m.failed() ? refusal::damaged(m.error)
-                                 : refusal::compressionNotRead(QStringLiteral("[TIFF] ") + QString::fromLatin1(said)));
+        return refuse(notRgba(m, said));
     // The rows as stored, top first.
     rgba.img.orientation = ORIENTATION_TOPLEFT;
     rgba.img.req_orientation = ORIENTATION_TOPLEFT;
@@ -530,7 +536,7 @@ bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QS
     const bool withAlpha = alpha && rgba.img.alpha != 0;
     if (!raster || !picture.createForOverwrite(int(width), int(height))
         || (withAlpha && !coverage.createForOverwrite(int(width), int(height))))
-        return refuse(refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for the picture")));
+        return refuse({Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for the picture")});
     bool opaque = true;
     const tiffmemory::DecodingPixels decoding(m);
     for (quint32 y = 0; y < height; y += band) {
@@ -539,10 +545,10 @@ bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QS
         rgba.img.col_offset = 0;
         if (!TIFFRGBAImageGet(&rgba.img, raster.get(), width, rows) || m.failed()) {
             const QString reason = m.reason();
-            return refuse(refusal::damaged(!reason.isEmpty() ? reason
-                                                             : QStringLiteral("[TIFF] Rows %1 to %2 cannot be read")
-                                                                   .arg(y)
-                                                                   .arg(y + rows - 1)));
+            return refuse({Kind::Damaged, !reason.isEmpty() ? reason
+                                                            : QStringLiteral("[TIFF] Rows %1 to %2 cannot be read")
+                                                                  .arg(y)
+                                                                  .arg(y + rows - 1)});
         }
         for (quint32 k = 0; k < rows; ++k) {
             const quint32 *s = raster.get() + std::size_t(k) * width;
@@ -588,13 +594,13 @@ bool rgbOrGrey(TIFF *tif, const Layout &l)
 
 } // namespace
 
-Direct decodeRgbOrGrey(const QByteArray &file, cDIBSection &out, QString &why)
+Direct decodeRgbOrGrey(const QByteArray &file, cDIBSection &out, Refusal &why)
 {
     ReadTiff r;
     r.file.mapped = true;
     Layout l;
     bool unknown = false;
-    QString unused;
+    Refusal unused;
     if (!r.open(file, unused) || !readLayout(r.tiff.get(), file, l, unused, unknown) || !rgbOrGrey(r.tiff.get(), l))
         return Direct::NotTaken;
     TIFF *tif = r.tiff.get();
@@ -606,7 +612,7 @@ Direct decodeRgbOrGrey(const QByteArray &file, cDIBSection &out, QString &why)
     std::unique_ptr<uchar[]> band(new (std::nothrow) uchar[std::size_t(bandBytes)]);
     cDIBSection picture;
     if (!band || !picture.createForOverwrite(int(l.width), int(l.height))) {
-        why = refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for the picture"));
+        why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for the picture")};
         return Direct::Refused;
     }
     // Each band's samples go to their places in the picture's pixels (blue, green, red).
@@ -638,11 +644,11 @@ Direct decodeRgbOrGrey(const QByteArray &file, cDIBSection &out, QString &why)
     return Direct::Read;
 }
 
-bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, QString &why)
+bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, Refusal &why)
 {
     const ShownPage shown = shownPage(file);
-    if (!shown.refusal.isEmpty()) {
-        why = shown.refusal;
+    if (shown.refusal) {
+        why = *shown.refusal;
         return false;
     }
     Source s;
@@ -654,7 +660,7 @@ bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &a
     TIFFGetField(s.handle(), TIFFTAG_PHOTOMETRIC, &photometric);
     if (l.samples != 2 || l.bits != 16 || format != SAMPLEFORMAT_UINT
         || (photometric != PHOTOMETRIC_MINISBLACK && photometric != PHOTOMETRIC_MINISWHITE)) {
-        why = refusal::compressionNotRead(QStringLiteral("[TIFF] Not grey and alpha of 16 bits a sample"));
+        why = {Kind::CompressionNotRead, QStringLiteral("[TIFF] Not grey and alpha of 16 bits a sample")};
         return false;
     }
     Planes planes;
@@ -662,7 +668,7 @@ bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &a
     if (!s.decodeSamples(planes, why))
         return false;
     if (!g.createForOverwrite(int(l.width), int(l.height)) || !a.createForOverwrite(int(l.width), int(l.height))) {
-        why = refusal::notEnoughMemory(QStringLiteral("[TIFF] Not enough memory for the picture"));
+        why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for the picture")};
         return false;
     }
     // Interleaved: grey and alpha side by side in one plane; planar: a plane each.

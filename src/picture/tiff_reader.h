@@ -8,11 +8,13 @@
 // the TIFF of grey and alpha samples of 16 bits through it, which the codec library reads wrongly.
 
 #include "picture/pixel_turn.h"
+#include "picture/refusal_reasons.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class cDIBSection;
@@ -55,14 +57,14 @@ public:
 
     // False, with the reason, for a file that is damaged, cut short or larger than allowed, or
     // whose rows lie in a layout this reader does not know (layoutUnknown()).
-    bool open(const QByteArray &file, QString &why);
+    bool open(const QByteArray &file, refusal::Refusal &why);
     // Whether the last open failed on rows of a layout this reader does not know (the subsampled
     // colours of old-style JPEG...): the file need not be damaged.
     bool layoutUnknown() const { return m_layoutUnknown; }
     struct tiff *handle() const;
     const Layout &layout() const { return m_layout; }
     // The samples as stored. False, with the decoder's reason, when they cannot be read whole.
-    bool decodeSamples(Planes &out, QString &why);
+    bool decodeSamples(Planes &out, refusal::Refusal &why);
     // Lets the file go (the handle with it).
     void close();
 
@@ -75,23 +77,23 @@ private:
 
 // Decodes the first picture of a TIFF file. False, with the decoder's reason, for a file that
 // is damaged, cut short or larger than allowed.
-bool decodeTiff(const QByteArray &file, Planes &out, QString &why);
+bool decodeTiff(const QByteArray &file, Planes &out, refusal::Refusal &why);
 
 // Why the first picture of a TIFF file cannot be decoded whole: the codec's first complaint
 // about a strip or tile, the text the turn gives for it. The strips or tiles are decoded one at a
 // time into the memory of one of them (of one row, where a strip is large), and the decoding
 // stops at the first that fails: a damaged file costs what its first damaged strip does, never
-// the memory of its whole picture. Empty when every strip or tile decodes, and for uncompressed
+// the memory of its whole picture. None when every strip or tile decodes, and for uncompressed
 // data (whose length the header probe judges). The codec library shows a damaged strip as black
-// and goes on: a TIFF goes to it only when this is empty.
-QString decodeRefusal(const QByteArray &file);
+// and goes on: a TIFF goes to it only when there is none.
+std::optional<refusal::Refusal> decodeRefusal(const QByteArray &file);
 
 // The page of a TIFF file that every decoder shows (0 the first, along the chain of directories)
 // and where its directory lies; or why the file cannot be shown.
 struct ShownPage {
     int page = -1;
     quint64 directory = 0;
-    QString refusal;
+    std::optional<refusal::Refusal> refusal;
     // The page is one the codec library cannot read (libraryCannotRead): decodeRgba reads it.
     bool byRgbaReader = false;
 };
@@ -112,12 +114,12 @@ ShownPage fileShownPage(const QString &path);
 // NotTaken, `out` unchanged, for a picture of any other kind; Refused, with the reason, where its
 // samples cannot be decoded whole.
 enum class Direct { Read, Refused, NotTaken };
-Direct decodeRgbOrGrey(const QByteArray &file, cDIBSection &out, QString &why);
+Direct decodeRgbOrGrey(const QByteArray &file, cDIBSection &out, refusal::Refusal &why);
 
 // The page a TIFF of grey and alpha samples of 16 bits shows (shownPage) as an 8-bit grey picture
 // and its alpha, each sample at its nearest level. False, with the reason, for any other TIFF or
 // a damaged one.
-bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, QString &why);
+bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, refusal::Refusal &why);
 
 // Whether the codec library cannot read the first picture of the opened file, which libtiff's RGBA
 // reader reads: samples kept apart in tiles, and LogLuv colours (which the library gives only as
@@ -136,6 +138,6 @@ bool libraryCannotRead(struct tiff *tif);
 // refuses the file as damaged. A picture of a kind the RGBA reader does not take (more than 16 bits
 // a sample, a photometric interpretation it does not know...) is refused as a coding not read, with
 // libtiff's reason. False, `out` and `alpha` unchanged, with the reason.
-bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QString &why);
+bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, refusal::Refusal &why);
 
 } // namespace tiffreader

@@ -426,8 +426,8 @@ void swapValues(RawIfd &ifd, quint16 a, quint16 b)
 bool codedChunks(const QByteArray &scratch, std::vector<QByteArray> &chunks, QByteArray &jpegTables, QString &why)
 {
     ReadTiff r;
-    if (!r.open(scratch, why)) {
-        why = QStringLiteral("[TIFF] The coded picture cannot be read: ") + refusal::detailOf(why);
+    if (refusal::Refusal unread; !r.open(scratch, unread)) {
+        why = QStringLiteral("[TIFF] The coded picture cannot be read: ") + unread.detail;
         return false;
     }
     const Tiff &t = r.tiff;
@@ -625,12 +625,13 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
 {
     // The file's first picture through the reader; its coding is read from it meanwhile.
     tiffreader::Source in;
-    if (!in.open(file, why)) {
+    if (refusal::Refusal unread; !in.open(file, unread)) {
+        why = unread.text();
         // Rows of a layout this turn does not know, in a file the codec decodes whole, are not
         // damage: the file is left as it is, as every other path reads it.
         if (in.layoutUnknown()) {
-            if (const QString damaged = tiffreader::decodeRefusal(file); !damaged.isEmpty()) {
-                why = damaged;
+            if (const auto damaged = tiffreader::decodeRefusal(file)) {
+                why = damaged->text();
             } else {
                 why = QStringLiteral("[TIFF] Rows of compression %1 are not turned").arg(in.layout().compression);
                 return Outcome::NotTurnable;
@@ -642,8 +643,9 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
     // A file of pages is not turned; where it shows none (as every decoder of it judges), it is
     // damaged, with the reason every other path gives.
     if (TIFFNumberOfDirectories(tif) != 1) {
-        why = tiffreader::shownPage(file).refusal;
-        return why.isEmpty() ? Outcome::SeveralPictures : Outcome::Damaged;
+        const auto none = tiffreader::shownPage(file).refusal;
+        why = none ? none->text() : QString();
+        return none ? Outcome::Damaged : Outcome::SeveralPictures;
     }
     {
         quint16 n = 0;
@@ -660,8 +662,8 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
         // A picture the codec cannot decode is damaged, as it is on every other path, whether
         // or not this turn could write its coding back.
         if (o == Outcome::NotTurnable) {
-            if (const QString damaged = tiffreader::decodeRefusal(file); !damaged.isEmpty()) {
-                why = damaged;
+            if (const auto damaged = tiffreader::decodeRefusal(file)) {
+                why = damaged->text();
                 return Outcome::Damaged;
             }
         }
@@ -669,8 +671,10 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
     }
 
     Planes planes;
-    if (!in.decodeSamples(planes, why))
+    if (refusal::Refusal unread; !in.decodeSamples(planes, unread)) {
+        why = unread.text();
         return Outcome::Damaged;
+    }
     in.close();
 
     // The picture is held once: each plane is transformed a band of rows at a time on its way

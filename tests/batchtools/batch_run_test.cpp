@@ -1344,7 +1344,7 @@ std::vector<quint16> tiefeWerte(const QString &pfad)
         return werte;
     }
     tiffreader::Planes planes;
-    if (!tiffreader::decodeTiff(bytes, planes, why) || planes.size() != 1)
+    if (refusal::Refusal unread; !tiffreader::decodeTiff(bytes, planes, unread) || planes.size() != 1)
         return {};
     for (int y = 0; y < planes[0].height(); ++y) {
         const auto *row = reinterpret_cast<const quint16 *>(planes[0].row(y));

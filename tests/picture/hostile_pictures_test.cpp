@@ -598,9 +598,11 @@ TEST(LargeFromSmallFile, JunkPagesBeforeTheGoodOneArePassedOverAsFarAsTheProbeLo
 {
     const Bgr colour{largefromsmall::kFirstColour[0], largefromsmall::kFirstColour[1], largefromsmall::kFirstColour[2]};
     // The codec's reason for the junk page alone.
-    const QString junkReason = tiffreader::decodeRefusal(largefromsmall::tiffOfPages({largefromsmall::junkPage()}));
-    ASSERT_TRUE(junkReason.startsWith(refusal::damaged(QString()))) << junkReason.toStdString();
-    ASSERT_TRUE(refusal::detailOf(junkReason).startsWith(QLatin1String("[TIFF] "))) << junkReason.toStdString();
+    const std::optional<refusal::Refusal> junk = tiffreader::decodeRefusal(largefromsmall::tiffOfPages({largefromsmall::junkPage()}));
+    ASSERT_TRUE(junk);
+    ASSERT_EQ(junk->kind, refusal::Kind::Damaged) << testing::PrintToString(junk);
+    ASSERT_TRUE(junk->detail.startsWith(QLatin1String("[TIFF] "))) << testing::PrintToString(junk);
+    const QString junkReason = junk->text();
     const ReducedSizeChooser small = [](QSize) { return QSize(32, 20); };
     for (const int junk : {1, kMostTiffPagesLookedAt - 1, kMostTiffPagesLookedAt}) {
         SCOPED_TRACE(junk);

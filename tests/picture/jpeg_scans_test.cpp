@@ -16,6 +16,7 @@
 #include "picture/refusal_reasons.h"
 #include "picture/tiff_memory.h"
 #include "picture_bytes.h"
+#include "refusal_words.h"
 
 #include <QBuffer>
 
@@ -120,7 +121,7 @@ TEST(JpegScans, MoreThanTheLimitAreRefusedOnEveryPath)
             EXPECT_EQ(samples.components, 1);
         }
 
-        why = jpegStreamDamage({}, jpeg, QStringLiteral("[TIFF] "));
+        why = wordsOf(jpegStreamDamage({}, jpeg, QStringLiteral("[TIFF] ")));
         expectRefusal(why.isEmpty(), why, "JPEG data of a TIFF");
 
         QByteArray turned;

@@ -366,8 +366,8 @@ TEST(LibtiffPictureDirect, RgbAndGreyAreDecodedIntoThePictureExactly)
                 d[2] = s[0];
             }
         cDIBSection direct;
-        QString why;
-        ASSERT_EQ(tiffreader::decodeRgbOrGrey(file, direct, why), tiffreader::Direct::Read) << why.toStdString();
+        refusal::Refusal why;
+        ASSERT_EQ(tiffreader::decodeRgbOrGrey(file, direct, why), tiffreader::Direct::Read) << why.text().toStdString();
         EXPECT_TRUE(picturetest::samePixels(direct, expected));
         const QString path = testfiles::writeFile(testfiles::folder(QStringLiteral("libtiff_direct")) + QStringLiteral("d.tif"), file);
         cDIBSection loaded;
@@ -381,7 +381,7 @@ TEST(LibtiffPictureDirect, RgbAndGreyAreDecodedIntoThePictureExactly)
     withAlpha.samples = 4;
     for (const Layout &l : {deep, withAlpha}) {
         cDIBSection untouched;
-        QString why;
+        refusal::Refusal why;
         EXPECT_EQ(tiffreader::decodeRgbOrGrey(libtiffpictures::written(l, kW, kH, libtiffpictures::samplesOf(kW, kH, l.samples, l.bits)),
                                               untouched, why),
                   tiffreader::Direct::NotTaken);

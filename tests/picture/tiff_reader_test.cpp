@@ -48,13 +48,13 @@ TEST(TiffReader, GivesTheSamplesAsStored)
             QByteArray file;
             ASSERT_TRUE(tiffturn::encodeTiff(rows, samples, bits, file));
             tiffreader::Planes planes;
-            QString why;
-            ASSERT_TRUE(tiffreader::decodeTiff(file, planes, why)) << why.toStdString();
+            refusal::Refusal why;
+            ASSERT_TRUE(tiffreader::decodeTiff(file, planes, why)) << why.text().toStdString();
             ASSERT_EQ(planes.size(), 1u);
             EXPECT_TRUE(planes[0].samePixels(rows));
 
             tiffreader::Source source;
-            ASSERT_TRUE(source.open(file, why)) << why.toStdString();
+            ASSERT_TRUE(source.open(file, why)) << why.text().toStdString();
             EXPECT_EQ(source.layout().width, 37u);
             EXPECT_EQ(source.layout().height, 23u);
             EXPECT_EQ(source.layout().samples, samples);
@@ -68,8 +68,8 @@ TEST(TiffReader, GreyAndAlphaOf16BitsAtTheirNearestLevels)
     QByteArray file;
     ASSERT_TRUE(tiffturn::encodeTiff(rows, 2, 16, file));
     cDIBSection grey, alpha;
-    QString why;
-    ASSERT_TRUE(tiffreader::decodeGreyAlpha16(file, grey, alpha, why)) << why.toStdString();
+    refusal::Refusal why;
+    ASSERT_TRUE(tiffreader::decodeGreyAlpha16(file, grey, alpha, why)) << why.text().toStdString();
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 9; ++x) {
             quint16 g = 0, a = 0;
@@ -82,7 +82,8 @@ TEST(TiffReader, GreyAndAlphaOf16BitsAtTheirNearestLevels)
     QByteArray rgb;
     ASSERT_TRUE(tiffturn::encodeTiff(rowsOf(4, 4, 3, 16), 3, 16, rgb));
     EXPECT_FALSE(tiffreader::decodeGreyAlpha16(rgb, grey, alpha, why));
-    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(why, (refusal::Refusal{refusal::Kind::CompressionNotRead,
+                                     QStringLiteral("[TIFF] Not grey and alpha of 16 bits a sample")}));
 }
 
 TEST(TiffReader, RefusesWhatItsBytesCannotHold)
@@ -92,7 +93,7 @@ TEST(TiffReader, RefusesWhatItsBytesCannotHold)
     struct Case {
         const char *name;
         QByteArray file;
-        QString reason;
+        std::optional<refusal::Kind> kind; // where the reader knows the kind of fault
     };
     // A width its strips cannot hold (the same data for a wider picture); the file cut in its
     // strips, its directory (after them) gone; no TIFF at all.
@@ -105,16 +106,17 @@ TEST(TiffReader, RefusesWhatItsBytesCannotHold)
         return b;
     };
     const Case cases[] = {
-        {"wider than its strips", withWidth(0xFFFF), refusal::cutShort(QString())},
-        {"cut", whole.left(whole.size() / 3), QStringLiteral("[TIFF]")},
-        {"no TIFF", QByteArray("II*\0nothing", 11), QStringLiteral("[TIFF]")},
+        {"wider than its strips", withWidth(0xFFFF), refusal::Kind::CutShort},
+        {"cut", whole.left(whole.size() / 3), std::nullopt},
+        {"no TIFF", QByteArray("II*\0nothing", 11), std::nullopt},
     };
     for (const Case &c : cases) {
         tiffreader::Planes planes;
-        QString why;
+        refusal::Refusal why;
         EXPECT_FALSE(tiffreader::decodeTiff(c.file, planes, why)) << c.name;
         EXPECT_TRUE(planes.empty()) << c.name;
-        EXPECT_TRUE(why.contains(c.reason)) << c.name << ": " << why.toStdString();
-        EXPECT_TRUE(refusal::isWorded(why)) << c.name << ": " << why.toStdString();
+        EXPECT_TRUE(why.detail.startsWith(QLatin1String("[TIFF]"))) << c.name << ": " << why.text().toStdString();
+        if (c.kind)
+            EXPECT_EQ(why.kind, *c.kind) << c.name << ": " << why.text().toStdString();
     }
 }

@@ -25,6 +25,42 @@
 
 thread_local QString FreeImageFehler;
 
+namespace {
+
+// The refusal a bridge operation found on this thread, whose words FreeImageFehler holds; none
+// where it holds the library's own words, or nothing.
+thread_local std::optional<refusal::Refusal> t_grund;
+
+// The operation is refused for what was found.
+void verweigert(const refusal::Refusal &found)
+{
+    t_grund = found;
+    FreeImageFehler = found.text();
+}
+
+// The words the library said, of no kind it names.
+void gesagt(const QString &words)
+{
+    t_grund.reset();
+    FreeImageFehler = words;
+}
+
+// A new operation begins: nothing refused yet.
+void vergessen()
+{
+    t_grund.reset();
+    FreeImageFehler.clear();
+}
+
+} // namespace
+
+refusal::Refusal freeImageRefusal(const QString &otherwise)
+{
+    if (t_grund)
+        return *t_grund;
+    return {refusal::Kind::Damaged, FreeImageFehler.isEmpty() ? otherwise : FreeImageFehler};
+}
+
 void FiBitmapDeleter::operator()(FIBITMAP *dib) const noexcept
 {
     if (dib)
@@ -40,7 +76,7 @@ void FiMultiBitmapDeleter::operator()(FIMULTIBITMAP *multi) const noexcept
 void SetzeFreeImageFehler(const QString &Text, bool nurWennLeer)
 {
     if (!nurWennLeer || FreeImageFehler.isEmpty())
-        FreeImageFehler = Text;
+        gesagt(Text);
 }
 
 namespace {
@@ -58,7 +94,7 @@ bool harmloserHinweis(const QString &text)
 
 void DLL_CALLCONV FreeImageMessage(FREE_IMAGE_FORMAT, const char *message)
 {
-    FreeImageFehler = message ? QString::fromLocal8Bit(message) : QString();
+    gesagt(message ? QString::fromLocal8Bit(message) : QString());
     if (g_schaden.isEmpty() && !harmloserHinweis(FreeImageFehler))
         g_schaden = FreeImageFehler.isEmpty() ? QStringLiteral("[FreeImage] The library reported a fault") : FreeImageFehler;
 }
@@ -76,7 +112,7 @@ bool ungetadelt()
 {
     if (g_schaden.isEmpty())
         return true;
-    FreeImageFehler = g_schaden;
+    gesagt(g_schaden);
     return false;
 }
 
@@ -93,7 +129,7 @@ bool decodesWhole(const std::optional<refusal::Refusal> &why)
 {
     if (!why)
         return true;
-    FreeImageFehler = why->text();
+    verweigert(*why);
     return false;
 }
 
@@ -103,10 +139,10 @@ bool durchRgbaLeser(const QByteArray &page, cDIBSection &out, cDIBSection *alpha
 {
     refusal::Refusal why;
     if (!tiffreader::decodeRgba(page, out, alpha, why)) {
-        FreeImageFehler = why.text();
+        verweigert(why);
         return false;
     }
-    FreeImageFehler.clear();
+    vergessen();
     return true;
 }
 
@@ -133,16 +169,16 @@ bool direktGelesen(const QByteArray &page, cDIBSection &out, bool &taken)
     const tiffreader::Direct d = tiffreader::decodeRgbOrGrey(page, out, why);
     taken = d != tiffreader::Direct::NotTaken;
     if (d == tiffreader::Direct::Refused)
-        FreeImageFehler = why.text();
+        verweigert(why);
     return d == tiffreader::Direct::Read;
 }
 
 // A PNG, read by the program's own reader as the library would read it, up to its last row.
 bool pngGelesen(const QByteArray &bytes, cDIBSection &out, cDIBSection *alpha)
 {
-    QString why;
+    refusal::Refusal why;
     if (!pngreader::decodePng(bytes, out, alpha, why)) {
-        FreeImageFehler = why;
+        verweigert(why);
         return false;
     }
     return true;
@@ -202,9 +238,9 @@ FiBitmap shownTiffPage(const QString &path)
     // The page's bytes, where the library is not to read the file where it lies.
     const auto pageBytes = [&](QByteArray &first) {
         QByteArray bytes;
-        QString why;
+        refusal::Refusal why;
         if (!readPictureBytes(path, "TIFF", bytes, why)) {
-            FreeImageFehler = why;
+            verweigert(why);
             return false;
         }
         first = tiffWithPageFirst(bytes, shown.directory);
@@ -390,7 +426,7 @@ int freeImageDateiTyp(const QString &Datei)
 
 FiBitmap freeImageLade(const QString &Datei)
 {
-    FreeImageFehler.clear();
+    vergessen();
     const int fif = freeImageDateiTyp(Datei);
     if (fif == FIF_UNKNOWN)
         return nullptr;
@@ -479,7 +515,7 @@ bool freeImageDecode(const QByteArray &bytes, int format, cDIBSection &out)
     const tiffmemory::OneFile oneFile;
     decodinghelper::codecRunsHere("FreeImage");
     StarteFreeImage();
-    FreeImageFehler.clear();
+    vergessen();
     const auto fif = FREE_IMAGE_FORMAT(format);
     if (fif == FIF_PNG)
         return pngGelesen(bytes, out, nullptr);
@@ -528,7 +564,7 @@ bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &
     const tiffmemory::OneFile oneFile;
     decodinghelper::codecRunsHere("FreeImage");
     StarteFreeImage();
-    FreeImageFehler.clear();
+    vergessen();
     const auto fif = FREE_IMAGE_FORMAT(format);
     if (fif == FIF_PNG)
         return pngGelesen(bytes, out, &alpha);
@@ -587,7 +623,7 @@ bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &
 
 bool FreeImage_RenderDIB(FIBITMAP *dib, cDIBSection &hdc, int x, int y, int width, int height)
 {
-    FreeImageFehler.clear();
+    vergessen();
     if (!dib)
         return fail("[FreeImage_RenderDIB] No DIB specified to render");
     if (!hdc.isCreated())
@@ -614,7 +650,7 @@ bool FreeImage_RenderDIB(FIBITMAP *dib, cDIBSection &hdc, int x, int y, int widt
 bool FreeImage_BMP_From_DIB(FIBITMAP *dib, cDIBSection &target)
 {
     target.ClearUp();
-    FreeImageFehler.clear();
+    vergessen();
     if (!dib)
         return fail("[FreeImage_BMP_From_DIB] No DIB specified to convert");
     const unsigned w = FreeImage_GetWidth(dib), h = FreeImage_GetHeight(dib);
@@ -632,7 +668,7 @@ bool FreeImage_BMP_From_DIB(FIBITMAP *dib, cDIBSection &target)
 bool FreeImage_DIB_From_BMP(const cDIBSection &bitmap, FiBitmap &target)
 {
     target.reset();
-    FreeImageFehler.clear();
+    vergessen();
     if (!bitmap.isCreated())
         return fail("[FreeImage_DIB_From_BMP] No bitmap specified to convert");
     StarteFreeImage();
@@ -656,7 +692,7 @@ bool FreeImage_DIB_From_BMP(const cDIBSection &bitmap, FiBitmap &target)
 
 int FreeImage_GetBitmapWidth(const cDIBSection &bitmap)
 {
-    FreeImageFehler.clear();
+    vergessen();
     if (!bitmap.isCreated()) {
         fail("[FreeImage_GetBitmapWidth] No bitmap specified to get the info for");
         return 0;
@@ -666,7 +702,7 @@ int FreeImage_GetBitmapWidth(const cDIBSection &bitmap)
 
 int FreeImage_GetBitmapHeight(const cDIBSection &bitmap)
 {
-    FreeImageFehler.clear();
+    vergessen();
     if (!bitmap.isCreated()) {
         fail("[FreeImage_GetBitmapHeight] No bitmap specified to get the info for");
         return 0;
@@ -677,7 +713,7 @@ int FreeImage_GetBitmapHeight(const cDIBSection &bitmap)
 bool FreeImage_RenderBitmap(const cDIBSection &bitmap, cDIBSection &hdc, int x, int y, int width, int height,
                             bool invert)
 {
-    FreeImageFehler.clear();
+    vergessen();
     if (!bitmap.isCreated())
         return fail("[FreeImage_RenderBitmap] No bitmap specified to render");
     if (!hdc.isCreated())
@@ -708,7 +744,7 @@ bool FreeImage_MultiPage_Load(const QString &FileName, std::vector<cDIBSection> 
 {
     pages.clear();
     count = 0;
-    FreeImageFehler.clear();
+    vergessen();
     const QString name = FileName.trimmed();
     if (name.isEmpty())
         return fail("[FreeImage_MultiPage_Load] No file specified to load");
@@ -726,7 +762,7 @@ bool FreeImage_MultiPage_Load(const QString &name, int fif, std::vector<cDIBSect
     decodinghelper::codecRunsHere("FreeImage");
     pages.clear();
     count = 0;
-    FreeImageFehler.clear();
+    vergessen();
     StarteFreeImage();
     const auto format = FREE_IMAGE_FORMAT(fif);
     // A TIFF shows the page every decoder of it shows, found in one pass over its first pages.
@@ -774,7 +810,7 @@ bool FreeImage_MultiPage_Load(const QString &name, int fif, std::vector<cDIBSect
 bool freeImageKodiere(const cDIBSection &Dib, const cDIBSection *alpha, int format, int flags, QByteArray &out)
 {
     const tiffmemory::OneFile oneFile;
-    FreeImageFehler.clear();
+    vergessen();
     FiBitmap dib32;
     if (!FreeImage_DIB_From_BMP(Dib, dib32))
         return false;

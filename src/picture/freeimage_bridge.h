@@ -6,6 +6,8 @@
 // 24-bit FreeImage bitmap has the picture buffer's layout (blue-green-red, bottom-up, rows
 // padded to four bytes): conversion is a copy of rows.
 
+#include "picture/refusal_reasons.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,6 +36,10 @@ using FiMultiBitmap = std::unique_ptr<FIMULTIBITMAP, FiMultiBitmapDeleter>;
 extern thread_local QString FreeImageFehler;
 // Stores Text as the error text; with nurWennLeer only while no text is stored.
 void SetzeFreeImageFehler(const QString &Text, bool nurWennLeer = true);
+// Why the last operation here on this thread failed: the refusal it found where it found one (a
+// TIFF or PNG reader's, a file that could not be read, too many scans), else the library's words
+// as coded data it could not decode, else `otherwise` so.
+refusal::Refusal freeImageRefusal(const QString &otherwise);
 
 // Starts the library and routes its messages into FreeImageFehler, and those of the libtiff
 // it uses into the log (tiff_memory.h); only the first call of the process does anything. A

@@ -37,10 +37,7 @@ bool decodeWithAlphaHere(const QByteArray &bytes, const PictureProbe &probe, cDI
 {
     // However often the file is opened meanwhile, its codec's messages are those of one file.
     const tiffmemory::OneFile oneFile;
-    // The refusal of a reader that gives one, else the words of one that words its refusal still.
     refusal::Refusal found;
-    bool valued = false;
-    QString grund;
     bool ok = false;
     cDIBSection picture, coverage;
     const DecoderChoice wahl = chooseDecoder(probe, QString());
@@ -48,22 +45,17 @@ bool decodeWithAlphaHere(const QByteArray &bytes, const PictureProbe &probe, cDI
         // The choice's refusal where there is no reader; a reader without alpha refuses the file
         // as damaged, with no detail.
         found = wahl.refusal.value_or(refusal::Refusal{});
-        valued = true;
     } else if (wahl.decoder == PictureDecoder::Bmp) {
         ok = decodeBmp(bytes, picture, found, coverage);
-        valued = true;
     } else if (wahl.decoder == PictureDecoder::TiffGreyAlpha16) {
         ok = tiffreader::decodeGreyAlpha16(bytes, picture, coverage, found);
-        valued = true;
     } else if (wahl.decoder == PictureDecoder::Library) {
         ok = freeImageDecodeWithAlpha(bytes, wahl.libraryFormat, picture, coverage);
         if (!ok)
-            grund = !FreeImageFehler.isEmpty()
-                        ? FreeImageFehler
-                        : QStringLiteral("[FreeImage] The %1 file cannot be read").arg(pictureKindName(probe.kind));
+            found = freeImageRefusal(QStringLiteral("[FreeImage] The %1 file cannot be read").arg(pictureKindName(probe.kind)));
     }
     if (fehler)
-        *fehler = ok ? refusal::Refusal{} : valued ? found : refusal::ofWords(grund);
+        *fehler = ok ? refusal::Refusal{} : found;
     if (!ok)
         return false;
     rgb.swap(picture);

@@ -25,14 +25,6 @@ QString endungVon(const QString &name)
     return name.right(4).toLower();
 }
 
-// Keeps the reason of a reader or codec that words its refusal still; returns false. Words a codec
-// library gives without a kind tell of coded data it could not decode.
-bool verweigert(refusal::Refusal &reason, const QString &text)
-{
-    reason = refusal::ofWords(text);
-    return false;
-}
-
 bool verweigert(refusal::Refusal &reason, const refusal::Refusal &found)
 {
     reason = found;
@@ -166,9 +158,8 @@ bool decodeChosen(const QByteArray &bytes, const QString &name, cDIBSection &out
     case PictureDecoder::Library:
         if (freeImageDecode(bytes, wahl.libraryFormat, out))
             return true;
-        return verweigert(reason, !FreeImageFehler.isEmpty()
-                                      ? FreeImageFehler
-                                      : QStringLiteral("[FreeImage] The %1 file cannot be read").arg(pictureKindName(probe.kind)));
+        return verweigert(reason, freeImageRefusal(QStringLiteral("[FreeImage] The %1 file cannot be read")
+                                                       .arg(pictureKindName(probe.kind))));
     }
     return false;
 }

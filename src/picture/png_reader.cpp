@@ -300,12 +300,12 @@ bool chunksOf(const QByteArray &b, std::vector<Chunk> &out, qsizetype &tail)
     }
 }
 
-QString chunksRefusal(const QByteArray &file, qint64 &codedBytes)
+std::optional<refusal::Refusal> chunksRefusal(const QByteArray &file, qint64 &codedBytes)
 {
     std::vector<Chunk> chunks;
     qsizetype tail = 0;
     if (!chunksOf(file, chunks, tail))
-        return refusal::cutShort(QStringLiteral("[PNG] The chunks do not lead whole to the end chunk"));
+        return refusal::Refusal{refusal::Kind::CutShort, QStringLiteral("[PNG] The chunks do not lead whole to the end chunk")};
     codedBytes = 0;
     const auto *d = reinterpret_cast<const Bytef *>(file.constData());
     for (const Chunk &c : chunks)
@@ -313,16 +313,16 @@ QString chunksRefusal(const QByteArray &file, qint64 &codedBytes)
             codedBytes += c.length;
             // Damaged picture data are refused whether or not the rows need them.
             if (::crc32_z(0, d + c.start + 4, z_size_t(c.length) + 4) != be32(file, c.end() - 4))
-                return refusal::damaged(QStringLiteral("[PNG] IDAT: CRC error"));
+                return refusal::Refusal{refusal::Kind::Damaged, QStringLiteral("[PNG] IDAT: CRC error")};
         }
     return {};
 }
 
-bool decodePng(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QString &why)
+bool decodePng(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, refusal::Refusal &why)
 {
     qint64 coded = 0;
-    if (QString refused = chunksRefusal(file, coded); !refused.isEmpty()) {
-        why = refused;
+    if (const auto refused = chunksRefusal(file, coded)) {
+        why = *refused;
         return false;
     }
     decodinghelper::codecRunsHere("libpng");
@@ -330,7 +330,7 @@ bool decodePng(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QSt
     if (!c.startReading(file, why))
         return false;
     if (!decodeIn(c, alpha != nullptr)) {
-        why = c.reason();
+        why = c.refused();
         return false;
     }
     // Rows read up to where libpng was stopped are placed as they came; an interlaced picture's,

@@ -8,9 +8,12 @@
 // must lead whole to the end chunk, and the check sums of the picture data must hold, as the
 // turn checks them.
 
+#include "picture/refusal_reasons.h"
+
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class cDIBSection;
@@ -32,13 +35,13 @@ struct Chunk {
 bool chunksOf(const QByteArray &file, std::vector<Chunk> &out, qsizetype &tail);
 
 // Why the file's chunks cannot hold its picture: they do not lead whole to the end chunk (cut
-// short), or the check sum of a chunk of picture data is wrong (damaged). Empty where they can;
+// short), or the check sum of a chunk of picture data is wrong (damaged). None where they can;
 // `codedBytes` then receives the bytes of picture data.
-QString chunksRefusal(const QByteArray &file, qint64 &codedBytes);
+std::optional<refusal::Refusal> chunksRefusal(const QByteArray &file, qint64 &codedBytes);
 
 // The picture of a PNG file into `out` (24 bits) and, where `alpha` is given and the picture has
 // transparency that is not opaque everywhere, its alpha as a grey picture (left empty otherwise).
 // False, `out` and `alpha` unchanged, with the reason.
-bool decodePng(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, QString &why);
+bool decodePng(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, refusal::Refusal &why);
 
 } // namespace pngreader

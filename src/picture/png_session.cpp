@@ -50,12 +50,12 @@ Session::~Session()
         png_destroy_read_struct(&png, &info, nullptr);
 }
 
-bool Session::startReading(const QByteArray &file, QString &why)
+bool Session::startReading(const QByteArray &file, ::refusal::Refusal &why)
 {
     png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, onError, onWarning);
     info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
-        why = refusal::notEnoughMemory(QStringLiteral("[PNG] The decoder cannot start"));
+        why = {::refusal::Kind::NotEnoughMemory, QStringLiteral("[PNG] The decoder cannot start")};
         return false;
     }
     in = reinterpret_cast<const uchar *>(file.constData());
@@ -72,9 +72,9 @@ bool Session::startWriting()
     return info != nullptr;
 }
 
-QString Session::reason() const
+::refusal::Refusal Session::refused() const
 {
-    return refusal.value_or(::refusal::Refusal{kind, QStringLiteral("[PNG] ") + QString::fromLatin1(error)}).text();
+    return refusal.value_or(::refusal::Refusal{kind, QStringLiteral("[PNG] ") + QString::fromLatin1(error)});
 }
 
 } // namespace pngreader

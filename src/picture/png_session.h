@@ -42,11 +42,12 @@ struct Session {
 
     // Starts libpng reading `file`, which outlives the session; false, with the reason, when it
     // cannot start.
-    bool startReading(const QByteArray &file, QString &why);
+    bool startReading(const QByteArray &file, ::refusal::Refusal &why);
     // Starts libpng writing (the caller names where the bytes go); false when it cannot start.
     bool startWriting();
-    // Why a read failed, in the program's words.
-    QString reason() const;
+    // Why a read failed, and in the program's words.
+    ::refusal::Refusal refused() const;
+    QString reason() const { return refused().text(); }
 };
 
 } // namespace pngreader

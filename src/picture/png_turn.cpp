@@ -192,8 +192,10 @@ bool decodeWith(const QByteArray &file, PngPixels &out, QString &why, qint64 cod
 {
     Context c;
     decodinghelper::codecRunsHere("libpng");
-    if (!c.startReading(file, why))
+    if (refusal::Refusal unstarted; !c.startReading(file, unstarted)) {
+        why = unstarted.text();
         return false;
+    }
     PngPixels pixels;
     if (!decodeIn(c, pixels, codedBytes)) {
         why = c.reason();
@@ -208,8 +210,8 @@ bool decodeWith(const QByteArray &file, PngPixels &out, QString &why, qint64 cod
 bool decodePng(const QByteArray &file, PngPixels &out, QString &why)
 {
     qint64 coded = 0;
-    if (QString refused = pngreader::chunksRefusal(file, coded); !refused.isEmpty()) {
-        why = refused;
+    if (const auto refused = pngreader::chunksRefusal(file, coded)) {
+        why = refused->text();
         return false;
     }
     return decodeWith(file, out, why, coded);

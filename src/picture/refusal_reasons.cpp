@@ -134,13 +134,6 @@ bool read(const QString &reason, Refusal &out)
     return false;
 }
 
-Refusal ofWords(const QString &reason)
-{
-    Refusal r{Kind::Damaged, reason};
-    read(reason, r);
-    return r;
-}
-
 bool isWorded(const QString &reason)
 {
     Refusal r;

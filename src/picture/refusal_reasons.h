@@ -98,11 +98,6 @@ QString decoderEnded(const QString &found);
 QString tookTooLong(const QString &found);
 QString decoderNotStarted(const QString &found);
 
-// The refusal of a reason given as words: the kind and detail of one worded here, else (a codec
-// library's own words, which name no kind) coded data it could not decode, with the words as the
-// detail. Only for reasons that come from where a refusal is not yet a value.
-Refusal ofWords(const QString &reason);
-
 // Whether a reason is one worded here (names its kind).
 bool isWorded(const QString &reason);
 // The kind and detail of a reason worded here; false for any other text.

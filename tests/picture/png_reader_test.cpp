@@ -246,8 +246,8 @@ TEST(PngReader, ReadsEveryKindAsTheCodecLibrary)
         cDIBSection expected, expectedAlpha;
         ASSERT_TRUE(libraryRead(file, expected, expectedAlpha));
         cDIBSection rgb, alpha;
-        QString why;
-        ASSERT_TRUE(pngreader::decodePng(file, rgb, &alpha, why)) << why.toStdString();
+        refusal::Refusal why;
+        ASSERT_TRUE(pngreader::decodePng(file, rgb, &alpha, why)) << why.text().toStdString();
         EXPECT_TRUE(picturetest::samePixels(rgb, expected));
         EXPECT_EQ(alpha.isCreated(), expectedAlpha.isCreated());
         if (expectedAlpha.isCreated()) {

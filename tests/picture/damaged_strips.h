@@ -17,6 +17,7 @@
 
 #include "../common/jpeg_in_memory.h"
 #include "picture_bytes.h"
+#include "tiff_written.h"
 
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
@@ -143,24 +144,19 @@ inline void setTags(TIFF *tif, const Coding &c, int w, int h, int rowsPerStrip =
 inline QByteArray withRawStrips(const Coding &c, int w, int h, int rowsPerStrip, const std::vector<QByteArray> &strips,
                                 int pages = 1)
 {
-    tiffmemory::MemoryFile f;
-    f.writable = true;
-    tiffmemory::Messages m;
-    {
-        tiffmemory::Tiff tif = tiffmemory::openTiff(f, "w", m);
-        if (!tif)
-            return {};
-        for (int page = 0; page < pages; ++page) {
-            detail::setTags(tif.get(), c, w, h, rowsPerStrip);
-            for (std::size_t s = 0; s < strips.size(); ++s)
-                if (TIFFWriteRawStrip(tif.get(), quint32(s), const_cast<char *>(strips[s].constData()),
-                                      tmsize_t(strips[s].size())) < 0)
-                    return {};
-            if (page + 1 < pages && !TIFFWriteDirectory(tif.get()))
-                return {};
-        }
-    }
-    return f.bytes;
+    return tiffwritten::written(
+        [&](TIFF *t) {
+            for (int page = 0; page < pages; ++page) {
+                detail::setTags(t, c, w, h, rowsPerStrip);
+                for (std::size_t s = 0; s < strips.size(); ++s)
+                    if (TIFFWriteRawStrip(t, quint32(s), const_cast<char *>(strips[s].constData()),
+                                          tmsize_t(strips[s].size())) < 0)
+                        return false;
+                if (page + 1 < pages && !TIFFWriteDirectory(t))
+                    return false;
+            }
+            return true;
+        });
 }
 
 // The rows of a pattern of w x h: red, green and blue bytes a pixel, or a bit a pixel.
@@ -182,24 +178,23 @@ inline QByteArray coded(const Coding &c, int w, int h, bool blank, bool tiled)
     QByteArray pixels = patternRows(w, h, c.bilevel);
     if (blank)
         pixels.fill('\0');
+    const QByteArray bytes = tiffwritten::written(
+        [&](TIFF *t) {
+            setTags(t, c, w, h);
+            if (tiled && (!TIFFSetField(t, TIFFTAG_TILEWIDTH, quint32(w))
+                          || !TIFFSetField(t, TIFFTAG_TILELENGTH, quint32(h))))
+                return false;
+            if ((tiled ? TIFFWriteEncodedTile(t, 0, pixels.data(), tmsize_t(pixels.size()))
+                       : TIFFWriteEncodedStrip(t, 0, pixels.data(), tmsize_t(pixels.size())))
+                < 0)
+                return false;
+            return true;
+        });
+    if (bytes.isEmpty())
+        return {};
     tiffmemory::MemoryFile f;
-    f.writable = true;
+    f.bytes = bytes;
     tiffmemory::Messages m;
-    {
-        tiffmemory::Tiff tif = tiffmemory::openTiff(f, "w", m);
-        if (!tif)
-            return {};
-        setTags(tif.get(), c, w, h);
-        if (tiled && (!TIFFSetField(tif.get(), TIFFTAG_TILEWIDTH, quint32(w))
-                      || !TIFFSetField(tif.get(), TIFFTAG_TILELENGTH, quint32(h))))
-            return {};
-        if ((tiled ? TIFFWriteEncodedTile(tif.get(), 0, pixels.data(), tmsize_t(pixels.size()))
-                   : TIFFWriteEncodedStrip(tif.get(), 0, pixels.data(), tmsize_t(pixels.size())))
-            < 0)
-            return {};
-    }
-    f.writable = false;
-    f.pos = 0;
     tiffmemory::Tiff back = tiffmemory::openTiff(f, "r", m);
     if (!back)
         return {};
@@ -234,23 +229,18 @@ inline QByteArray codedTile(const Coding &c)
 // `tiles`.
 inline QByteArray withRawTiles(const Coding &c, int w, int h, const std::vector<QByteArray> &tiles)
 {
-    tiffmemory::MemoryFile f;
-    f.writable = true;
-    tiffmemory::Messages m;
-    {
-        tiffmemory::Tiff tif = tiffmemory::openTiff(f, "w", m);
-        if (!tif)
-            return {};
-        detail::setTags(tif.get(), c, w, h);
-        if (!TIFFSetField(tif.get(), TIFFTAG_TILEWIDTH, quint32(kTileSide))
-            || !TIFFSetField(tif.get(), TIFFTAG_TILELENGTH, quint32(kTileSide)))
-            return {};
-        for (std::size_t t = 0; t < tiles.size(); ++t)
-            if (TIFFWriteRawTile(tif.get(), quint32(t), const_cast<char *>(tiles[t].constData()), tmsize_t(tiles[t].size()))
-                < 0)
-                return {};
-    }
-    return f.bytes;
+    return tiffwritten::written(
+        [&](TIFF *tif) {
+            detail::setTags(tif, c, w, h);
+            if (!TIFFSetField(tif, TIFFTAG_TILEWIDTH, quint32(kTileSide))
+                || !TIFFSetField(tif, TIFFTAG_TILELENGTH, quint32(kTileSide)))
+                return false;
+            for (std::size_t t = 0; t < tiles.size(); ++t)
+                if (TIFFWriteRawTile(tif, quint32(t), const_cast<char *>(tiles[t].constData()), tmsize_t(tiles[t].size()))
+                    < 0)
+                    return false;
+            return true;
+        });
 }
 
 // Numbers of 32 bits, most significant byte first, into b from `at`; their bits in the other
@@ -632,20 +622,15 @@ inline QByteArray withWarnedTags()
 {
     const Coding deflate{"Deflate", COMPRESSION_ADOBE_DEFLATE, false};
     const QByteArray strip = codedStrip(deflate, 37, 23);
-    tiffmemory::MemoryFile f;
-    f.writable = true;
-    tiffmemory::Messages m;
-    {
-        tiffmemory::Tiff tif = tiffmemory::openTiff(f, "w", m);
-        if (!tif)
-            return {};
-        detail::setTags(tif.get(), deflate, 37, 23);
-        TIFFSetField(tif.get(), TIFFTAG_IMAGEDESCRIPTION, "abc");
-        TIFFSetField(tif.get(), TIFFTAG_SOFTWARE, "x");
-        if (TIFFWriteRawStrip(tif.get(), 0, const_cast<char *>(strip.constData()), tmsize_t(strip.size())) < 0)
-            return {};
-    }
-    QByteArray b = f.bytes;
+    QByteArray b = tiffwritten::written(
+        [&](TIFF *t) {
+            detail::setTags(t, deflate, 37, 23);
+            TIFFSetField(t, TIFFTAG_IMAGEDESCRIPTION, "abc");
+            TIFFSetField(t, TIFFTAG_SOFTWARE, "x");
+            if (TIFFWriteRawStrip(t, 0, const_cast<char *>(strip.constData()), tmsize_t(strip.size())) < 0)
+                return false;
+            return true;
+        });
     const qsizetype description = detail::entryAt(b, TIFFTAG_IMAGEDESCRIPTION);
     if (description < 0)
         return {};

@@ -17,6 +17,7 @@
 #include "picture/tiff_memory.h"
 #include "picture_bytes.h"
 #include "refusal_words.h"
+#include "tiff_written.h"
 
 #include <QBuffer>
 
@@ -137,25 +138,19 @@ namespace {
 // A TIFF of the grey JPEG's picture (40 x 24) in one strip of it.
 QByteArray tiffOfJpeg(const QByteArray &jpeg)
 {
-    tiffmemory::MemoryFile f;
-    f.writable = true;
-    tiffmemory::Messages m;
-    {
-        tiffmemory::Tiff tif = tiffmemory::openTiff(f, "w", m);
-        if (!tif)
-            return {};
-        TIFF *t = tif.get();
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 40u);
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 24u);
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, quint16(8));
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, quint16(1));
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, quint16(PHOTOMETRIC_MINISBLACK));
-        TIFFSetField(t, TIFFTAG_COMPRESSION, quint16(COMPRESSION_JPEG));
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 24u);
-        if (TIFFWriteRawStrip(t, 0, const_cast<char *>(jpeg.constData()), tmsize_t(jpeg.size())) < 0)
-            return {};
-    }
-    return f.bytes;
+    return tiffwritten::written(
+        [&](TIFF *t) {
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 40u);
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, 24u);
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, quint16(8));
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, quint16(1));
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, quint16(PHOTOMETRIC_MINISBLACK));
+            TIFFSetField(t, TIFFTAG_COMPRESSION, quint16(COMPRESSION_JPEG));
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 24u);
+            if (TIFFWriteRawStrip(t, 0, const_cast<char *>(jpeg.constData()), tmsize_t(jpeg.size())) < 0)
+                return false;
+            return true;
+        });
 }
 
 // An MNG of one JNG picture: the grey JPEG (40 x 24) as its colour data.

@@ -6,6 +6,7 @@
 // (interleaved, in strips, LZW), where there is one.
 
 #include "damaged_strips.h"
+#include "tiff_written.h"
 
 #include "picture/dib_section.h"
 #include "picture/tiff_memory.h"
@@ -58,69 +59,63 @@ inline QByteArray samplesOf(int w, int h, int samples, int bits)
 inline QByteArray written(const Layout &l, int w, int h, const QByteArray &samples)
 {
     constexpr int kTile = 16;
-    tiffmemory::MemoryFile f;
-    f.writable = true;
-    tiffmemory::Messages m;
-    {
-        tiffmemory::Tiff tif = tiffmemory::openTiff(f, l.big ? "w8" : "w", m);
-        if (!tif)
-            return {};
-        TIFF *t = tif.get();
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, quint32(w));
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, quint32(h));
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, quint16(l.bits));
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, quint16(l.samples));
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, l.photometric);
-        TIFFSetField(t, TIFFTAG_PLANARCONFIG, quint16(l.apart ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
-        TIFFSetField(t, TIFFTAG_COMPRESSION, l.compression);
-        if (l.compression == COMPRESSION_JPEG)
-            TIFFSetField(t, TIFFTAG_JPEGQUALITY, 95);
-        if (l.samples == 4 && l.photometric == PHOTOMETRIC_RGB) {
-            const quint16 alpha = EXTRASAMPLE_UNASSALPHA;
-            TIFFSetField(t, TIFFTAG_EXTRASAMPLES, quint16(1), &alpha);
-        }
-        if (l.orientation)
-            TIFFSetField(t, TIFFTAG_ORIENTATION, l.orientation);
-        if (l.tiled) {
-            TIFFSetField(t, TIFFTAG_TILEWIDTH, quint32(kTile));
-            TIFFSetField(t, TIFFTAG_TILELENGTH, quint32(kTile));
-        } else {
-            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, l.rowsPerStrip);
-        }
-        if (l.predictor)
-            TIFFSetField(t, TIFFTAG_PREDICTOR, l.predictor);
-        const int bytes = l.bits / 8, planes = l.apart ? l.samples : 1, perPixel = l.apart ? 1 : l.samples;
-        // The sample s (of plane p) of pixel (x, y) into `to`.
-        const auto put = [&](char *to, int x, int y, int p) {
-            for (int s = 0; s < perPixel; ++s)
-                std::memcpy(to + qsizetype(s) * bytes,
-                            samples.constData() + ((qsizetype(y) * w + x) * l.samples + p + s) * bytes, std::size_t(bytes));
-        };
-        for (int p = 0; p < planes; ++p) {
+    return tiffwritten::written(
+        [&](TIFF *t) {
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, quint32(w));
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, quint32(h));
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, quint16(l.bits));
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, quint16(l.samples));
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, l.photometric);
+            TIFFSetField(t, TIFFTAG_PLANARCONFIG, quint16(l.apart ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
+            TIFFSetField(t, TIFFTAG_COMPRESSION, l.compression);
+            if (l.compression == COMPRESSION_JPEG)
+                TIFFSetField(t, TIFFTAG_JPEGQUALITY, 95);
+            if (l.samples == 4 && l.photometric == PHOTOMETRIC_RGB) {
+                const quint16 alpha = EXTRASAMPLE_UNASSALPHA;
+                TIFFSetField(t, TIFFTAG_EXTRASAMPLES, quint16(1), &alpha);
+            }
+            if (l.orientation)
+                TIFFSetField(t, TIFFTAG_ORIENTATION, l.orientation);
             if (l.tiled) {
-                for (int ty = 0; ty < h; ty += kTile)
-                    for (int tx = 0; tx < w; tx += kTile) {
-                        QByteArray tile(qsizetype(kTile) * kTile * perPixel * bytes, '\0');
-                        for (int y = ty; y < std::min(h, ty + kTile); ++y)
-                            for (int x = tx; x < std::min(w, tx + kTile); ++x)
-                                put(tile.data() + (qsizetype(y - ty) * kTile + (x - tx)) * perPixel * bytes, x, y, p);
-                        if (TIFFWriteEncodedTile(t, TIFFComputeTile(t, quint32(tx), quint32(ty), 0, quint16(p)), tile.data(),
-                                                 tmsize_t(tile.size()))
-                            < 0)
-                            return {};
-                    }
+                TIFFSetField(t, TIFFTAG_TILEWIDTH, quint32(kTile));
+                TIFFSetField(t, TIFFTAG_TILELENGTH, quint32(kTile));
             } else {
-                QByteArray row(qsizetype(w) * perPixel * bytes, '\0');
-                for (int y = 0; y < h; ++y) {
-                    for (int x = 0; x < w; ++x)
-                        put(row.data() + qsizetype(x) * perPixel * bytes, x, y, p);
-                    if (TIFFWriteScanline(t, row.data(), quint32(y), quint16(p)) < 0)
-                        return {};
+                TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, l.rowsPerStrip);
+            }
+            if (l.predictor)
+                TIFFSetField(t, TIFFTAG_PREDICTOR, l.predictor);
+            const int bytes = l.bits / 8, planes = l.apart ? l.samples : 1, perPixel = l.apart ? 1 : l.samples;
+            // The sample s (of plane p) of pixel (x, y) into `to`.
+            const auto put = [&](char *to, int x, int y, int p) {
+                for (int s = 0; s < perPixel; ++s)
+                    std::memcpy(to + qsizetype(s) * bytes,
+                                samples.constData() + ((qsizetype(y) * w + x) * l.samples + p + s) * bytes, std::size_t(bytes));
+            };
+            for (int p = 0; p < planes; ++p) {
+                if (l.tiled) {
+                    for (int ty = 0; ty < h; ty += kTile)
+                        for (int tx = 0; tx < w; tx += kTile) {
+                            QByteArray tile(qsizetype(kTile) * kTile * perPixel * bytes, '\0');
+                            for (int y = ty; y < std::min(h, ty + kTile); ++y)
+                                for (int x = tx; x < std::min(w, tx + kTile); ++x)
+                                    put(tile.data() + (qsizetype(y - ty) * kTile + (x - tx)) * perPixel * bytes, x, y, p);
+                            if (TIFFWriteEncodedTile(t, TIFFComputeTile(t, quint32(tx), quint32(ty), 0, quint16(p)), tile.data(),
+                                                     tmsize_t(tile.size()))
+                                < 0)
+                                return false;
+                        }
+                } else {
+                    QByteArray row(qsizetype(w) * perPixel * bytes, '\0');
+                    for (int y = 0; y < h; ++y) {
+                        for (int x = 0; x < w; ++x)
+                            put(row.data() + qsizetype(x) * perPixel * bytes, x, y, p);
+                        if (TIFFWriteScanline(t, row.data(), quint32(y), quint16(p)) < 0)
+                            return false;
+                    }
                 }
             }
-        }
-    }
-    return f.bytes;
+            return true;
+        }, l.big ? "w8" : "w");
 }
 
 // The twin of a layout: the same samples interleaved in strips of LZW, in a classic TIFF.
@@ -135,34 +130,28 @@ inline Layout twinOf(Layout l)
 // as it writes them from colours in XYZ): a ramp of luminance across and of colour down.
 inline QByteArray logLuv(int w, int h)
 {
-    tiffmemory::MemoryFile f;
-    f.writable = true;
-    tiffmemory::Messages m;
-    {
-        tiffmemory::Tiff tif = tiffmemory::openTiff(f, "w", m);
-        if (!tif)
-            return {};
-        TIFF *t = tif.get();
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, quint32(w));
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, quint32(h));
-        TIFFSetField(t, TIFFTAG_COMPRESSION, quint16(COMPRESSION_SGILOG));
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, quint16(PHOTOMETRIC_LOGLUV));
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, quint16(3));
-        TIFFSetField(t, TIFFTAG_PLANARCONFIG, quint16(PLANARCONFIG_CONTIG));
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, quint32(8));
-        TIFFSetField(t, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
-        std::vector<float> row(std::size_t(3 * w));
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                row[std::size_t(3 * x)] = 0.05f + 0.9f * float(x) / float(w);
-                row[std::size_t(3 * x + 1)] = 0.05f + 0.9f * float(x) / float(w) * (0.6f + 0.4f * float(y) / float(h));
-                row[std::size_t(3 * x + 2)] = 0.3f + 0.5f * float(y) / float(h);
+    return tiffwritten::written(
+        [&](TIFF *t) {
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, quint32(w));
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, quint32(h));
+            TIFFSetField(t, TIFFTAG_COMPRESSION, quint16(COMPRESSION_SGILOG));
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, quint16(PHOTOMETRIC_LOGLUV));
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, quint16(3));
+            TIFFSetField(t, TIFFTAG_PLANARCONFIG, quint16(PLANARCONFIG_CONTIG));
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, quint32(8));
+            TIFFSetField(t, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
+            std::vector<float> row(std::size_t(3 * w));
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    row[std::size_t(3 * x)] = 0.05f + 0.9f * float(x) / float(w);
+                    row[std::size_t(3 * x + 1)] = 0.05f + 0.9f * float(x) / float(w) * (0.6f + 0.4f * float(y) / float(h));
+                    row[std::size_t(3 * x + 2)] = 0.3f + 0.5f * float(y) / float(h);
+                }
+                if (TIFFWriteScanline(t, row.data(), quint32(y), 0) < 0)
+                    return false;
             }
-            if (TIFFWriteScanline(t, row.data(), quint32(y), 0) < 0)
-                return {};
-        }
-    }
-    return f.bytes;
+            return true;
+        });
 }
 
 // The colours libtiff's LogLuv codec itself gives a LogLuv file at 8 bits a sample (its own

@@ -446,9 +446,9 @@ bool FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
         if (refusal::ofTheMoment(eigener) || (jpeg && jpegRefusalIsFinal(eigener)))
             return eigener;
         cDIBSection bild;
-        QString grundDesLaders;
-        if (!ladeBildFuerHintergrund(bild, pfad, &grundDesLaders) && !grundDesLaders.isEmpty())
-            return grundDesLaders;
+        refusal::Refusal grundDesLaders;
+        if (!ladeBildFuerHintergrund(bild, pfad, &grundDesLaders))
+            return grundDesLaders.text();
         return eigener;
     };
     const QFileInfo datei(pfad);

@@ -10,6 +10,7 @@
 #include "browser/core/thumb_grid.h"
 #include "browser/browser_tool_service.h"
 #include "browser/thumb_grid_widget.h"
+#include "picture/refusal_reasons.h"
 #include "platform/file_state.h"
 
 #include <QHash>
@@ -47,6 +48,7 @@ class Ortsauswahl;
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The chooser's result: the full path of every chosen file, in the order of the file list (see
 // browserlayout::gewaehlteDateien); empty when nothing was chosen.
@@ -357,9 +359,9 @@ private:
         QSize groesse;
         Dateistand stand{};
         bool groesseOffen = false;
-        // Why a file that is no picture gives none (the loader's reason), asked of the file in
-        // the state grundStand; "" while not asked.
-        QString grund;
+        // Why a file that is no picture gives none (the loader's refusal), asked of the file in
+        // the state grundStand; nothing while not asked or where it gave a picture.
+        std::optional<refusal::Refusal> grund;
         Dateistand grundStand{};
     } m_info;
     // The picture size the file information gives of a file of the folder shown: a media file's

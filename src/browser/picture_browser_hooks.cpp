@@ -149,13 +149,14 @@ void FrmBildviewer::thumbnailFertig(const QString &Datei, const QImage &bild)
 {
     // The described file's new thumbnail gives the size its information waited for, or that a
     // refusal of the moment it told of no longer stands.
-    if ((m_info.groesseOffen || refusal::ofTheMoment(m_info.grund)) && QFileInfo(m_info.pfad).fileName() == Datei) {
+    if ((m_info.groesseOffen || (m_info.grund && refusal::ofTheMoment(m_info.grund->kind)))
+        && QFileInfo(m_info.pfad).fileName() == Datei) {
         bool aktuell = false;
         const QSize groesse = infoGroesse(Datei, &aktuell);
         if (aktuell) {
             m_info.groesse = groesse;
             m_info.groesseOffen = false;
-            m_info.grund.clear();
+            m_info.grund.reset();
             m_info.grundStand = {};
             zeigeDateiInfo();
         }
@@ -282,7 +283,7 @@ void FrmBildviewer::Picture2_DblClick()
     // meanwhile stays responsive.
     m_vorrat->bereite(pfad, vollbildBox());
     if (const auto e = m_vorrat->ergebnis(pfad); e && e->bild.isNull()) {
-        meldeUnlesbar(pfad, e->fehler);
+        meldeUnlesbar(pfad, e->fehler.text());
         return;
     }
     bool unlesbar = false;
@@ -297,7 +298,7 @@ void FrmBildviewer::Picture2_DblClick()
             gezeigt = true;
             if (e->bild.isNull()) {
                 unlesbar = true;
-                fehler = e->fehler;
+                fehler = e->fehler.text();
                 v.reject();
                 return;
             }
@@ -392,7 +393,7 @@ QSize FrmBildviewer::infoGroesse(const QString &name, bool *aktuell) const
         return thumbgitter::medienBildgroesse(m_erzeuger->quellPfad(name));
     *aktuell = m_erzeuger->istAktuell(name);
     // Refused for a reason of the moment: no size to tell while it stands.
-    if (!m_erzeuger->grundDesAugenblicks(name).isEmpty())
+    if (m_erzeuger->grundDesAugenblicks(name))
         return QSize();
     int w = 0, h = 0;
     // Without a cache file yet the size is 0 x 0.
@@ -428,21 +429,21 @@ void FrmBildviewer::zeigeDateiInfo()
     QString grund;
     if (!m_info.groesse.isValid() && !m_info.groesseOffen && !istMedienDatei(m_info.pfad)) {
         // A build refused for a reason of the moment has said why already.
-        const QString augenblick = m_erzeuger->grundDesAugenblicks(info.fileName());
-        if (!augenblick.isEmpty()) {
+        const std::optional<refusal::Refusal> augenblick = m_erzeuger->grundDesAugenblicks(info.fileName());
+        if (augenblick) {
             m_info.grund = augenblick;
             m_info.grundStand = m_info.stand;
         } else if (m_info.grundStand != m_info.stand) {
             cDIBSection bild;
-            m_info.grund.clear();
-            if (!ladeBildVerkleinert(m_info.pfad, bild, [](QSize) { return QSize(1, 1); }, nullptr, &m_info.grund))
-                m_info.grund = m_info.grund.isEmpty() ? refusal::damaged(QString()) : m_info.grund;
-            else
-                m_info.grund.clear();
+            refusal::Refusal gefunden;
+            m_info.grund.reset();
+            if (!ladeBildVerkleinert(m_info.pfad, bild, [](QSize) { return QSize(1, 1); }, nullptr, &gefunden))
+                m_info.grund = gefunden;
             // A reason of the moment is asked again next time.
-            m_info.grundStand = refusal::ofTheMoment(m_info.grund) ? decltype(m_info.stand){} : m_info.stand;
+            m_info.grundStand = m_info.grund && refusal::ofTheMoment(m_info.grund->kind) ? decltype(m_info.stand){} : m_info.stand;
         }
-        grund = m_info.grund;
+        if (m_info.grund)
+            grund = m_info.grund->text();
     }
     TxtFileinfo->setPlainText(
         thumbgitter::dateiInfoText(info.fileName(), m_info.groesse, info.size(), info.lastModified(), grund));

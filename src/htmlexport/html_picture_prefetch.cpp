@@ -33,11 +33,10 @@ HtmlBildergebnis arbeiteBildauftrag(const HtmlBildauftrag &Auftrag)
     }
     // A JPEG is decoded reduced, which reads all of its coded data as a whole decode does.
     cDIBSection bild;
-    e.ok = ladeBildVerkleinert(Auftrag.lesen, bild, [](QSize) { return QSize(1, 1); }, nullptr, &e.grund);
-    if (e.ok)
-        e.grund.clear();
-    else if (e.grund.isEmpty())
-        e.grund = refusal::damaged(QString());
+    refusal::Refusal grund;
+    e.ok = ladeBildVerkleinert(Auftrag.lesen, bild, [](QSize) { return QSize(1, 1); }, nullptr, &grund);
+    if (!e.ok)
+        e.grund = grund.text();
     e.unlesbar = !e.ok;
     return e;
 }

@@ -11,7 +11,7 @@
 #include "picture/refusal_reasons.h"
 
 bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
-                          QString *fehler)
+                          refusal::Refusal *fehler)
 {
     if (quelle)
         *quelle = QSize(0, 0);
@@ -26,12 +26,12 @@ bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScal
     if (quelle)
         *quelle = outcome.declared;
     if (!ok && fehler)
-        *fehler = outcome.reason.text();
+        *fehler = outcome.reason;
     return ok;
 }
 
 bool decodeJpegFileDrawn(const QString &Datei, cDIBSection &Dib, const NearestDrawChooser &zeichnung, bool &gezeichnet,
-                         QString *fehler)
+                         refusal::Refusal *fehler)
 {
     gezeichnet = false;
     decodinghelper::DecodeJob job;
@@ -42,7 +42,7 @@ bool decodeJpegFileDrawn(const QString &Datei, cDIBSection &Dib, const NearestDr
     outcome.picture = &Dib;
     const bool ok = decodinghelper::decodeFile(Datei, job, outcome);
     if (!ok && fehler)
-        *fehler = outcome.reason.text();
+        *fehler = outcome.reason;
     gezeichnet = ok && outcome.drawn;
     return ok;
 }

@@ -23,7 +23,7 @@ int toInt(qint64 v)
 
 } // namespace
 
-bool CImageInfo::ReadImageInfo(const QString &sFileName, QString *unopened)
+bool CImageInfo::ReadImageInfo(const QString &sFileName, refusal::Refusal *unopened)
 {
     m_width = m_height = 0;
     m_depth = 0;
@@ -31,7 +31,7 @@ bool CImageInfo::ReadImageInfo(const QString &sFileName, QString *unopened)
     QFile f(sFileName);
     if (!f.open(QIODevice::ReadOnly)) {
         if (unopened)
-            *unopened = refusal::ofUnopened(sFileName, QStringLiteral("Cannot open the file: ") + f.errorString()).text();
+            *unopened = refusal::ofUnopened(sFileName, QStringLiteral("Cannot open the file: ") + f.errorString());
         return false;
     }
     readFromBytes(f.read(kHeadSize));

@@ -5,6 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+namespace refusal {
+struct Refusal;
+}
+
 class CImageInfo
 {
 public:
@@ -18,7 +22,7 @@ public:
     // Reads the file's first 64 KiB and sets the four values (all 0 when the file is of no
     // known kind, missing or unreadable). False when the file cannot be opened, with the reason
     // in `unopened` where given.
-    bool ReadImageInfo(const QString &sFileName, QString *unopened = nullptr);
+    bool ReadImageInfo(const QString &sFileName, refusal::Refusal *unopened = nullptr);
     // The same for bytes already in memory (the start of a file).
     void readFromBytes(const QByteArray &head);
 

@@ -709,7 +709,7 @@ bool decodeJpegDescriptor(int fd, cDIBSection &Dib, const JpegScaleChooser &waeh
     return true;
 }
 
-bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler)
+bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, refusal::Refusal *fehler)
 {
     return decodeJpegFileScaled(Datei, Dib, {}, nullptr, fehler);
 }
@@ -739,37 +739,36 @@ bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler)
     return decodeJpegBytesScaled(bytes, Dib, {}, nullptr, fehler);
 }
 
-bool LoadJpeg(cDIBSection &Dib, const QString &Datei, QString *fehler)
+bool LoadJpeg(cDIBSection &Dib, const QString &Datei, refusal::Refusal *fehler)
 {
-    if (fehler)
-        fehler->clear();
     if (!hasJpegEnding(Datei))
         return false;
     return decodeJpegFile(Datei, Dib, fehler);
 }
 
 bool LoadJpegDrawn(cDIBSection &Dib, const QString &Datei, const NearestDrawChooser &zeichnung, bool &gezeichnet,
-                   QString *fehler)
+                   refusal::Refusal *fehler)
 {
     gezeichnet = false;
-    if (fehler)
-        fehler->clear();
     if (!hasJpegEnding(Datei))
         return false;
     return decodeJpegFileDrawn(Datei, Dib, zeichnung, gezeichnet, fehler);
 }
 
-bool jpegRefusalIsFinal(const QString &reason)
+bool jpegRefusalIsFinal(const refusal::Refusal &reason)
 {
-    refusal::Refusal r;
-    if (!refusal::read(reason, r))
-        return false;
-    switch (r.kind) {
+    switch (reason.kind) {
     case refusal::Kind::TookTooLong:
     case refusal::Kind::DecoderEnded: return true;
     case refusal::Kind::NotAPicture: return false;
-    default: return !refusal::ofTheMoment(r.kind);
+    default: return !refusal::ofTheMoment(reason.kind);
     }
+}
+
+bool jpegRefusalIsFinal(const QString &reason)
+{
+    refusal::Refusal r;
+    return refusal::read(reason, r) && jpegRefusalIsFinal(r);
 }
 
 bool encodeJpegTo(const cDIBSection &Dib, int Qualitaet, QIODevice &ziel)

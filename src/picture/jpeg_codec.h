@@ -27,22 +27,24 @@ struct Refusal;
 // coefficient never arrives at full precision, or when its header declares more pixels than
 // the file can hold (see kJpegPixelsPerByte); that last test comes before any picture memory
 // is taken.
-// fehler (when given) receives the reason for a false; it stays empty for a name not tried.
-bool LoadJpeg(cDIBSection &Dib, const QString &Datei, QString *fehler = nullptr);
+// fehler (when given) receives the reason for a false; it is left as it was for a name not tried.
+bool LoadJpeg(cDIBSection &Dib, const QString &Datei, refusal::Refusal *fehler = nullptr);
 
 // As LoadJpeg, for a caller that makes one drawing of the picture (zeichnung, given the size the
 // header declares): where a decoding helper decodes it at that size, Dib receives the drawing
 // itself, the rectangle stretched nearest-neighbour as cDIBSection::StretchPicture draws it, and
 // gezeichnet is set; otherwise Dib holds the whole picture, as LoadJpeg gives it.
 bool LoadJpegDrawn(cDIBSection &Dib, const QString &Datei, const NearestDrawChooser &zeichnung, bool &gezeichnet,
-                   QString *fehler = nullptr);
+                   refusal::Refusal *fehler = nullptr);
 
-// Whether a reason the JPEG decoder gave refuses the file's JPEG data themselves (damaged, cut
+// Whether a refusal the JPEG decoder gave refuses the file's JPEG data themselves (damaged, cut
 // short, too large, too many scans) or tells that their decode reached the decoding helper's
 // time limit or ended it: a loader, which reads a file by what it holds, would only give it to
-// the same decoder again, at the same cost. False for an empty reason, for a file that holds no
-// JPEG (another reader may take it), and where the decode could not be begun as it is (no helper,
-// no memory to hand it the bytes, a file not there or that cannot be opened).
+// the same decoder again, at the same cost. False for a file that holds no JPEG (another reader
+// may take it), and where the decode could not be begun as it is (no helper, no memory to hand it
+// the bytes, a file not there or that cannot be opened).
+bool jpegRefusalIsFinal(const refusal::Refusal &reason);
+// The same for a reason in words; false for an empty reason.
 bool jpegRefusalIsFinal(const QString &reason);
 
 // Whether a warning of the JPEG codec, in its own words (as the TIFF library passes them on), is
@@ -63,11 +65,11 @@ QString jpegWarningRefusal(const QString &text, const QString &from);
 std::optional<refusal::Refusal> jpegStreamDamage(const QByteArray &tables, const QByteArray &stream, const QString &from);
 
 // The same whatever the file's name; fehler (when given) receives the reason for a false.
-bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, QString *fehler = nullptr);
+bool decodeJpegFile(const QString &Datei, cDIBSection &Dib, refusal::Refusal *fehler = nullptr);
 
 // The same whatever the file's name, for a caller that makes one drawing of it (LoadJpegDrawn).
 bool decodeJpegFileDrawn(const QString &Datei, cDIBSection &Dib, const NearestDrawChooser &zeichnung, bool &gezeichnet,
-                         QString *fehler = nullptr);
+                         refusal::Refusal *fehler = nullptr);
 
 // The same for a JPEG file held in memory.
 bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler = nullptr);
@@ -79,7 +81,7 @@ bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler 
 // decodeJpegFile. quelle, when given, receives the size the header declares (0 x 0 when no
 // header was read), also when decoding fails afterwards.
 bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScaleChooser &waehle,
-                          QSize *quelle = nullptr, QString *fehler = nullptr);
+                          QSize *quelle = nullptr, refusal::Refusal *fehler = nullptr);
 
 // The same for the JPEG file open at `fd`, read from its start in pieces through one buffer, as
 // a decoding helper reads the file it is handed (decoding_helper.h).

@@ -73,24 +73,24 @@ bool istJpegEndung(const QString &e)
     return e == QLatin1String(".jpg") || e == QLatin1String("jpeg");
 }
 
-thread_local QString g_ladefehler;
+// Why the last load of this thread gave no picture; nothing after one that gave a picture.
+thread_local std::optional<refusal::Refusal> g_ladefehler;
 // Whether the last load of this thread found no file to read.
 thread_local bool g_dateiFehlte = false;
 // Files opened by the loaders, in every thread.
 std::atomic<int> g_lesungen{0};
 
 // Keeps the reason the current load gave no picture; returns false.
-bool fehlschlag(const QString &text)
+bool fehlschlag(const refusal::Refusal &grund)
 {
-    g_ladefehler = text;
+    g_ladefehler = grund;
     return false;
 }
 
-// Keeps the reason a file that is there was refused with (worded with the kind of fault where
-// it was found; a codec's words without one tell of data it could not decode); returns false.
-bool verweigert(const QString &text)
+// The refusal of a load that found too little memory for the picture.
+refusal::Refusal keinSpeicher()
 {
-    return fehlschlag(refusal::damaged(text));
+    return {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture")};
 }
 
 // Decodes the file by what it holds, whatever its name, in a decoding helper through the reader
@@ -105,14 +105,14 @@ bool nachInhalt(const QString &pfad, cDIBSection &out, decodinghelper::Reader le
     outcome.picture = &out;
     if (decodinghelper::decodeFile(pfad, job, outcome))
         return true;
-    return fehlschlag(outcome.reason.text());
+    return fehlschlag(outcome.reason);
 }
 
 // The placeholder for a GIF as LadePicture draws it: the GIF's size from its header; below
 // 50,000 pixels the placeholder's top-left part at 1:1 (black beyond it), from 50,000 on its
 // top-left 200 x 200 stretched to the size. No size, or a size above the pixel limit: the
 // whole placeholder. Nothing (with the reason) for a file that cannot be opened.
-cDIBSection gifFuerLadePicture(const QString &pfad, QString &grund)
+cDIBSection gifFuerLadePicture(const QString &pfad, refusal::Refusal &grund)
 {
     CImageInfo info;
     if (!info.ReadImageInfo(pfad, &grund))
@@ -163,7 +163,7 @@ bool zeige(QImage &Ziel, cDIBSection &&buf, const QString &pfad)
                     QStringLiteral("Nicht genügend Speicher für das Bild") + QStringLiteral("\n\nQuelle: ") +
                     QStringLiteral("LadeBilddatei"),
                 meldung::NurOk, QString());
-        return fehlschlag(refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
+        return fehlschlag(keinSpeicher());
     }
     Ziel = std::move(img);
     return true;
@@ -174,20 +174,22 @@ bool zeige(QImage &Ziel, cDIBSection &&buf, const QString &pfad)
 // counted as a read. False, with the reason kept, when there is nothing to read.
 bool oeffneZumLaden(QString &Pfad, bool Suchen)
 {
-    g_ladefehler.clear();
+    g_ladefehler.reset();
     g_dateiFehlte = false;
     const QString datei = Pfad;
     if (Suchen && !findeBilddatei(Pfad)) {
         g_dateiFehlte = true;
         // A folder under the name is there, but it is no file.
         const QFileInfo da(datei);
-        return fehlschlag(da.exists() && !da.isFile() ? refusal::notAFile(QStringLiteral("Not a regular file: ") + datei)
-                                                      : refusal::missing(QStringLiteral("File not found: ") + datei));
+        return fehlschlag(da.exists() && !da.isFile()
+                              ? refusal::Refusal{refusal::Kind::NotAFile, QStringLiteral("Not a regular file: ") + datei}
+                              : refusal::Refusal{refusal::Kind::Missing, QStringLiteral("File not found: ") + datei});
     }
     if (!istDatei(Pfad)) {
         g_dateiFehlte = !QFileInfo::exists(Pfad);
-        return fehlschlag(g_dateiFehlte ? refusal::missing(QStringLiteral("File not found: ") + Pfad)
-                                        : refusal::notAFile(QStringLiteral("Not a regular file: ") + Pfad));
+        return fehlschlag(g_dateiFehlte
+                              ? refusal::Refusal{refusal::Kind::Missing, QStringLiteral("File not found: ") + Pfad}
+                              : refusal::Refusal{refusal::Kind::NotAFile, QStringLiteral("Not a regular file: ") + Pfad});
     }
     ++g_lesungen;
     return true;
@@ -202,16 +204,15 @@ bool nimmGeladenes(cDIBSection &Dib, const QString &pfad)
     cDIBSection out;
     bool ok = false;
     if (e == QLatin1String(".gif")) {
-        QString grund;
+        refusal::Refusal grund = keinSpeicher();
         out = gifFuerLadePicture(pfad, grund);
-        ok = out.isCreated()
-             || fehlschlag(!grund.isEmpty() ? grund : refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
+        ok = out.isCreated() || fehlschlag(grund);
     } else {
         ok = nachInhalt(pfad, out);
     }
     if (ok) {
         Dib.swap(out);
-        g_ladefehler.clear();
+        g_ladefehler.reset();
     }
     return ok;
 }
@@ -231,12 +232,12 @@ bool ladeBildInDib(cDIBSection &Dib, const QString &Datei)
     return nimmGeladenes(Dib, pfad);
 }
 
-bool ladeBildFuerHintergrund(cDIBSection &Dib, const QString &Datei, QString *fehler)
+bool ladeBildFuerHintergrund(cDIBSection &Dib, const QString &Datei, refusal::Refusal *fehler)
 {
     QString pfad = Datei;
     const bool ok = oeffneZumLaden(pfad, false) && nimmGeladenes(Dib, pfad);
-    if (fehler)
-        *fehler = ok ? QString() : g_ladefehler;
+    if (!ok && fehler && g_ladefehler)
+        *fehler = *g_ladefehler;
     return ok;
 }
 
@@ -251,7 +252,7 @@ QImage LadePicture(const QString &Datei)
 bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, int /*Modus*/)
 {
     if (Breite < 0 || Hoehe < 0)
-        return fehlschlag(QStringLiteral("A negative size was requested"));
+        return fehlschlag({refusal::Kind::NotAPicture, QStringLiteral("A negative size was requested")});
     QString pfad = Datei;
     if (!oeffneZumLaden(pfad, true))
         return false;
@@ -260,7 +261,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
 
     if (e == QLatin1String(".gif")) {
         CImageInfo info;
-        QString grund;
+        refusal::Refusal grund;
         if (!info.ReadImageInfo(pfad, &grund))
             return fehlschlag(grund);
         const int w = info.Width(), h = info.Height();
@@ -273,7 +274,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
             return zeige(Ziel, platzhalter.copy(), pfad);
         cDIBSection box;
         if (!box.Create(w, h))
-            return fehlschlag(refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture")));
+            return fehlschlag(keinSpeicher());
         const int quelle = qint64(w) * h >= 50000 ? 200 : kGifPlatzhalterSeite;
         platzhalter.StretchPicture(box, 0, 0, w, h, 0, 0, quelle, quelle);
         return zeige(Ziel, std::move(box), pfad);
@@ -282,7 +283,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
     if (istJpegEndung(e)) {
         Ziel = QImage();
         cDIBSection buf;
-        QString fehler;
+        refusal::Refusal fehler;
         const bool jpeg = probePictureFile(pfad).kind == PictureKind::Jpeg;
         if (jpeg && decodeJpegFile(pfad, buf, &fehler)) {
             if (!angefragt)
@@ -298,7 +299,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         }
         // Not a JPEG after all: the file is read by what it holds.
         if (jpeg)
-            return verweigert(fehler);
+            return fehlschlag(fehler);
         if (!nachInhalt(pfad, buf))
             return false;
         return zeige(Ziel, angefragt ? gestreckt(buf, Breite, Hoehe) : std::move(buf), pfad);
@@ -318,7 +319,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         cDIBSection buf;
         if (!nachInhalt(pfad, buf)) {
             if (e == QLatin1String(".bmp") && DebugLog)
-                Protokoll(QStringLiteral("Module2 - Loadpicture - BMP -> Fehler beim laden: ") + g_ladefehler);
+                Protokoll(QStringLiteral("Module2 - Loadpicture - BMP -> Fehler beim laden: ") + letzterLadefehler());
             return false;
         }
         return zeige(Ziel, angefragt ? gestreckt(buf, Breite, Hoehe) : std::move(buf), pfad);
@@ -326,7 +327,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
 
     if (e == QLatin1String(".wmf") || e == QLatin1String(".emf")) {
         Ziel = QImage();
-        return fehlschlag(refusal::notAPicture(QStringLiteral("Metafiles are not read here")));
+        return fehlschlag({refusal::Kind::NotAPicture, QStringLiteral("Metafiles are not read here")});
     }
 
     if (e == QLatin1String(".tga")) {
@@ -335,7 +336,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         if (!nachInhalt(pfad, buf, decodinghelper::Reader::Tga))
             return false;
         if (angefragt)
-            return fehlschlag(QStringLiteral("A TGA picture is shown at its own size only"));
+            return fehlschlag({refusal::Kind::NotAPicture, QStringLiteral("A TGA picture is shown at its own size only")});
         return zeige(Ziel, std::move(buf), pfad);
     }
 
@@ -347,7 +348,7 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
         return zeige(Ziel, std::move(buf), pfad);
     }
 
-    return fehlschlag(refusal::notAPicture(QStringLiteral("No decoder for the ending ") + e));
+    return fehlschlag({refusal::Kind::NotAPicture, QStringLiteral("No decoder for the ending ") + e});
 }
 
 int bildDateiLesungen()
@@ -355,9 +356,14 @@ int bildDateiLesungen()
     return g_lesungen.load();
 }
 
-QString letzterLadefehler()
+std::optional<refusal::Refusal> letzteVerweigerung()
 {
     return g_ladefehler;
+}
+
+QString letzterLadefehler()
+{
+    return g_ladefehler ? g_ladefehler->text() : QString();
 }
 
 bool letzteBilddateiFehlte()
@@ -377,8 +383,8 @@ QString ladegrundNachKopf(const QString &Datei)
         return {};
     if (e == QLatin1String(".gif")) {
         CImageInfo info;
-        QString grund;
-        return info.ReadImageInfo(Datei, &grund) ? QString() : grund;
+        refusal::Refusal grund;
+        return info.ReadImageInfo(Datei, &grund) ? QString() : grund.text();
     }
     // Opened as the loader opens it, so that a file that cannot be is refused in the same words.
     const int fd = ::open(QFile::encodeName(Datei).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

@@ -29,7 +29,10 @@
 #include <QImage>
 #include <QString>
 
+#include "picture/refusal_reasons.h"
+
 #include <functional>
+#include <optional>
 
 class cDIBSection;
 
@@ -44,7 +47,7 @@ bool ladeBildInDib(cDIBSection &Dib, const QString &Datei);
 // As ladeBildInDib for work off the window thread: the path is taken as it stands (no repair)
 // and no hint is shown (a metafile name is read by what the file holds). fehler, when given,
 // receives the reason for a false. Safe to call from several threads at once.
-bool ladeBildFuerHintergrund(cDIBSection &Dib, const QString &Datei, QString *fehler = nullptr);
+bool ladeBildFuerHintergrund(cDIBSection &Dib, const QString &Datei, refusal::Refusal *fehler = nullptr);
 
 // Puts the picture of the file into Ziel (a picture box's picture). With Breite and Hoehe
 // both above 0 the picture is scaled to Breite x Hoehe without keeping its proportions; with
@@ -58,8 +61,10 @@ bool LadeBilddatei(QImage &Ziel, const QString &Datei, int Breite, int Hoehe, in
 int bildDateiLesungen();
 
 // Why the last LadePicture, ladeBildInDib or LadeBilddatei of this thread gave no picture
-// (a reader's reason, the probe's refusal, "File not found: ..."); empty after one that gave a
-// picture. The loaders themselves show no message.
+// (a reader's refusal, the probe's, a file not found); nothing after one that gave a picture.
+// The loaders themselves show no message.
+std::optional<refusal::Refusal> letzteVerweigerung();
+// Its words, as the user is shown them; empty after a load that gave a picture.
 QString letzterLadefehler();
 // Whether that load gave no picture because no file was found (the path mended as far as it
 // could be), rather than a file that is there being refused; false after one that gave a picture.

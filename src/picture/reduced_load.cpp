@@ -7,6 +7,8 @@
 #include "picture/picture_loading.h"
 #include "picture/refusal_reasons.h"
 
+#include <optional>
+
 namespace {
 
 // The size asked for a picture of `datei` x `datei`, or an empty size when the picture stays.
@@ -21,28 +23,31 @@ QSize reducedLoadTarget(const ReducedSizeChooser &groesse, QSize datei)
 } // namespace
 
 bool ladeBildVerkleinert(const QString &Datei, cDIBSection &Dib, const ReducedSizeChooser &groesse, QSize *quelle,
-                         QString *fehler)
+                         refusal::Refusal *fehler)
 {
     cDIBSection bild;
     QSize datei;
-    QString jpegFehler;
+    std::optional<refusal::Refusal> jpegFehler;
     bool ok = false;
     if (readsAsJpeg(Datei)) {
         const JpegScaleChooser waehle = [&groesse](QSize s) { return reducedLoadTarget(groesse, s); };
-        ok = decodeJpegFileScaled(Datei, bild, waehle, &datei, &jpegFehler);
+        refusal::Refusal gefunden;
+        ok = decodeJpegFileScaled(Datei, bild, waehle, &datei, &gefunden);
+        if (!ok)
+            jpegFehler = gefunden;
     }
     // A JPEG the decoder refused is not read again: the loader would give it the same decoder.
-    if (!ok && jpegRefusalIsFinal(jpegFehler)) {
+    if (!ok && jpegFehler && jpegRefusalIsFinal(*jpegFehler)) {
         if (fehler)
-            *fehler = jpegFehler;
+            *fehler = *jpegFehler;
         return false;
     }
     if (!ok) {
-        QString loaderFehler;
+        refusal::Refusal loaderFehler;
         ok = ladeBildFuerHintergrund(bild, Datei, &loaderFehler);
         if (!ok) {
             if (fehler)
-                *fehler = jpegFehler.isEmpty() ? loaderFehler : jpegFehler;
+                *fehler = jpegFehler ? *jpegFehler : loaderFehler;
             return false;
         }
         datei = QSize(bild.Width(), bild.Height());
@@ -52,7 +57,7 @@ bool ladeBildVerkleinert(const QString &Datei, cDIBSection &Dib, const ReducedSi
         cDIBSection klein;
         if (!flaechenResample(bild, klein, ziel.width(), ziel.height())) {
             if (fehler)
-                *fehler = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
+                *fehler = {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture")};
             return false;
         }
         bild.swap(klein);

@@ -2,6 +2,8 @@
 // Picture files read only to be shown or stored smaller: a JPEG reduced while it is decoded
 // (the codec's DCT scaling), then shrunk by area averaging to the exact size asked for.
 
+#include "picture/refusal_reasons.h"
+
 #include <QSize>
 #include <QString>
 
@@ -24,4 +26,4 @@ using ReducedSizeChooser = std::function<QSize(QSize fileSize)>;
 // and fehler (when given) receives the JPEG decoder's reason when there is one, else the
 // loader's. Safe to call from several threads at once.
 bool ladeBildVerkleinert(const QString &Datei, cDIBSection &Dib, const ReducedSizeChooser &groesse,
-                         QSize *quelle = nullptr, QString *fehler = nullptr);
+                         QSize *quelle = nullptr, refusal::Refusal *fehler = nullptr);

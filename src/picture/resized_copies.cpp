@@ -169,7 +169,9 @@ Zeichnung zeichneKopie(const QString &Quelle, qint32 Hoehe, qint32 Breite, const
         return Zeichnung::Fehlt;
 
     cDIBSection src;
-    QString jpegFehler;
+    // A JPEG the decoder refused is not read again (the loader would give it the same decoder); a
+    // name LoadJpeg does not try leaves it a file of no JPEG.
+    refusal::Refusal jpegFehler{refusal::Kind::NotAPicture, {}};
     // A copy of a size given draws its source once, mostly much smaller: the decoder hands back
     // that drawing alone where it can, not the whole picture.
     std::optional<Einzeichnung> einzeichnen;
@@ -178,11 +180,10 @@ Zeichnung zeichneKopie(const QString &Quelle, qint32 Hoehe, qint32 Breite, const
         return einzeichnen ? std::optional<NearestDraw>(einzeichnen->zeichnung) : std::nullopt;
     };
     bool gezeichnet = false;
-    // A JPEG the decoder refused is not read again: the loader would give it the same decoder.
     if (!(Breite != 0 && Hoehe != 0 ? LoadJpegDrawn(src, Quelle, waehle, gezeichnet, &jpegFehler)
                                      : LoadJpeg(src, Quelle, &jpegFehler))
         && (jpegRefusalIsFinal(jpegFehler) || !ladeBildInDib(src, Quelle))) {
-        Grund = jpegRefusalIsFinal(jpegFehler) ? jpegFehler : letzterLadefehler();
+        Grund = jpegRefusalIsFinal(jpegFehler) ? jpegFehler.text() : letzterLadefehler();
         return Zeichnung::Unlesbar;
     }
     if (gezeichnet && einzeichnen) {
@@ -319,9 +320,9 @@ bool schreibeGestreckteKopie(const QString &Quelle, const QString &Ziel, qint32 
 
     cDIBSection src;
     const QSize ziel = eigeneGroesse ? QSize() : QSize(Breite, Hoehe);
-    QString grund;
+    refusal::Refusal grund;
     if (!ladeBildVerkleinert(Quelle, src, [ziel](QSize) { return ziel; }, nullptr, &grund) || !src.isCreated())
-        return scheitern(grund.isEmpty() ? refusal::damaged(QString()) : grund);
+        return scheitern(grund.text());
 
     cDIBSection kopie;
     if (eigeneGroesse || (src.Width() == Breite && src.Height() == Hoehe)) {

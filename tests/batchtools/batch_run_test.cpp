@@ -114,9 +114,8 @@ const QString CR(QChar(13));
 QString ladegrund(const QString &pfad)
 {
     cDIBSection bild;
-    QString grund;
-    ladeBildFuerHintergrund(bild, pfad, &grund);
-    return grund;
+    refusal::Refusal grund;
+    return ladeBildFuerHintergrund(bild, pfad, &grund) ? QString() : grund.text();
 }
 
 class StapelLaufTest : public BaseFixture {
@@ -1467,8 +1466,8 @@ TEST_F(StapelLaufTest, ErgebnisDasSichNichtLesenLaesstErsetztNichts)
             return;
         }
         cDIBSection d, alpha;
-        QString fehler;
-        ASSERT_TRUE(ladeBildFuerHintergrund(d, temp, &fehler)) << qPrintable(fehler);
+        refusal::Refusal fehler;
+        ASSERT_TRUE(ladeBildFuerHintergrund(d, temp, &fehler)) << qPrintable(fehler.text());
         d.pixel(3, 2)[1] ^= 0x40;
         Beiwerk leer;
         QByteArray anders;

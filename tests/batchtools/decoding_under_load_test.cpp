@@ -143,11 +143,12 @@ TEST_F(DecodingUnderLoad, LegalPicturesAreNeverRefused)
         const QString pfad = testfiles::writeFile(ordner + alle[i].name, alle[i].bytes);
         if (i != gross) {
             kopien << testfiles::writeFile(stapelOrdner + alle[i].name, alle[i].bytes);
-            QString grund;
-            ASSERT_TRUE(ladeBildFuerHintergrund(bilder[i], pfad, &grund)) << qPrintable(alle[i].name + ": " + grund);
+            refusal::Refusal grund;
+            ASSERT_TRUE(ladeBildFuerHintergrund(bilder[i], pfad, &grund)) << qPrintable(alle[i].name + ": " + grund.text());
         }
         const ThumbnailBild t = baueThumbnail(pfad, 160, 120);
-        ASSERT_EQ(t.art, ThumbnailBild::Bild) << qPrintable(alle[i].name + ": " + t.ladefehler);
+        ASSERT_EQ(t.art, ThumbnailBild::Bild)
+            << qPrintable(alle[i].name + ": " + (t.ladefehler ? t.ladefehler->text() : QString()));
         daumen[i] = t.bild.copy();
     }
 
@@ -166,14 +167,15 @@ TEST_F(DecodingUnderLoad, LegalPicturesAreNeverRefused)
                 if (daumenBauer) {
                     const ThumbnailBild t = baueThumbnail(pfad, 160, 120);
                     if (t.art != ThumbnailBild::Bild)
-                        befunde.melde(QStringLiteral("Daumen %1: %2").arg(alle[i].name, t.ladefehler));
+                        befunde.melde(QStringLiteral("Daumen %1: %2")
+                                          .arg(alle[i].name, t.ladefehler ? t.ladefehler->text() : QString()));
                     else if (!picturetest::samePixels(t.bild, daumen[i]))
                         befunde.melde(QStringLiteral("Daumen %1: anderes Bild").arg(alle[i].name));
                 } else {
                     cDIBSection d;
-                    QString grund;
+                    refusal::Refusal grund;
                     if (!ladeBildFuerHintergrund(d, pfad, &grund))
-                        befunde.melde(QStringLiteral("Laden %1: %2").arg(alle[i].name, grund));
+                        befunde.melde(QStringLiteral("Laden %1: %2").arg(alle[i].name, grund.text()));
                     else if (!picturetest::samePixels(d, bilder[i]))
                         befunde.melde(QStringLiteral("Laden %1: anderes Bild").arg(alle[i].name));
                 }

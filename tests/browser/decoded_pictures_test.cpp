@@ -133,8 +133,9 @@ TEST_F(BildvorratTest, DamagedOrMissingFileGivesNoPictureAndAReason)
         const auto e = v.ergebnis(f);
         ASSERT_TRUE(e.has_value());
         // A truncated JPEG may still give the rows it holds; anything else gives nothing.
+        // Only the file that is not there is refused for the moment; the others for their bytes.
         if (e->bild.isNull())
-            EXPECT_FALSE(e->fehler.isEmpty()) << qPrintable(f);
+            EXPECT_EQ(refusal::ofTheMoment(e->fehler.kind), f == faelle[4]) << qPrintable(f) << qPrintable(e->fehler.text());
         else
             EXPECT_EQ(e->bild.size(), QSize(400, 300)) << qPrintable(f);
     }
@@ -265,7 +266,7 @@ TEST_P(BildvorratRefusal, AReasonOfTheMomentIsDecodedAgainWhenAskedAgain)
         auto e = v.ergebnis(a);
         ASSERT_TRUE(e.has_value());
         EXPECT_TRUE(e->bild.isNull());
-        EXPECT_TRUE(e->fehler.startsWith(refusal::sentence(art.art))) << qPrintable(e->fehler);
+        EXPECT_EQ(e->fehler.kind, art.art) << qPrintable(e->fehler.text());
 
         ausfall.setze(std::nullopt);
         v.bereite(a, box);

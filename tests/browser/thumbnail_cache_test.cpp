@@ -467,7 +467,8 @@ TEST_P(ThumbnailRefusal, OnlyAVerdictOnTheBytesIsWritten)
     dekodierfehler::Ausfall ausfall(art.art);
     const ThumbnailErgebnis e = erzeugeThumbNail(quelle, z, QSize(80, 60), wurzel);
     EXPECT_EQ(e.thumbnail.art, ThumbnailBild::Fehler);
-    EXPECT_TRUE(e.thumbnail.ladefehler.startsWith(refusal::sentence(art.art))) << qPrintable(e.thumbnail.ladefehler);
+    ASSERT_TRUE(e.thumbnail.ladefehler);
+    EXPECT_EQ(e.thumbnail.ladefehler->kind, art.art) << qPrintable(e.thumbnail.ladefehler->text());
     EXPECT_EQ(e.thumbnail.vomAugenblick, art.vomAugenblick);
     EXPECT_EQ(e.geschrieben, !art.vomAugenblick);
     ASSERT_TRUE(e.thumbnail.bild.isCreated());

@@ -543,7 +543,7 @@ TEST_F(ThumbnailErzeugerTest, TwelvePhotosWhoseDecodersFailedShowTheirPicturesAf
         ASSERT_TRUE(erzeuger.warteBisFertig(60000));
         EXPECT_EQ(fertig.dateien.size(), 12);
         for (const QString &d : dateien) {
-            EXPECT_TRUE(erzeuger.grundDesAugenblicks(d).startsWith(refusal::sentence(refusal::Kind::DecoderEnded)))
+            EXPECT_EQ(erzeuger.grundDesAugenblicks(d).value_or(refusal::Refusal{}).kind, refusal::Kind::DecoderEnded)
                 << qPrintable(d);
             EXPECT_FALSE(trailerGroesse(erzeuger, d).isValid()) << qPrintable(d);
         }
@@ -558,7 +558,7 @@ TEST_F(ThumbnailErzeugerTest, TwelvePhotosWhoseDecodersFailedShowTheirPicturesAf
     for (int i = 0; i < dateien.size(); ++i) {
         const QString &d = dateien.at(i);
         EXPECT_EQ(trailerGroesse(erzeuger, d), groesseVon(i)) << qPrintable(d);
-        EXPECT_TRUE(erzeuger.grundDesAugenblicks(d).isEmpty());
+        EXPECT_TRUE(!erzeuger.grundDesAugenblicks(d));
         cDIBSection bild;
         EXPECT_TRUE(erzeuger.ladeAktuelles(d, bild));
     }
@@ -606,9 +606,9 @@ TEST_P(ThumbnailRefusalService, AReasonOfTheMomentIsReadAgainWhenTheFolderIsOpen
     const QString pfad = erzeuger.quellPfad(d);
     const int gelesen = ausfall.gelesen(pfad);
     ASSERT_GT(gelesen, 0);
-    EXPECT_EQ(erzeuger.grundDesAugenblicks(d).isEmpty(), !art.vomAugenblick);
+    EXPECT_EQ(!erzeuger.grundDesAugenblicks(d), !art.vomAugenblick);
     if (art.vomAugenblick) {
-        EXPECT_TRUE(erzeuger.grundDesAugenblicks(d).startsWith(refusal::sentence(art.art)));
+        EXPECT_EQ(erzeuger.grundDesAugenblicks(d).value_or(refusal::Refusal{}).kind, art.art);
     }
 
     ausfall.setze(std::nullopt);
@@ -629,7 +629,7 @@ TEST_P(ThumbnailRefusalService, AReasonOfTheMomentIsReadAgainWhenTheFolderIsOpen
     ASSERT_TRUE(erzeuger.warteBisFertig(60000));
     EXPECT_EQ(ausfall.gelesen(pfad) > gelesen, art.vomAugenblick);
     EXPECT_EQ(trailerGroesse(erzeuger, d), art.vomAugenblick ? groesseVon(0) : QSize(0, 0));
-    EXPECT_TRUE(erzeuger.grundDesAugenblicks(d).isEmpty());
+    EXPECT_TRUE(!erzeuger.grundDesAugenblicks(d));
     if (art.vomAugenblick)
         return;
     // Until the file changes.
@@ -665,8 +665,9 @@ TEST_F(ThumbnailErzeugerTest, APermissionTakenAndGivenBackIsSeenByTheFolderWatch
     ASSERT_TRUE(QFile::setPermissions(pfad, QFileDevice::Permissions()));
     ASSERT_TRUE(warteAufSignal(erzeuger, &ThumbnailErzeuger::hintergrundFertig));
     ASSERT_EQ(fertig.dateien, QStringList{d});
-    EXPECT_TRUE(erzeuger.grundDesAugenblicks(d).startsWith(refusal::sentence(refusal::Kind::CannotOpen)))
-        << qPrintable(erzeuger.grundDesAugenblicks(d));
+    ASSERT_TRUE(erzeuger.grundDesAugenblicks(d));
+    EXPECT_EQ(erzeuger.grundDesAugenblicks(d)->kind, refusal::Kind::CannotOpen)
+        << qPrintable(erzeuger.grundDesAugenblicks(d)->text());
     EXPECT_EQ(testfiles::readFile(erzeuger.cacheDatei(d)), gut);
     cDIBSection bild;
     ASSERT_TRUE(erzeuger.ladeAktuelles(d, bild));
@@ -675,7 +676,7 @@ TEST_F(ThumbnailErzeugerTest, APermissionTakenAndGivenBackIsSeenByTheFolderWatch
     ASSERT_TRUE(QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     ASSERT_TRUE(warteAufSignal(erzeuger, &ThumbnailErzeuger::hintergrundFertig));
     ASSERT_EQ(fertig.dateien, (QStringList{d, d}));
-    EXPECT_TRUE(erzeuger.grundDesAugenblicks(d).isEmpty());
+    EXPECT_TRUE(!erzeuger.grundDesAugenblicks(d));
     EXPECT_EQ(trailerGroesse(erzeuger, d), groesseVon(1));
     EXPECT_TRUE(erzeuger.istAktuell(d));
 }

@@ -237,8 +237,8 @@ TEST(DecodingHelper, PicturesComeBackAsDecoded)
             decodinghelper::DecodingHereForTests inThisProcess;
             ASSERT_TRUE(decodeJpegFile(path, here));
         }
-        QString why;
-        ASSERT_TRUE(decodeJpegFile(path, there, &why)) << qPrintable(why);
+        refusal::Refusal why;
+        ASSERT_TRUE(decodeJpegFile(path, there, &why)) << qPrintable(why.text());
         EXPECT_TRUE(sameBuffers(here, there));
         // The window picture of a large one is made from the memory handed over.
         const QImage window = LadePicture(path);
@@ -262,8 +262,8 @@ TEST(DecodingHelper, ABlockKeepsASmallPicturesPagesAndPassesALargeOneInPieces)
         const QString path = testfiles::writeFile(helperDir() + QStringLiteral("block%1.jpg").arg(p.size.width()),
                                                   jpegOf(gradient(p.size.width(), p.size.height()), 75));
         cDIBSection d;
-        QString why;
-        ASSERT_TRUE(decodeJpegFile(path, d, &why)) << qPrintable(why);
+        refusal::Refusal why;
+        ASSERT_TRUE(decodeJpegFile(path, d, &why)) << qPrintable(why.text());
         ASSERT_EQ(decodinghelper::helpersRunning(), 1);
         const qint64 held = decodinghelper::idleBlocksHeld();
         if (p.kept)
@@ -375,11 +375,11 @@ TEST(DecodingHelper, AForkedProcessUsesHelpersOfItsOwn)
 TEST(DecodingHelper, WhatIsNoFileIsToldApart)
 {
     cDIBSection d;
-    QString why;
+    refusal::Refusal why;
     EXPECT_FALSE(decodeJpegFile(helperDir() + QStringLiteral("fehlt.jpg"), d, &why));
-    EXPECT_TRUE(why.startsWith(refusal::missing(QString()))) << qPrintable(why);
+    EXPECT_EQ(why.kind, refusal::Kind::Missing) << qPrintable(why.text());
     EXPECT_FALSE(decodeJpegFile(helperDir(), d, &why));
-    EXPECT_TRUE(why.startsWith(refusal::notAFile(QString()))) << qPrintable(why);
+    EXPECT_EQ(why.kind, refusal::Kind::NotAFile) << qPrintable(why.text());
 }
 
 // No size of its own holds a picture back: 12000 x 9000 (a phone camera's 108 megapixels) is read

@@ -77,9 +77,9 @@ struct Pidfd {
 bool decodes(const QString &path, QSize size)
 {
     cDIBSection d;
-    QString why;
+    refusal::Refusal why;
     const bool ok = decodeJpegFile(path, d, &why);
-    EXPECT_TRUE(ok) << qPrintable(why);
+    EXPECT_TRUE(ok) << qPrintable(why.text());
     return ok && QSize(d.Width(), d.Height()) == size;
 }
 
@@ -288,13 +288,13 @@ TEST(HelperLife, DISABLED_LoadsInItsMemoryGroup)
     ASSERT_FALSE(path.isEmpty());
     ASSERT_EQ(size.size(), 2);
     cDIBSection d;
-    QString why;
+    refusal::Refusal why;
     if (decodeJpegFile(path, d, &why)) {
         EXPECT_EQ(QSize(d.Width(), d.Height()), QSize(size[0].toInt(), size[1].toInt()));
         std::printf("geladen: %d x %d\n", d.Width(), d.Height());
     } else {
-        EXPECT_TRUE(why.startsWith(refusal::notEnoughMemory(QString()))) << qPrintable(why);
-        std::printf("abgelehnt: %s\n", qPrintable(why));
+        EXPECT_EQ(why.kind, refusal::Kind::NotEnoughMemory) << qPrintable(why.text());
+        std::printf("abgelehnt: %s\n", qPrintable(why.text()));
     }
 }
 

@@ -522,21 +522,21 @@ TEST_P(LargeFromSmallFile, IsRefusedOrDecodedAtTheCostOfItsPixels)
     loaded = cDIBSection();
 
     cDIBSection thumbnail;
-    QString why;
+    refusal::Refusal thumbnailWhy;
     // The browser's thumbnail: 160 pixels wide, the picture's proportions kept.
     const ReducedSizeChooser breite160 = [](QSize s) {
         return QSize(160, std::max(1, int(qint64(s.height()) * 160 / std::max(1, s.width()))));
     };
-    EXPECT_EQ(ladeBildVerkleinert(path, thumbnail, breite160, nullptr, &why), !refused);
+    EXPECT_EQ(ladeBildVerkleinert(path, thumbnail, breite160, nullptr, &thumbnailWhy), !refused);
     if (refused) {
-        EXPECT_TRUE(why.contains(reason)) << why.toStdString();
+        EXPECT_TRUE(thumbnailWhy.text().contains(reason)) << thumbnailWhy.text().toStdString();
     } else {
         EXPECT_EQ(thumbnail.Width(), 160);
         EXPECT_TRUE(onlyFirstColour(thumbnail));
     }
 
     QByteArray turned;
-    why.clear();
+    QString why;
     const pictureturn::Result r = pictureturn::turnPictureFile(bytes, path, true, turned, nullptr, &why);
     if (refused) {
         EXPECT_EQ(r, pictureturn::Result::Unreadable);
@@ -615,11 +615,12 @@ TEST(LargeFromSmallFile, JunkPagesBeforeTheGoodOneArePassedOverAsFarAsTheProbeLo
             loadercheck::expectRefusedByEveryLoader(stem, ".tif", bytes, junkReason);
         for (const char *ending : {".tif", ".png", ".jpg"}) {
             cDIBSection thumbnail;
-            QString why;
+            refusal::Refusal why;
             EXPECT_EQ(ladeBildVerkleinert(writeFile(stem + QLatin1String(ending), bytes), thumbnail, small, nullptr, &why),
                       shown)
-                << ending << ": " << why.toStdString();
-            EXPECT_TRUE(shown ? thumbnail.Width() == 32 : why.contains(junkReason)) << ending << ": " << why.toStdString();
+                << ending << ": " << why.text().toStdString();
+            EXPECT_TRUE(shown ? thumbnail.Width() == 32 : why.text().contains(junkReason))
+                << ending << ": " << why.text().toStdString();
         }
         cDIBSection rgb, alpha;
         QString why;
@@ -651,10 +652,10 @@ TEST(LargeFromSmallFile, AStripPastTheEndOfTheFileIsCutOnEveryPath)
         loadercheck::expectRefusedByEveryLoader(stem, ".tif", bytes, reason);
         for (const char *ending : {".tif", ".png", ".jpg"}) {
             cDIBSection thumbnail;
-            QString why;
+            refusal::Refusal why;
             EXPECT_FALSE(ladeBildVerkleinert(writeFile(stem + QLatin1String(ending), bytes), thumbnail, small, nullptr, &why))
                 << ending;
-            EXPECT_TRUE(why.contains(reason)) << ending << ": " << why.toStdString();
+            EXPECT_TRUE(why.text().contains(reason)) << ending << ": " << why.text().toStdString();
         }
         cDIBSection rgb, alpha;
         QString why;
@@ -732,10 +733,10 @@ TEST_P(DamagedStrip, IsRefusedWithTheCodecsReasonOnEveryPath)
         expectReason(letzterLadefehler());
 
         cDIBSection thumbnail;
-        QString why;
+        refusal::Refusal why;
         EXPECT_FALSE(ladeBildVerkleinert(path, thumbnail, [](QSize) { return QSize(16, 10); }, nullptr, &why));
         EXPECT_FALSE(thumbnail.isCreated());
-        expectReason(why);
+        expectReason(why.text());
     }
 
     cDIBSection rgb, alpha;
@@ -956,10 +957,10 @@ TEST_P(WarnedStrip, IsReadOnEveryPath)
     for (const char *ending : {".tif", ".png"}) {
         SCOPED_TRACE(ending);
         cDIBSection thumbnail;
-        why.clear();
+        refusal::Refusal reducedWhy;
         EXPECT_TRUE(ladeBildVerkleinert(writeFile(stem + QLatin1String(ending), c.bytes), thumbnail,
-                                        [](QSize) { return QSize(16, 10); }, nullptr, &why))
-            << why.toStdString();
+                                        [](QSize) { return QSize(16, 10); }, nullptr, &reducedWhy))
+            << reducedWhy.text().toStdString();
         EXPECT_EQ(thumbnail.Width(), 16);
     }
     cDIBSection rgb, alpha;

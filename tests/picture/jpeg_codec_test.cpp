@@ -3,6 +3,7 @@
 #include "common/jpeg_in_memory.h"
 #include "common/test_files.h"
 #include "picture/jpeg_codec.h"
+#include "picture/refusal_reasons.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -258,9 +259,12 @@ TEST(JpegCodec, ScaledDecodeRefusesLikeTheFullDecode)
     for (const QString &p : {gross, kurz, fehlt}) {
         cDIBSection d = smooth(4, 4);
         QSize quelle(-1, -1);
-        QString fehler;
+        refusal::Refusal fehler{refusal::Kind::NotAPicture, {}};
         EXPECT_FALSE(decodeJpegFileScaled(p, d, [](QSize) { return QSize(1, 1); }, &quelle, &fehler)) << qPrintable(p);
-        EXPECT_FALSE(fehler.isEmpty());
+        EXPECT_EQ(fehler.kind, p == gross ? refusal::Kind::TooLargeForItsBytes
+                               : p == kurz ? refusal::Kind::CutShort
+                                           : refusal::Kind::Missing)
+            << qPrintable(fehler.text());
         EXPECT_EQ(d.Width(), 4); // unchanged
         EXPECT_EQ(quelle, p == gross ? QSize(11000, 10000) : QSize(0, 0)) << qPrintable(p);
     }

@@ -107,12 +107,12 @@ TEST(JpegScans, MoreThanTheLimitAreRefusedOnEveryPath)
         EXPECT_EQ(loaded.isCreated(), !refused);
 
         cDIBSection reduced;
-        QString why;
-        expectRefusal(ladeBildVerkleinert(path, reduced, [](QSize) { return QSize(10, 6); }, nullptr, &why), why,
-                      "reduced load");
+        refusal::Refusal reducedWhy;
+        const bool reducedShown = ladeBildVerkleinert(path, reduced, [](QSize) { return QSize(10, 6); }, nullptr, &reducedWhy);
+        expectRefusal(reducedShown, reducedShown ? QString() : reducedWhy.text(), "reduced load");
 
         cDIBSection fromBytes;
-        why.clear();
+        QString why;
         expectRefusal(decodeJpegBytes(jpeg, fromBytes, &why), why, "bytes");
         JpegSamples samples;
         why.clear();

@@ -205,13 +205,14 @@ TEST_P(LibtiffPicture, IsShownOnEveryPath)
     }
     loadercheck::expectReadByEveryLoader(stem, ".tif", c.bytes, picture);
 
-    QString why;
+    refusal::Refusal reducedWhy;
     cDIBSection thumbnail;
     EXPECT_TRUE(ladeBildVerkleinert(loadercheck::writeFile(stem + QLatin1String(".tif"), c.bytes), thumbnail,
-                                    [](QSize) { return QSize(16, 10); }, nullptr, &why))
-        << why.toStdString();
+                                    [](QSize) { return QSize(16, 10); }, nullptr, &reducedWhy))
+        << reducedWhy.text().toStdString();
     EXPECT_EQ(thumbnail.Width(), 16);
 
+    QString why;
     cDIBSection rgb, alpha;
     ASSERT_TRUE(picturealpha::decodeWithAlpha(c.bytes, probePictureData(c.bytes), rgb, alpha, &why)) << why.toStdString();
     EXPECT_SAME_PICTURE(rgb, picture);

@@ -80,10 +80,11 @@ inline void expectRefusedByEveryLoader(const QString &stem, const char *ending, 
         EXPECT_TRUE(refusal::isWorded(letzterLadefehler())) << letzterLadefehler().toStdString();
         if (ownEnding) {
             EXPECT_EQ(letzterLadefehler(), given);
-            QString why;
+            refusal::Refusal why;
             cDIBSection reduced;
             EXPECT_FALSE(ladeBildVerkleinert(path, reduced, [](QSize) { return QSize(16, 10); }, nullptr, &why));
-            EXPECT_EQ(why, given);
+            EXPECT_EQ(why, letzteVerweigerung());
+            EXPECT_EQ(why.text(), given);
         }
     }
 }

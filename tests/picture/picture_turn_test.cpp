@@ -518,8 +518,7 @@ QImage programSees(const QByteArray &bytes)
 {
     const QString path = testfiles::writeFile(testenv::root() + QStringLiteral("gesehen.bin"), bytes);
     cDIBSection rgb, alpha;
-    QString why;
-    if (!ladeBildFuerHintergrund(rgb, path, &why))
+    if (!ladeBildFuerHintergrund(rgb, path))
         return {};
     const PictureProbe probe = probePictureData(bytes);
     if (probe.kind == PictureKind::Png || probe.kind == PictureKind::Tiff || probe.kind == PictureKind::Bmp) {

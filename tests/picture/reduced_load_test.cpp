@@ -105,14 +105,13 @@ TEST(ReducedLoad, UnreadableFileLeavesThePictureAndSaysWhy)
     const QString kaputt =
         testfiles::writeFile(reducedLoadDir() + QStringLiteral("kaputt.jpg"), QByteArray("\xFF\xD8\xFF\xE0 nothing", 12));
     cDIBSection d = pattern(7, 5);
-    QString fehler;
+    refusal::Refusal fehler;
     QSize quelle(1, 1);
     EXPECT_FALSE(ladeBildVerkleinert(kaputt, d, [](QSize) { return QSize(2, 2); }, &quelle, &fehler));
-    EXPECT_TRUE(refusal::isWorded(fehler)) << qPrintable(fehler);
-    EXPECT_TRUE(refusal::detailOf(fehler).startsWith(QLatin1String("[LoadJpeg]"))) << qPrintable(fehler);
+    EXPECT_TRUE(fehler.detail.startsWith(QLatin1String("[LoadJpeg]"))) << qPrintable(fehler.text());
     EXPECT_EQ(d.pictureTo(), pattern(7, 5).pictureTo());
     EXPECT_FALSE(ladeBildVerkleinert(reducedLoadDir() + QStringLiteral("fehlt.png"), d, {}, nullptr, &fehler));
-    EXPECT_FALSE(fehler.isEmpty());
+    EXPECT_EQ(fehler.kind, refusal::Kind::Missing) << qPrintable(fehler.text());
 }
 
 // A JPEG the decoder refuses as the JPEG it is (its data, or the decoding helper's time limit
@@ -129,11 +128,9 @@ TEST(ReducedLoad, AJpegRefusedIsNotDecodedAgain)
         SCOPED_TRACE(art.name);
         dekodierfehler::Ausfall ausfall(art.art);
         cDIBSection d;
-        QString fehler;
+        refusal::Refusal fehler;
         EXPECT_FALSE(ladeBildVerkleinert(jpeg, d, [](QSize) { return QSize(8, 6); }, nullptr, &fehler));
-        refusal::Refusal r;
-        ASSERT_TRUE(refusal::read(fehler, r)) << qPrintable(fehler);
-        EXPECT_EQ(r.kind, art.art);
+        EXPECT_EQ(fehler.kind, art.art) << qPrintable(fehler.text());
         // Judged by its bytes, or its decode ran out of time or ended the helper.
         const bool endgueltig = art.art == refusal::Kind::TookTooLong || art.art == refusal::Kind::DecoderEnded
                                 || (!art.vomAugenblick && art.art != refusal::Kind::NotAPicture);

@@ -269,24 +269,24 @@ TEST_P(RefusedFile, IsRefusedWithItsKindsSentenceOnEveryPath)
     EXPECT_FALSE(LadeBilddatei(box, path, 9, 7, 0));
     EXPECT_EQ(letzterLadefehler(), reason);
 
-    QString why;
-    cDIBSection background;
-    EXPECT_FALSE(ladeBildFuerHintergrund(background, path, &why));
-    EXPECT_EQ(why, reason);
+    refusal::Refusal background;
+    cDIBSection backgroundPicture;
+    EXPECT_FALSE(ladeBildFuerHintergrund(backgroundPicture, path, &background));
+    EXPECT_EQ(background.text(), reason);
 
     // The album's check of its pages, which decodes nothing.
     EXPECT_EQ(ladegrundNachKopf(path), h.byHeader ? reason : QString());
 
     // The browser's thumbnail and the picture dialog's preview.
-    why.clear();
+    refusal::Refusal reducedWhy;
     cDIBSection reduced;
-    EXPECT_FALSE(ladeBildVerkleinert(path, reduced, [](QSize) { return QSize(16, 10); }, nullptr, &why));
-    EXPECT_EQ(why, reason);
+    EXPECT_FALSE(ladeBildVerkleinert(path, reduced, [](QSize) { return QSize(16, 10); }, nullptr, &reducedWhy));
+    EXPECT_EQ(reducedWhy, background);
 
     if (h.bytePaths == BytePaths::NotTheirs)
         return;
     // The batch run's reader of pictures with alpha.
-    why.clear();
+    QString why;
     cDIBSection rgb, alpha;
     EXPECT_FALSE(picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha, &why));
     if (h.bytePaths == BytePaths::SameReason) {
@@ -369,15 +369,19 @@ TEST(RefusedPath, WhyAFileCannotBeReadIsToldOnEveryPath)
         expectKind(letzterLadefehler());
         EXPECT_FALSE(LadeBilddatei(box, c.path, 9, 7, 0));
         expectKind(letzterLadefehler());
-        QString why;
-        EXPECT_FALSE(ladeBildFuerHintergrund(dib, c.path, &why));
-        expectKind(why);
-        why.clear();
-        EXPECT_FALSE(ladeBildVerkleinert(c.path, dib, [](QSize) { return QSize(16, 10); }, nullptr, &why));
-        expectKind(why);
-        why.clear();
-        EXPECT_FALSE(decodeJpegFile(c.path, dib, &why));
-        expectKind(why);
+        for (const auto &load : {std::function<bool(refusal::Refusal *)>([&](refusal::Refusal *why) {
+                                     return ladeBildFuerHintergrund(dib, c.path, why);
+                                 }),
+                                 std::function<bool(refusal::Refusal *)>([&](refusal::Refusal *why) {
+                                     return ladeBildVerkleinert(c.path, dib, [](QSize) { return QSize(16, 10); }, nullptr, why);
+                                 }),
+                                 std::function<bool(refusal::Refusal *)>([&](refusal::Refusal *why) {
+                                     return decodeJpegFile(c.path, dib, why);
+                                 })}) {
+            refusal::Refusal why{refusal::Kind::Damaged, {}};
+            EXPECT_FALSE(load(&why));
+            EXPECT_EQ(why.kind, c.kind) << why.text().toStdString();
+        }
         expectKind(wordsOf(probePictureFile(c.path).refusal));
         // The judgement from the header alone leaves a path that names no file to its caller.
         if (c.kind == refusal::Kind::CannotOpen) {

@@ -167,7 +167,11 @@ bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta
             }
         }
     }
-    return ladeBildFuerHintergrund(P, pfad, &grund);
+    refusal::Refusal ladefehler;
+    if (ladeBildFuerHintergrund(P, pfad, &ladefehler))
+        return true;
+    grund = ladefehler.text();
+    return false;
 }
 
 // An alpha without a pixel below full cover is none.

@@ -4,6 +4,7 @@
 #include "picture/area_resample.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
+#include "picture/refusal_reasons.h"
 #include "picture/picture_loading.h"
 #include "platform/record_io.h"
 #include "platform/rounding.h"
@@ -131,8 +132,9 @@ Vorschaubild ladeVorschaubild(const QString &Datei)
     // Straight into the buffer that is reduced: a window picture of it beside would hold the
     // picture twice.
     cDIBSection dib;
-    QString jpegFehler;
-    // A JPEG the decoder refused is not read again: the loader would give it the same decoder.
+    // A JPEG the decoder refused is not read again (the loader would give it the same decoder); a
+    // name LoadJpeg does not try leaves it a file of no JPEG.
+    refusal::Refusal jpegFehler{refusal::Kind::NotAPicture, {}};
     if (!LoadJpeg(dib, Datei, &jpegFehler) && (jpegRefusalIsFinal(jpegFehler) || !ladeBildInDib(dib, Datei)))
         return r;
     r.OrigBreite = dib.Width();

@@ -114,7 +114,7 @@ void Bildvorrat::bereite(const QString &Pfad, QSize Box, QDeadlineTimer Frist)
         Platz p = std::move(*it);
         m_plaetze.erase(it);
         // A refusal of the moment is no verdict on the file: asked again, it is decoded again.
-        const bool vomAugenblick = p.fertig && p.ergebnis.bild.isNull() && refusal::ofTheMoment(p.ergebnis.fehler);
+        const bool vomAugenblick = p.fertig && p.ergebnis.bild.isNull() && refusal::ofTheMoment(p.ergebnis.fehler.kind);
         if (p.groesse == groesse && p.geaendert == geaendert && p.box == Box && !vomAugenblick) {
             p.frist = Frist;
             m_plaetze.push_back(std::move(p));
@@ -145,16 +145,14 @@ void Bildvorrat::bereite(const QString &Pfad, QSize Box, QDeadlineTimer Frist)
         bool ok = false;
         if (!Box.isEmpty() && readsAsJpeg(Pfad)) {
             const JpegScaleChooser waehle = [Box](QSize s) { return fuellendeGroesse(s, Box); };
-            ok = decodeJpegFileScaled(Pfad, dib, waehle, nullptr, &e.fehler);
+            ok = decodeJpegFileScaled(Pfad, dib, waehle);
         }
-        if (!ok) {
-            e.fehler.clear();
+        if (!ok)
             ok = ladeBildFuerHintergrund(dib, Pfad, &e.fehler);
-        }
         if (ok)
             e.bild = dib.takePicture();
-        if (e.bild.isNull() && e.fehler.isEmpty())
-            e.fehler = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
+        if (ok && e.bild.isNull())
+            e.fehler = {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture")};
         // The keeper waits for its workers before it goes, so `this` outlives the call.
         QMetaObject::invokeMethod(this, [this, nummer, e = std::move(e)]() mutable { nimm(nummer, std::move(e)); },
                                   Qt::QueuedConnection);

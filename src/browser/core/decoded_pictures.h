@@ -21,6 +21,8 @@
 // given back (freigegeben()), and with it the memory that held it. Smaller pictures (a photo
 // decoded reduced to the screen) stay for the next opening.
 
+#include "picture/refusal_reasons.h"
+
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QImage>
@@ -46,7 +48,7 @@ public:
 
     struct Ergebnis {
         QImage bild;     // null when the file gave no picture
-        QString fehler;  // the loader's reason when it gave none
+        refusal::Refusal fehler; // the loader's refusal when it gave none
     };
 
     explicit Bildvorrat(QObject *parent = nullptr);

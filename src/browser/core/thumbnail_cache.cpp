@@ -346,18 +346,19 @@ ThumbnailBild baueThumbnail(const QString &Quelle, int TW, int TH)
     }
     cDIBSection quelle;
     QSize groesse;
+    refusal::Refusal fehler;
     const bool ok = ladeBildVerkleinert(
         Quelle, quelle, [TW, TH](QSize s) { return thumbMindestQuelle(s.width(), s.height(), TW, TH); }, &groesse,
-        &t.ladefehler);
+        &fehler);
     if (!ok) {
         t.art = istMedienDatei(Quelle) ? ThumbnailBild::Medien : ThumbnailBild::Fehler;
-        t.vomAugenblick = refusal::ofTheMoment(t.ladefehler);
+        t.ladefehler = fehler;
+        t.vomAugenblick = refusal::ofTheMoment(fehler.kind);
         // A stand-in tells nothing of its source's size: its trailer holds 0 x 0.
         t.bild = platzhalterThumbnail(t.art == ThumbnailBild::Medien, TW, TH);
         return t;
     }
     t.art = ThumbnailBild::Bild;
-    t.ladefehler.clear();
     t.quelleBreite = groesse.width();
     t.quelleHoehe = groesse.height();
     t.bild = zeichneThumbnail(std::move(quelle), groesse.width(), groesse.height(), TW, TH);
@@ -384,7 +385,8 @@ bool schreibeThumbnail(const ThumbnailBild &t, const QString &Ziel, const QStrin
         return scheitern(QStringLiteral("No thumbnail to write"));
     // A refusal of the moment is no verdict on the file: the file is read again next time.
     if (t.vomAugenblick)
-        return scheitern(QStringLiteral("The source was refused for a reason of the moment: ") + t.ladefehler);
+        return scheitern(QStringLiteral("The source was refused for a reason of the moment: ")
+                         + (t.ladefehler ? t.ladefehler->text() : QString()));
     SafeSaveFile f(Ziel);
     // A cache file can be made again: no waiting for the disk.
     f.setDurable(false);
@@ -409,9 +411,9 @@ ThumbnailErgebnis erzeugeThumbNail(const QString &Quelle, const QString &Ziel, Q
 {
     ThumbnailErgebnis e;
     e.thumbnail = baueThumbnail(Quelle, groesse.width(), groesse.height());
-    if (!e.thumbnail.ladefehler.isEmpty())
+    if (e.thumbnail.ladefehler)
         e.protokoll << QStringLiteral("FrmBildviewer - erzeugeThumbNail --> Fehler beim laden: ") + Quelle +
-                           QStringLiteral("  ") + e.thumbnail.ladefehler;
+                           QStringLiteral("  ") + e.thumbnail.ladefehler->text();
     QString zeitFehler;
     e.geschrieben = schreibeThumbnail(e.thumbnail, Ziel, wurzel, nullptr, &zeitFehler);
     if (!zeitFehler.isEmpty())

@@ -20,6 +20,7 @@
 // Everything here runs on any thread: the builder and the writer take buffers of their own.
 
 #include "picture/dib_section.h"
+#include "picture/refusal_reasons.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -27,6 +28,7 @@
 #include <QStringList>
 
 #include <ctime>
+#include <optional>
 
 // The thumbnail size of a size mode: 80 x 60 in mode 1, 382 x 258 in mode 2.
 QSize thumbGroesse(int GroessenModus);
@@ -104,9 +106,10 @@ struct ThumbnailBild {
     int quelleBreite = 0;  // the size written into the trailer: the picture's, 0 x 0 for a stand-in
     int quelleHoehe = 0;
     Art art = Fehler;
-    QString ladefehler;    // why no decoder read the source (Medien, Fehler)
-    // A stand-in for a refusal of the moment (refusal::ofTheMoment): no verdict on the file,
-    // never written to the cache.
+    // Why no decoder read the source (Medien, Fehler); nothing for a picture.
+    std::optional<refusal::Refusal> ladefehler;
+    // A stand-in for a refusal of a kind of the moment (refusal::ofTheMoment): no verdict on the
+    // file, never written to the cache.
     bool vomAugenblick = false;
     // The source's times, read before it was decoded.
     bool zeitenBekannt = false;

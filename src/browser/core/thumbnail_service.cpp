@@ -73,7 +73,7 @@ struct ThumbnailErzeuger::Ergebnis {
     bool gebaut = false;
     Dateistand stand{}; // the source as it was before the build read it
     QImage bild;
-    QString augenblick; // the reason of a refusal of the moment, "" for any other build
+    std::optional<refusal::Refusal> augenblick; // a refusal of the moment; nothing for any other build
     bool medien = false; // the stand-in built is the media symbol
     QStringList protokoll;
 };
@@ -224,10 +224,12 @@ bool ThumbnailErzeuger::ladeAktuelles(const QString &Datei, cDIBSection &Dib) co
     return true;
 }
 
-QString ThumbnailErzeuger::grundDesAugenblicks(const QString &Datei) const
+std::optional<refusal::Refusal> ThumbnailErzeuger::grundDesAugenblicks(const QString &Datei) const
 {
     const Augenblick *a = augenblick(Datei);
-    return a ? a->grund : QString();
+    if (!a)
+        return std::nullopt;
+    return a->grund;
 }
 
 ThumbnailErzeuger::Auftrag ThumbnailErzeuger::neuerAuftrag(const QString &Datei, int generation) const
@@ -471,8 +473,8 @@ void ThumbnailErzeuger::nimmErgebnis(const Ergebnis &e)
         const bool veraltet = e.gebaut && jetzt != Dateistand{} && jetzt != e.stand;
         if (e.gebaut && !veraltet) {
             m_nachbestellt.remove(e.datei);
-            if (!e.augenblick.isEmpty() && e.stand != Dateistand{})
-                m_augenblick.insert(e.datei, Augenblick{e.stand, e.medien, e.augenblick});
+            if (e.augenblick && e.stand != Dateistand{})
+                m_augenblick.insert(e.datei, Augenblick{e.stand, e.medien, *e.augenblick});
             else
                 m_augenblick.remove(e.datei);
             emit thumbnailFertig(e.datei, e.bild);

@@ -86,9 +86,9 @@ public:
     bool istAktuell(const QString &Datei) const;
     // The current thumbnail of the file (LadeBild's first step); false when it is to be made.
     bool ladeAktuelles(const QString &Datei, cDIBSection &Dib) const;
-    // The reason of the moment the file's last build was refused with, while its stand-in is kept
-    // as current; "" otherwise.
-    QString grundDesAugenblicks(const QString &Datei) const;
+    // The refusal of the moment the file's last build was refused with, while its stand-in is
+    // kept as current; nothing otherwise.
+    std::optional<refusal::Refusal> grundDesAugenblicks(const QString &Datei) const;
 
     // Orders the thumbnail of the file, ahead of the walk. An order for a file already waiting
     // or being built is not repeated: the build running hands on its picture, or, when it built
@@ -177,7 +177,7 @@ private:
     struct Augenblick {
         Dateistand stand{}; // the file as it was read
         bool medien = false; // its stand-in is the media symbol, not the error picture
-        QString grund;
+        refusal::Refusal grund;
     };
     QHash<QString, Augenblick> m_augenblick;
     // The kept refusal of the file when the file is still as it was read; null otherwise.

@@ -176,30 +176,29 @@ ImportTeil importiere(const QString &P, const QString &V, const QString &K, Pano
         return t;
     };
     cDIBSection bild;
-    QString grund;
     // A JPEG is decoded whole, as any other picture: its preview is made from the whole picture
     // whether or not the store keeps it, so that the preview never depends on the memory there
     // is; where the store has room, the full-size drawing takes the picture from there instead of
     // decoding the work copy again.
     const Dateistand vorher = dateistand(P);
-    const bool jpeg = jpegName(P) && decodeJpegFile(P, bild, &grund);
-    if (!jpeg && jpegRefusalIsFinal(grund)) {
+    refusal::Refusal jpegGrund;
+    const bool jpegVersucht = jpegName(P);
+    const bool jpeg = jpegVersucht && decodeJpegFile(P, bild, &jpegGrund);
+    if (!jpeg && jpegVersucht && jpegRefusalIsFinal(jpegGrund)) {
         // Refused as the JPEG it is: the loader would give it the same decoder again.
-        t.protokoll = P + QLatin1Char(' ') + grund;
+        t.protokoll = P + QLatin1Char(' ') + jpegGrund.text();
         t.unlesbar = true;
-        t.grund = grund;
+        t.grund = jpegGrund.text();
         return t;
     }
     if (!jpeg) {
-        if (jpegName(P))
-            t.protokoll = P + QLatin1Char(' ') + grund;
-        QString ladefehler;
+        if (jpegVersucht)
+            t.protokoll = P + QLatin1Char(' ') + jpegGrund.text();
+        // The loader's reason: it reads the file by what it holds, whatever its name says.
+        refusal::Refusal ladefehler = jpegVersucht ? jpegGrund : refusal::Refusal{};
         if (!ladeBildFuerHintergrund(bild, P, &ladefehler) || !bild.isCreated()) {
             t.unlesbar = true;
-            // The loader's reason: it reads the file by what it holds, whatever its name says.
-            t.grund = (!ladefehler.isEmpty() ? ladefehler : grund);
-            if (t.grund.isEmpty())
-                t.grund = refusal::damaged(QString());
+            t.grund = ladefehler.text();
             return t;
         }
     }

@@ -34,18 +34,17 @@ T *element(int Seite, qint32 Element, DynArray<T> SeiteTyp::*Feld)
     return &(Seitendaten[Seite].*Feld)[Element];
 }
 
-// Why the element's file Datei gave no picture, asked right after pictureForElement: "" when no
-// file was found (the path mended as far as it could be), else the loader's reason. The loader
+// Why the element's file Datei gave no picture, asked right after pictureForElement: nothing when
+// no file was found (the path mended as far as it could be), else the loader's refusal. The loader
 // read that file last, unless a frame tiled its texture after it; then the file is asked again.
-QString ladegrundDesBildes(const QString &Datei, const QString &Rahmenstring)
+std::optional<refusal::Refusal> ladegrundDesBildes(const QString &Datei, const QString &Rahmenstring)
 {
     const FrameFields rahmen = parseFrameString(Rahmenstring);
     if (rahmen.Rahmen && !rahmen.Textur.isEmpty())
         pictureCache().picture(Datei);
     if (letzteBilddateiFehlte())
-        return {};
-    const QString grund = letzterLadefehler();
-    return grund.isEmpty() ? refusal::damaged(QString()) : grund;
+        return std::nullopt;
+    return letzteVerweigerung().value_or(refusal::Refusal{});
 }
 
 } // namespace
@@ -77,14 +76,14 @@ void gibBild(Seitenansicht &w, qint32 Element, BildTyp &b, Bildelement &c)
         TeilePfad(datei, ordner, name);
         if (name.isEmpty())
             name = datei;
-        const QString grund = ladegrundDesBildes(datei, b.Rahmenstring());
-        if (grund.isEmpty()) {
+        const std::optional<refusal::Refusal> grund = ladegrundDesBildes(datei, b.Rahmenstring());
+        if (!grund) {
             c.SetzeFehlendeDatei(name);
             w.bildfehler().vergiss(Element);
         } else {
-            c.SetzeUnlesbareDatei(name, grund);
-            w.bildfehler().notiere(Element, datei, grund, stand);
-            UnlesbareBilderBeimOeffnen::notiere(datei, grund);
+            c.SetzeUnlesbareDatei(name, grund->text());
+            w.bildfehler().notiere(Element, datei, *grund, stand);
+            UnlesbareBilderBeimOeffnen::notiere(datei, grund->text());
         }
     } else {
         c.SetzeFehlendeDatei(QString());

@@ -1,7 +1,5 @@
 #include "pagewindow/picture_failure_watch.h"
 
-#include "picture/refusal_reasons.h"
-
 #include <QFileInfo>
 #include <QSet>
 
@@ -13,9 +11,10 @@ Bildfehlerwache::Bildfehlerwache(QObject *parent) : QObject(parent)
     connect(&m_pause, &QTimer::timeout, this, &Bildfehlerwache::ordnerGeaendert);
 }
 
-void Bildfehlerwache::notiere(qint32 Element, const QString &Datei, const QString &Grund, const Dateistand &Stand)
+void Bildfehlerwache::notiere(qint32 Element, const QString &Datei, const refusal::Refusal &Grund,
+                              const Dateistand &Stand)
 {
-    m_eintraege.insert(Element, Eintrag{Datei, refusal::ofTheMoment(Grund), false, Stand});
+    m_eintraege.insert(Element, Eintrag{Datei, refusal::ofTheMoment(Grund.kind), false, Stand});
     beobachteOrdner();
 }
 

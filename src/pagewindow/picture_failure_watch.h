@@ -12,6 +12,7 @@
 // The watch only tells which elements to read again; the window reads them
 // (element_presentation.h).
 
+#include "picture/refusal_reasons.h"
 #include "platform/file_state.h"
 #include "platform/folder_write_watch.h"
 
@@ -30,9 +31,9 @@ class Bildfehlerwache : public QObject {
 public:
     explicit Bildfehlerwache(QObject *parent = nullptr);
 
-    // Element shows no picture of the file Datei, refused for the reason Grund; Stand is the
-    // file as it was before it was read (file_state.h). Replaces what was noted of the element.
-    void notiere(qint32 Element, const QString &Datei, const QString &Grund, const Dateistand &Stand);
+    // Element shows no picture of the file Datei, refused with Grund; Stand is the file as it was
+    // before it was read (file_state.h). Replaces what was noted of the element.
+    void notiere(qint32 Element, const QString &Datei, const refusal::Refusal &Grund, const Dateistand &Stand);
     // Element shows its file's picture, or no longer shows a file.
     void vergiss(qint32 Element);
     void vergissAlle();

@@ -48,13 +48,13 @@ bool decodeJpegFileDrawn(const QString &Datei, cDIBSection &Dib, const NearestDr
 }
 
 bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
-                           QString *fehler)
+                           refusal::Refusal *fehler)
 {
     if (!decodinghelper::usesHelpers()) {
         refusal::Refusal found;
         const bool ok = decodeJpegBytesHere(bytes, Dib, waehle, quelle, &found);
         if (!ok && fehler)
-            *fehler = found.text();
+            *fehler = found;
         return ok;
     }
     if (quelle)
@@ -68,7 +68,7 @@ bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const Jpeg
     if (quelle)
         *quelle = outcome.declared;
     if (!ok && fehler)
-        *fehler = outcome.reason.text();
+        *fehler = outcome.reason;
     return ok;
 }
 
@@ -99,13 +99,13 @@ Result transformPictureFile(const QByteArray &bytes, const QString &name, pixelt
 namespace picturealpha {
 
 bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSection &rgb, cDIBSection &alpha,
-                     QString *fehler)
+                     refusal::Refusal *fehler)
 {
     if (!decodinghelper::usesHelpers()) {
         refusal::Refusal found;
         const bool ok = decodeWithAlphaHere(bytes, probe, rgb, alpha, &found);
-        if (fehler)
-            *fehler = ok ? QString() : found.text();
+        if (!ok && fehler)
+            *fehler = found;
         return ok;
     }
     // Read in a decoding helper, which probes the bytes itself.
@@ -115,8 +115,8 @@ bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSec
     outcome.picture = &rgb;
     outcome.alpha = &alpha;
     const bool ok = decodinghelper::decodeBytes(bytes, job, outcome);
-    if (fehler)
-        *fehler = ok ? QString() : outcome.reason.text();
+    if (!ok && fehler)
+        *fehler = outcome.reason;
     return ok;
 }
 

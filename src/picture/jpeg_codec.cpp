@@ -736,7 +736,11 @@ bool decodeJpegBytesHere(const QByteArray &bytes, cDIBSection &Dib, const JpegSc
 
 bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler)
 {
-    return decodeJpegBytesScaled(bytes, Dib, {}, nullptr, fehler);
+    refusal::Refusal found;
+    const bool ok = decodeJpegBytesScaled(bytes, Dib, {}, nullptr, &found);
+    if (!ok && fehler)
+        *fehler = found.text();
+    return ok;
 }
 
 bool LoadJpeg(cDIBSection &Dib, const QString &Datei, refusal::Refusal *fehler)

@@ -91,7 +91,7 @@ bool decodeJpegDescriptor(int fd, cDIBSection &Dib, const JpegScaleChooser &waeh
 // The same for a JPEG file held in memory; quelle, when given, receives the size its header
 // declares (0 x 0 when no header was read).
 bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const JpegScaleChooser &waehle,
-                           QSize *quelle = nullptr, QString *fehler = nullptr);
+                           QSize *quelle = nullptr, refusal::Refusal *fehler = nullptr);
 
 // The same in the process where it is called (a decoding helper's side of decodeJpegBytesScaled,
 // which runs where decodes run).

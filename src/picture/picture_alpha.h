@@ -20,9 +20,10 @@ namespace picturealpha {
 // one (chooseDecoder's withAlpha: PNG, TIFF (the page it shows, tiffreader::shownPage), BMP).
 // `alpha` is left empty for a picture without transparency; the other kinds are not decoded here
 // (false). The colours are as the file stores them (multiplied by the alpha in a TIFF of
-// associated alpha). False, both unchanged, when the file cannot be decoded.
+// associated alpha). False, both unchanged, when the file cannot be decoded, and fehler (when
+// given) says why.
 bool decodeWithAlpha(const QByteArray &bytes, const PictureProbe &probe, cDIBSection &rgb, cDIBSection &alpha,
-                     QString *fehler = nullptr);
+                     refusal::Refusal *fehler = nullptr);
 // The same in the process where it is called (a decoding helper's side of decodeWithAlpha, which
 // runs where decodes run).
 bool decodeWithAlphaHere(const QByteArray &bytes, const PictureProbe &probe, cDIBSection &rgb, cDIBSection &alpha,

@@ -313,8 +313,8 @@ TEST(DecodingHelper, BytesWithAlphaComeBackWithIt)
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(img.save(&buffer, "PNG"));
     cDIBSection rgb, alpha;
-    QString why;
-    ASSERT_TRUE(picturealpha::decodeWithAlpha(png, probePictureData(png), rgb, alpha, &why)) << qPrintable(why);
+    refusal::Refusal why;
+    ASSERT_TRUE(picturealpha::decodeWithAlpha(png, probePictureData(png), rgb, alpha, &why)) << qPrintable(why.text());
     ASSERT_TRUE(alpha.isCreated());
     EXPECT_EQ(px(alpha, 10, 5), grey(45));
     EXPECT_EQ(px(rgb, 10, 5), (Bgr{77, 40, 60}));
@@ -337,8 +337,8 @@ TEST(DecodingHelper, ALargePictureWithItsAlphaComesBackWhole)
     writer.setCompression(1);
     ASSERT_TRUE(writer.write(img));
     cDIBSection rgb, alpha, rgbHere, alphaHere;
-    QString why;
-    ASSERT_TRUE(picturealpha::decodeWithAlpha(png, probePictureData(png), rgb, alpha, &why)) << qPrintable(why);
+    refusal::Refusal why;
+    ASSERT_TRUE(picturealpha::decodeWithAlpha(png, probePictureData(png), rgb, alpha, &why)) << qPrintable(why.text());
     {
         decodinghelper::DecodingHereForTests inThisProcess;
         ASSERT_TRUE(picturealpha::decodeWithAlpha(png, probePictureData(png), rgbHere, alphaHere, &why));

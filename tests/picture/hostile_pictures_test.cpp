@@ -550,9 +550,9 @@ TEST_P(LargeFromSmallFile, IsRefusedOrDecodedAtTheCostOfItsPixels)
         ASSERT_EQ(r, pictureturn::Result::Turned) << why.toStdString();
         // The turned file, read by what it holds.
         cDIBSection turnedPicture, alpha;
-        QString fehler;
+        refusal::Refusal fehler;
         ASSERT_TRUE(picturealpha::decodeWithAlpha(turned, probePictureData(turned), turnedPicture, alpha, &fehler))
-            << fehler.toStdString();
+            << fehler.text().toStdString();
         EXPECT_EQ(turnedPicture.Width(), c.height);
         EXPECT_EQ(turnedPicture.Height(), c.width);
         EXPECT_TRUE(onlyFirstColour(turnedPicture));
@@ -623,12 +623,12 @@ TEST(LargeFromSmallFile, JunkPagesBeforeTheGoodOneArePassedOverAsFarAsTheProbeLo
                 << ending << ": " << why.text().toStdString();
         }
         cDIBSection rgb, alpha;
-        QString why;
-        EXPECT_EQ(picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha, &why), shown)
-            << why.toStdString();
-        EXPECT_TRUE(shown ? rgb.Width() == 320 : why.contains(junkReason)) << why.toStdString();
+        refusal::Refusal alphaWhy;
+        EXPECT_EQ(picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha, &alphaWhy), shown)
+            << alphaWhy.text().toStdString();
+        EXPECT_TRUE(shown ? rgb.Width() == 320 : alphaWhy.text().contains(junkReason)) << alphaWhy.text().toStdString();
         QByteArray turned;
-        why.clear();
+        QString why;
         EXPECT_EQ(pictureturn::turnPictureFile(bytes, stem + QLatin1String(".tif"), true, turned, nullptr, &why),
                   shown ? pictureturn::Result::SeveralPictures : pictureturn::Result::Unreadable);
         EXPECT_EQ(why, shown ? QString() : junkReason);
@@ -658,11 +658,11 @@ TEST(LargeFromSmallFile, AStripPastTheEndOfTheFileIsCutOnEveryPath)
             EXPECT_TRUE(why.text().contains(reason)) << ending << ": " << why.text().toStdString();
         }
         cDIBSection rgb, alpha;
-        QString why;
-        EXPECT_FALSE(picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha, &why));
-        EXPECT_TRUE(why.contains(reason)) << why.toStdString();
+        refusal::Refusal alphaWhy;
+        EXPECT_FALSE(picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha, &alphaWhy));
+        EXPECT_TRUE(alphaWhy.text().contains(reason)) << alphaWhy.text().toStdString();
         QByteArray turned;
-        why.clear();
+        QString why;
         EXPECT_EQ(pictureturn::turnPictureFile(bytes, stem + QLatin1String(".tif"), true, turned, nullptr, &why),
                   pictureturn::Result::Unreadable);
         EXPECT_EQ(why, reason);
@@ -740,10 +740,10 @@ TEST_P(DamagedStrip, IsRefusedWithTheCodecsReasonOnEveryPath)
     }
 
     cDIBSection rgb, alpha;
-    QString why;
+    refusal::Refusal why;
     EXPECT_FALSE(picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha, &why));
     EXPECT_FALSE(rgb.isCreated());
-    expectReason(why);
+    expectReason(why.text());
 }
 
 // Every case costs a helper on each path (a helper that refused a file serves no other): the
@@ -964,9 +964,9 @@ TEST_P(WarnedStrip, IsReadOnEveryPath)
         EXPECT_EQ(thumbnail.Width(), 16);
     }
     cDIBSection rgb, alpha;
-    why.clear();
-    EXPECT_TRUE(picturealpha::decodeWithAlpha(c.bytes, probePictureData(c.bytes), rgb, alpha, &why))
-        << why.toStdString();
+    refusal::Refusal alphaWhy;
+    EXPECT_TRUE(picturealpha::decodeWithAlpha(c.bytes, probePictureData(c.bytes), rgb, alpha, &alphaWhy))
+        << alphaWhy.text().toStdString();
     EXPECT_SAME_PICTURE(rgb, picture);
 }
 

@@ -178,9 +178,9 @@ TEST_P(LibtiffPicture, IsShownOnEveryPath)
     switch (c.expect) {
     case Expect::Twin:
     case Expect::TwinNear: {
-        QString why;
+        refusal::Refusal why;
         ASSERT_TRUE(picturealpha::decodeWithAlpha(c.twin, probePictureData(c.twin), twin, twinAlpha, &why))
-            << why.toStdString();
+            << why.text().toStdString();
         if (c.expect == Expect::Twin) {
             EXPECT_SAME_PICTURE(picture, twin);
         } else {
@@ -212,9 +212,10 @@ TEST_P(LibtiffPicture, IsShownOnEveryPath)
         << reducedWhy.text().toStdString();
     EXPECT_EQ(thumbnail.Width(), 16);
 
-    QString why;
+    refusal::Refusal alphaWhy;
     cDIBSection rgb, alpha;
-    ASSERT_TRUE(picturealpha::decodeWithAlpha(c.bytes, probePictureData(c.bytes), rgb, alpha, &why)) << why.toStdString();
+    ASSERT_TRUE(picturealpha::decodeWithAlpha(c.bytes, probePictureData(c.bytes), rgb, alpha, &alphaWhy))
+        << alphaWhy.text().toStdString();
     EXPECT_SAME_PICTURE(rgb, picture);
     // The alpha as the twin's, the colours beside it as stored.
     EXPECT_EQ(alpha.isCreated(), twinAlpha.isCreated());
@@ -223,7 +224,7 @@ TEST_P(LibtiffPicture, IsShownOnEveryPath)
     }
 
     QByteArray turned;
-    why.clear();
+    QString why;
     ASSERT_EQ(pictureturn::turnPictureFile(c.bytes, stem + QLatin1String(".tif"), true, turned, nullptr, &why), c.turned)
         << why.toStdString();
     if (c.turned != pictureturn::Result::Turned) {
@@ -300,11 +301,9 @@ TEST(LibtiffPictureRefused, TellsWhatItFound)
         loadercheck::expectRefusedByEveryLoader(QString::fromLatin1(c.name), ".tif", c.bytes,
                                                 QString::fromLatin1(c.says), c.kind);
         cDIBSection rgb, alpha;
-        QString why;
+        refusal::Refusal why;
         EXPECT_FALSE(picturealpha::decodeWithAlpha(c.bytes, probePictureData(c.bytes), rgb, alpha, &why));
-        refusal::Refusal found;
-        ASSERT_TRUE(refusal::read(why, found)) << why.toStdString();
-        EXPECT_EQ(int(found.kind), int(c.kind)) << why.toStdString();
+        EXPECT_EQ(int(why.kind), int(c.kind)) << why.text().toStdString();
     }
 }
 

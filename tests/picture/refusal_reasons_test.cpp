@@ -286,15 +286,15 @@ TEST_P(RefusedFile, IsRefusedWithItsKindsSentenceOnEveryPath)
     if (h.bytePaths == BytePaths::NotTheirs)
         return;
     // The batch run's reader of pictures with alpha.
-    QString why;
+    refusal::Refusal alphaWhy;
     cDIBSection rgb, alpha;
-    EXPECT_FALSE(picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha, &why));
+    EXPECT_FALSE(picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha, &alphaWhy));
     if (h.bytePaths == BytePaths::SameReason) {
-        EXPECT_EQ(why, reason);
+        EXPECT_EQ(alphaWhy, background);
     }
 
     // The browser's turn.
-    why.clear();
+    QString why;
     QByteArray turned;
     EXPECT_EQ(pictureturn::turnPictureFile(bytes, path, true, turned, nullptr, &why), pictureturn::Result::Unreadable);
     if (h.bytePaths == BytePaths::SameReason) {

@@ -150,11 +150,12 @@ bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta
         const PictureProbe probe = probePictureData(bytes);
         const DecoderChoice wahl = chooseDecoder(probe, pfad);
         if (wahl.decoder == PictureDecoder::Jpeg) {
-            if (decodeJpegBytes(bytes, P, &fehler))
+            refusal::Refusal jpegFehler;
+            if (decodeJpegBytesScaled(bytes, P, {}, nullptr, &jpegFehler))
                 return true;
             // Refused as the JPEG it is: the loader would give it the same decoder again.
-            if (jpegRefusalIsFinal(fehler)) {
-                grund = fehler;
+            if (jpegRefusalIsFinal(jpegFehler)) {
+                grund = jpegFehler.text();
                 return false;
             }
         } else if (!typ.isEmpty() && typ != QLatin1String("jpg") && wahl.withAlpha) {
@@ -252,10 +253,10 @@ bool mitAlpha(cDIBSection &P, cDIBSection &S, cDIBSection &A, const QStringList 
 bool liestSichZurueck(const QByteArray &geschrieben, const QString &ext, const cDIBSection &P, const cDIBSection &A,
                       bool multipliziert, QString &augenblick)
 {
-    QString grund;
+    refusal::Refusal grund;
     const auto abgelehnt = [&] {
-        if (refusal::ofTheMoment(grund))
-            augenblick = grund;
+        if (refusal::ofTheMoment(grund.kind))
+            augenblick = grund.text();
         return false;
     };
     if (ext == QLatin1String("jpg")) {

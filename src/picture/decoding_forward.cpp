@@ -10,23 +10,35 @@
 #include "picture/picture_turn.h"
 #include "picture/refusal_reasons.h"
 
+namespace {
+
+// A JPEG file opened here and read in a decoding helper (or here, where none is used) as `job`
+// asks, into `Dib`; its refusal handed on.
+bool decodeJpegFileJob(const QString &Datei, cDIBSection &Dib, decodinghelper::DecodeJob &job,
+                       decodinghelper::DecodeOutcome &outcome, refusal::Refusal *fehler)
+{
+    job.reader = decodinghelper::Reader::Jpeg;
+    job.name = Datei;
+    outcome.picture = &Dib;
+    const bool ok = decodinghelper::decodeFile(Datei, job, outcome);
+    if (!ok && fehler)
+        *fehler = outcome.reason;
+    return ok;
+}
+
+} // namespace
+
 bool decodeJpegFileScaled(const QString &Datei, cDIBSection &Dib, const JpegScaleChooser &waehle, QSize *quelle,
                           refusal::Refusal *fehler)
 {
     if (quelle)
         *quelle = QSize(0, 0);
-    // The file is opened here and read in a decoding helper (or here, where none is used).
     decodinghelper::DecodeJob job;
-    job.reader = decodinghelper::Reader::Jpeg;
-    job.name = Datei;
     job.scale = waehle;
     decodinghelper::DecodeOutcome outcome;
-    outcome.picture = &Dib;
-    const bool ok = decodinghelper::decodeFile(Datei, job, outcome);
+    const bool ok = decodeJpegFileJob(Datei, Dib, job, outcome, fehler);
     if (quelle)
         *quelle = outcome.declared;
-    if (!ok && fehler)
-        *fehler = outcome.reason;
     return ok;
 }
 
@@ -35,14 +47,9 @@ bool decodeJpegFileDrawn(const QString &Datei, cDIBSection &Dib, const NearestDr
 {
     gezeichnet = false;
     decodinghelper::DecodeJob job;
-    job.reader = decodinghelper::Reader::Jpeg;
-    job.name = Datei;
     job.draw = zeichnung;
     decodinghelper::DecodeOutcome outcome;
-    outcome.picture = &Dib;
-    const bool ok = decodinghelper::decodeFile(Datei, job, outcome);
-    if (!ok && fehler)
-        *fehler = outcome.reason;
+    const bool ok = decodeJpegFileJob(Datei, Dib, job, outcome, fehler);
     gezeichnet = ok && outcome.drawn;
     return ok;
 }

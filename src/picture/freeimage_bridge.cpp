@@ -610,8 +610,12 @@ bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &
     }
     if (FreeImage_IsTransparent(dib.get())) {
         bool opaque = true;
-        if (!alphaOf(dib.get(), coverage, opaque) || coverage.Width() != picture.Width() ||
-            coverage.Height() != picture.Height())
+        if (!alphaOf(dib.get(), coverage, opaque)) {
+            // No memory for the alpha beside the picture: the picture alone may still fit.
+            verweigert({refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture's alpha")});
+            return false;
+        }
+        if (coverage.Width() != picture.Width() || coverage.Height() != picture.Height())
             return false;
         if (opaque)
             coverage.ClearUp();

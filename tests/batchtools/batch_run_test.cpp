@@ -473,9 +473,22 @@ TEST_F(StapelLaufTest, KaputteStreifenWerdenWederGelesenNochUeberschrieben)
         StapelAuftrag a = auftrag(namen, eintraege);
         a.optionen.ueberschreiben = true;
         Rekorder k;
+        // Every decode of a file's pixels, whether of its bytes or of the file at its path.
+        std::atomic<int> ausBytes{0};
+        decodinghelper::setDecodeBytesFaultSeam([&](refusal::Refusal &) {
+            ++ausBytes;
+            return false;
+        });
+        const dekodierfehler::Ausfall ausDateien;
         const StapelErgebnis e = stapelLauf(k, a);
+        decodinghelper::setDecodeBytesFaultSeam({});
         EXPECT_TRUE(e.geschrieben.isEmpty()) << e.geschrieben.join(' ').toStdString();
         EXPECT_EQ(k.texte(), QStringList{"Diese Dateien konnten nicht gelesen werden:" + CR + mitGruenden.join(CR)});
+        // Each file is decoded once: the refusal of the reader that reads it is the run's verdict.
+        int decodiert = ausBytes;
+        for (const QString &n : namen)
+            decodiert += ausDateien.gelesen(ordner + n);
+        EXPECT_EQ(decodiert, namen.size());
         for (int i = 0; i < namen.size(); ++i) {
             QFile f(ordner + namen[i]);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));

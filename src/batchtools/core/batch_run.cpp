@@ -133,6 +133,16 @@ QString eigeneEndung(const QString &name)
     return QString();
 }
 
+// Whether a decode's refusal is the file's for the whole run: its bytes refused, or a decode that
+// reached its time limit or ended its helper, which another reader of the same bytes would only
+// repeat at the same cost. Memory that ran short (an alpha beside the picture takes more), a
+// helper not started or a file that could not be opened are no verdict.
+bool urteilSteht(const refusal::Refusal &r)
+{
+    return r.kind == refusal::Kind::TookTooLong || r.kind == refusal::Kind::DecoderEnded
+           || !refusal::ofTheMoment(r.kind);
+}
+
 // Reads a picture for the run: its pixels, its alpha (a PNG, TIFF or BMP under a name of a type
 // that keeps one) and what the file holds beside them. The file is read once, its reader chosen
 // by what it holds; what the program's readers take otherwise goes through the usual loader,
@@ -160,11 +170,17 @@ bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta
             }
         } else if (!typ.isEmpty() && typ != QLatin1String("jpg") && wahl.withAlpha) {
             // Its alpha where the result's type can keep it.
-            if (picturealpha::decodeWithAlpha(bytes, probe, P, A)) {
+            refusal::Refusal alphaFehler;
+            if (picturealpha::decodeWithAlpha(bytes, probe, P, A, &alphaFehler)) {
                 // Colours multiplied by their alpha are divided again for the entries.
                 if (meta.associatedAlpha)
                     picturealpha::divide(P, A);
                 return true;
+            }
+            // Refused by the reader the loader would give it too: judged once.
+            if (urteilSteht(alphaFehler)) {
+                grund = alphaFehler.text();
+                return false;
             }
         }
     }

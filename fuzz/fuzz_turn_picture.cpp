@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
 
     QByteArray turned;
-    QString why;
+    refusal::Refusal why;
     const pictureturn::Result r = pictureturn::turnPictureFile(file, name, clockwise, turned, nullptr, &why);
     if (r != pictureturn::Result::Turned) {
         if (!turned.isEmpty())

@@ -427,9 +427,9 @@ bool FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
         *fehler = {Drehfehler::Art::NichtGedreht, pfad, warum};
         return false;
     };
-    // The reason is the reader's, worded as the kind of fault it tells of.
-    const auto unlesbar = [&](const QString &grund) {
-        *fehler = {Drehfehler::Art::Unlesbar, pfad, grund};
+    // The reason is the reader's, shown as the kind of fault it tells of.
+    const auto unlesbar = [&](const refusal::Refusal &grund) {
+        *fehler = {Drehfehler::Art::Unlesbar, pfad, grund.text()};
         return false;
     };
     const auto nichtGeschrieben = [&](const QString &grund) {
@@ -441,24 +441,24 @@ bool FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
     // reached) is not tried again by the loader, nor a JPEG the turn refused as the readers
     // refuse it (its scans, its damaged data at the codec's first warning, its size).
     QByteArray alt;
-    auto ladegrund = [&](const QString &eigener) {
+    auto ladegrund = [&](const refusal::Refusal &eigener) {
         const bool jpeg = alt.startsWith(QByteArrayLiteral("\xFF\xD8\xFF"));
-        if (refusal::ofTheMoment(eigener) || (jpeg && jpegRefusalIsFinal(eigener)))
+        if (refusal::ofTheMoment(eigener.kind) || (jpeg && jpegRefusalIsFinal(eigener)))
             return eigener;
         cDIBSection bild;
         refusal::Refusal grundDesLaders;
         if (!ladeBildFuerHintergrund(bild, pfad, &grundDesLaders))
-            return grundDesLaders.text();
+            return grundDesLaders;
         return eigener;
     };
     const QFileInfo datei(pfad);
     if (!datei.exists())
-        return unlesbar(refusal::missing(QStringLiteral("File not found: ") + pfad));
+        return unlesbar({refusal::Kind::Missing, QStringLiteral("File not found: ") + pfad});
     // Only a regular file is read: a pipe or a device under a picture's name would never end.
     if (!datei.isFile())
-        return unlesbar(refusal::notAFile(pfad));
+        return unlesbar({refusal::Kind::NotAFile, pfad});
     // A file the user may not read is one that cannot be opened, whether he may write it or not.
-    QString lesefehler;
+    refusal::Refusal lesefehler;
     if (!readPictureBytes(pfad, "drehen", alt, lesefehler))
         return unlesbar(lesefehler);
     // A file the user may not write, or one in a folder he may not write into, stays as it is.
@@ -469,12 +469,12 @@ bool FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
     // The file's content decides how it is turned: what it holds (markers, the bytes after a
     // JPEG's end, alpha, palette, sampling) stays.
     QByteArray gedreht;
-    QString grund;
+    refusal::Refusal grund;
     switch (pictureturn::turnPictureFile(alt, pfad, rechts, gedreht, &fortschritt, &grund)) {
     case pictureturn::Result::Turned:
         return schreibeGedreht(pfad, [&](QString *grund) { return writeFileSafely(pfad, gedreht, grund); }, fehler);
     case pictureturn::Result::Unreadable:
-        return unlesbar(ladegrund(grund.isEmpty() ? refusal::damaged(QString()) : grund));
+        return unlesbar(ladegrund(grund));
     case pictureturn::Result::AlphaNotWritable:
         return nichtGedreht(QStringLiteral("ihre Transparenz kann in diesem Dateityp nicht geschrieben werden."));
     case pictureturn::Result::DepthNotWritable:
@@ -492,10 +492,11 @@ bool FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
                                            "Sie bleibt, wie sie ist."));
     case pictureturn::Result::NotWritten:
         // Nothing was written: the turned picture could not be made (memory, its coder).
-        return nichtGedreht(grund.isEmpty() ? QStringLiteral("ihr gedrehtes Bild konnte nicht kodiert werden.") : grund);
+        return nichtGedreht(grund.detail.isEmpty() ? QStringLiteral("ihr gedrehtes Bild konnte nicht kodiert werden.")
+                                                   : grund.text());
     case pictureturn::Result::UnknownKind:
         // Content that no reader of the program names holds no picture that could be turned.
-        return unlesbar(ladegrund(refusal::notAPicture(grund)));
+        return unlesbar(ladegrund({refusal::Kind::NotAPicture, {}}));
     }
-    return unlesbar(refusal::damaged(QString()));
+    return unlesbar({});
 }

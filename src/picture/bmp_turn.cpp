@@ -57,20 +57,20 @@ struct Layout {
     qint64 stride() const { return (width * bpp + 31) / 32 * 4; }
 };
 
-bool refuse(QString &why, const QString &text)
+// A file that cannot be read, with the kind of fault found; where the turn itself fails, its
+// data are taken as damaged, as every turn that cannot be made tells.
+bool refuse(refusal::Refusal &why, refusal::Kind kind, const QString &text)
 {
-    why = QStringLiteral("[BMP] ") + text;
+    why = {kind, QStringLiteral("[BMP] ") + text};
     return false;
 }
 
-// A file that cannot be read, with the kind of fault found.
-bool refuse(QString &why, refusal::Kind kind, const QString &text)
+bool refuse(refusal::Refusal &why, const QString &text)
 {
-    why = refusal::Refusal{kind, QStringLiteral("[BMP] ") + text}.text();
-    return false;
+    return refuse(why, refusal::Kind::Damaged, text);
 }
 
-bool parse(const QByteArray &b, Layout &l, QString &why)
+bool parse(const QByteArray &b, Layout &l, refusal::Refusal &why)
 {
     const qsizetype n = b.size();
     if (n < 26 || b[0] != 'B' || b[1] != 'M')
@@ -146,7 +146,7 @@ bool passesOver(const uchar *in, qint64 n, int bits, qint64 w, qint64 h)
 // The stored pixels, rows top first; `stored` receives how many bytes they take in the file,
 // `sparse` whether run-length data pass over pixels.
 bool readPixels(const QByteArray &b, const Layout &l, pixelturn::PixelRows &rows, qint64 &stored, bool &sparse,
-                QString &why)
+                refusal::Refusal &why)
 {
     const int w = int(l.width), h = int(l.height);
     sparse = false;
@@ -162,10 +162,8 @@ bool readPixels(const QByteArray &b, const Layout &l, pixelturn::PixelRows &rows
     // The data checked whole before the picture's memory is taken, then decoded into the rows
     // (top first), whose pixels the data pass over keep index 0.
     qint64 used = 0;
-    if (refusal::Refusal found; !decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, {}, found, &used)) {
-        why = found.text();
+    if (!decodeBmpRunLengths(b, l.pixelStart, l.bpp, l.width, l.height, {}, why, &used))
         return false;
-    }
     if (!rows.allocate(w, h, l.bpp, true))
         return refuse(why, refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture"));
     refusal::Refusal none;
@@ -286,7 +284,7 @@ QByteArray encodeRunLengths(const pixelturn::PixelRows &rows, bool passOver)
 
 } // namespace
 
-bool bmpPixels(const QByteArray &file, pixelturn::PixelRows &out, QString &why)
+bool bmpPixels(const QByteArray &file, pixelturn::PixelRows &out, refusal::Refusal &why)
 {
     Layout l;
     qint64 stored = 0;
@@ -295,7 +293,7 @@ bool bmpPixels(const QByteArray &file, pixelturn::PixelRows &out, QString &why)
 }
 
 Outcome turnBmp(const QByteArray &b, pixelturn::Transform transform, QByteArray &out, pixelturn::PixelRows &turned,
-                QString &why, PictureProgress *progress)
+                refusal::Refusal &why, PictureProgress *progress)
 {
     Layout l;
     pixelturn::PixelRows rows, result;

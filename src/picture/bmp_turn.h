@@ -9,6 +9,7 @@
 // and whole rows of it, so that a sparse picture stays about as small as it came.
 
 #include "picture/pixel_turn.h"
+#include "picture/refusal_reasons.h"
 
 #include <QByteArray>
 #include <QString>
@@ -24,12 +25,12 @@ enum class Outcome {
 
 // The stored pixels of a BMP of the kinds turnBmp writes, rows top first: the pixel bytes as
 // they stand in the file, or for run lengths one palette index of 4 or 8 bits a pixel.
-bool bmpPixels(const QByteArray &file, pixelturn::PixelRows &out, QString &why);
+bool bmpPixels(const QByteArray &file, pixelturn::PixelRows &out, refusal::Refusal &why);
 
 // Turns or mirrors the BMP file into `out`; `turned` receives the pixels it holds, as
 // bmpPixels reads them.
 Outcome turnBmp(const QByteArray &file, pixelturn::Transform transform, QByteArray &out, pixelturn::PixelRows &turned,
-                QString &why, PictureProgress *progress = nullptr);
+                refusal::Refusal &why, PictureProgress *progress = nullptr);
 
 // A 24-bit BMP file of the rows (three bytes a pixel, blue, green, red, top row first), with
 // the 40-byte header.

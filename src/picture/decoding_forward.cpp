@@ -82,7 +82,7 @@ bool decodeJpegBytesScaled(const QByteArray &bytes, cDIBSection &Dib, const Jpeg
 namespace jpegturn {
 
 Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
-                     int quality, QString *why)
+                     int quality, refusal::Refusal *why)
 {
     if (decodinghelper::usesHelpers())
         return decodinghelper::transformJpeg(jpeg, transform, out, progress, quality, why);
@@ -94,7 +94,7 @@ Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &ou
 namespace pictureturn {
 
 Result transformPictureFile(const QByteArray &bytes, const QString &name, pixelturn::Transform transform,
-                            QByteArray &out, PictureProgress *progress, QString *why)
+                            QByteArray &out, PictureProgress *progress, refusal::Refusal *why)
 {
     if (decodinghelper::usesHelpers())
         return decodinghelper::transformPicture(bytes, name, transform, out, progress, why);

@@ -661,7 +661,7 @@ void Serving::turnJob(Job kind, QDataStream &in, const QByteArray &bytes)
         }
     };
     QByteArray made;
-    QString why;
+    refusal::Refusal why;
     qint32 code = 0;
     try {
         if (kind == Job::TurnPicture)
@@ -670,15 +670,16 @@ void Serving::turnJob(Job kind, QDataStream &in, const QByteArray &bytes)
             code = qint32(jpegturn::transformJpegHere(bytes, pixelturn::Transform(transform), made, &progress, quality, &why));
     } catch (const std::bad_alloc &) {
         code = kind == Job::TurnPicture ? qint32(pictureturn::Result::Unreadable) : qint32(jpegturn::Result::Unreadable);
-        why = refusal::notEnoughMemory(QStringLiteral("Not enough memory for the picture"));
+        why = {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the picture")};
     }
-    QByteArray answer = result(true, {}, QSize(), code, why);
+    // The turn's reason goes as the result's refusal, its kind with it.
+    QByteArray answer = result(true, why, QSize(), code);
     QDataStream out(&answer, QIODevice::Append);
     streamOn(out);
     cDIBSection none1, none2;
     if (!place(none1, none2, made, out))
         answer = resultWithout(false, {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory for the turned file")},
-                               QSize(), code, why);
+                               QSize(), code);
     send(answer);
     passOn();
 }
@@ -1515,37 +1516,37 @@ bool decodeBytes(const QByteArray &bytes, const DecodeJob &job, DecodeOutcome &o
 }
 
 pictureturn::Result transformPicture(const QByteArray &bytes, const QString &name, pixelturn::Transform transform,
-                                     QByteArray &out, PictureProgress *progress, QString *why)
+                                     QByteArray &out, PictureProgress *progress, refusal::Refusal *why)
 {
     JobResult r;
     if (!turnInHelper(Job::TurnPicture, [&](QDataStream &s) { s << name << qint32(transform); }, bytes, name, progress, r)) {
         if (why)
-            *why = r.reason.text();
+            *why = r.reason;
         return pictureturn::Result::Unreadable;
     }
-    if (why)
-        *why = r.why;
     const auto result = pictureturn::Result(r.code);
     if (result == pictureturn::Result::Turned)
         out = r.bytes;
+    else if (why)
+        *why = r.reason;
     return result;
 }
 
 jpegturn::Result transformJpeg(const QByteArray &bytes, pixelturn::Transform transform, QByteArray &out,
-                               PictureProgress *progress, int quality, QString *why)
+                               PictureProgress *progress, int quality, refusal::Refusal *why)
 {
     JobResult r;
     if (!turnInHelper(Job::TurnJpeg, [&](QDataStream &s) { s << qint32(transform) << qint32(quality); }, bytes, QString(),
                       progress, r)) {
         if (why)
-            *why = r.reason.text();
+            *why = r.reason;
         return jpegturn::Result::Unreadable;
     }
     const auto result = jpegturn::Result(r.code);
     if (result == jpegturn::Result::Lossless || result == jpegturn::Result::Reencoded)
         out = r.bytes;
-    if (why)
-        *why = result == jpegturn::Result::Unreadable ? refusal::damaged(r.why) : QString();
+    else if (why && result == jpegturn::Result::Unreadable)
+        *why = r.reason;
     return result;
 }
 

@@ -98,9 +98,9 @@ bool decodeBytes(const QByteArray &bytes, const DecodeJob &job, DecodeOutcome &o
 // The quarter turns and mirrors of a file held in memory, run where decodes run; `progress`
 // follows them. As pictureturn::transformPictureFile and jpegturn::transformJpeg.
 pictureturn::Result transformPicture(const QByteArray &bytes, const QString &name, pixelturn::Transform transform,
-                                     QByteArray &out, PictureProgress *progress, QString *why);
+                                     QByteArray &out, PictureProgress *progress, refusal::Refusal *why);
 jpegturn::Result transformJpeg(const QByteArray &bytes, pixelturn::Transform transform, QByteArray &out,
-                               PictureProgress *progress, int quality, QString *refusal);
+                               PictureProgress *progress, int quality, refusal::Refusal *why);
 
 // Ends every helper and waits for it. The program's helpers end so when it ends; a process that
 // ends without its static destructors (a forked child's _exit) calls this first. Later decodes

@@ -734,13 +734,9 @@ bool decodeJpegBytesHere(const QByteArray &bytes, cDIBSection &Dib, const JpegSc
     return ok;
 }
 
-bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler)
+bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, refusal::Refusal *fehler)
 {
-    refusal::Refusal found;
-    const bool ok = decodeJpegBytesScaled(bytes, Dib, {}, nullptr, &found);
-    if (!ok && fehler)
-        *fehler = found.text();
-    return ok;
+    return decodeJpegBytesScaled(bytes, Dib, {}, nullptr, fehler);
 }
 
 bool LoadJpeg(cDIBSection &Dib, const QString &Datei, refusal::Refusal *fehler)
@@ -767,12 +763,6 @@ bool jpegRefusalIsFinal(const refusal::Refusal &reason)
     case refusal::Kind::NotAPicture: return false;
     default: return !refusal::ofTheMoment(reason.kind);
     }
-}
-
-bool jpegRefusalIsFinal(const QString &reason)
-{
-    refusal::Refusal r;
-    return refusal::read(reason, r) && jpegRefusalIsFinal(r);
 }
 
 bool encodeJpegTo(const cDIBSection &Dib, int Qualitaet, QIODevice &ziel)
@@ -959,17 +949,14 @@ bool SaveJpegBytes(const QByteArray &Bytes, const QString &Datei, QString *fehle
     return writeLikeSaveJpeg(Datei, fehler, [&](QIODevice &out) { return out.write(Bytes) == Bytes.size(); });
 }
 
-bool decodeJpegSamples(const QByteArray &bytes, JpegSamples &out, QString *fehler)
+bool decodeJpegSamples(const QByteArray &bytes, JpegSamples &out, refusal::Refusal *fehler)
 {
     JpegSamples decoded;
-    refusal::Refusal found;
-    const bool ok = decodeBytes(bytes, &found, [&](const JpegSource &src, JpegError &err, Refusal &why, qint64 &w, qint64 &h) {
+    const bool ok = decodeBytes(bytes, fehler, [&](const JpegSource &src, JpegError &err, Refusal &why, qint64 &w, qint64 &h) {
         return decodeSamplesInto(src.mem, src.size, decoded, err, why, w, h);
     });
     if (ok)
         out = std::move(decoded);
-    else if (fehler)
-        *fehler = found.text();
     return ok;
 }
 
@@ -1078,17 +1065,10 @@ refusal::Refusal jpegScanRefusalOf(int scans, const QString &from)
             from + QStringLiteral("The picture data come in %1 scans, more than the %2 read").arg(scans).arg(kJpegMostScans)};
 }
 
-QString jpegScanRefusal(int scans, const QString &from)
-{
-    if (scans <= kJpegMostScans)
-        return {};
-    return jpegScanRefusalOf(scans, from).text();
-}
-
-QString jpegWarningRefusal(const QString &text, const QString &from)
+refusal::Refusal jpegWarningRefusal(const QString &text, const QString &from)
 {
     jpeg_error_mgr err;
     jpeg_std_error(&err);
     const bool cutShort = saysMessage(text.toLatin1(), err.jpeg_message_table[JWRN_JPEG_EOF]);
-    return refusal::worded(cutShort ? refusal::Kind::CutShort : refusal::Kind::Damaged, from + text);
+    return {cutShort ? refusal::Kind::CutShort : refusal::Kind::Damaged, from + text};
 }

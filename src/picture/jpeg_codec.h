@@ -44,8 +44,6 @@ bool LoadJpegDrawn(cDIBSection &Dib, const QString &Datei, const NearestDrawChoo
 // may take it), and where the decode could not be begun as it is (no helper, no memory to hand it
 // the bytes, a file not there or that cannot be opened).
 bool jpegRefusalIsFinal(const refusal::Refusal &reason);
-// The same for a reason in words; false for an empty reason.
-bool jpegRefusalIsFinal(const QString &reason);
 
 // Whether a warning of the JPEG codec, in its own words (as the TIFF library passes them on), is
 // one of those the decoder reads past: none of them says that picture data are damaged or missing.
@@ -54,7 +52,7 @@ bool jpegWarningIsHarmless(const QString &text);
 // The refusal of JPEG data the codec warned of, `text` its warning in its own words (as the
 // TurboJPEG layer passes it on): of the kind the decoder gives the same data (data that end early
 // are cut short, any other warning tells of damage). The detail begins with `from`.
-QString jpegWarningRefusal(const QString &text, const QString &from);
+refusal::Refusal jpegWarningRefusal(const QString &text, const QString &from);
 
 // Why JPEG data as a strip or tile of a TIFF holds them cannot be decoded whole, by the rules of
 // the program's JPEG decoder: `tables` the abbreviated stream of their tables the directory gives
@@ -72,7 +70,7 @@ bool decodeJpegFileDrawn(const QString &Datei, cDIBSection &Dib, const NearestDr
                          refusal::Refusal *fehler = nullptr);
 
 // The same for a JPEG file held in memory.
-bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, QString *fehler = nullptr);
+bool decodeJpegBytes(const QByteArray &bytes, cDIBSection &Dib, refusal::Refusal *fehler = nullptr);
 
 
 // As decodeJpegFile, reduced while decoding by the codec's DCT scaling: to the smallest of
@@ -116,10 +114,7 @@ inline constexpr qint64 kJpegPixelsPerByte = 512;
 // quarter of a minute. The scans are counted in a pass over the bytes before any is decoded.
 inline constexpr int kJpegMostScans = 100;
 
-// Why a JPEG of `scans` scans is not read, in the user's words; empty for kJpegMostScans or
-// fewer. The detail begins with `from`.
-QString jpegScanRefusal(int scans, const QString &from);
-// The refusal of a JPEG of `scans` scans, more than kJpegMostScans.
+// The refusal of a JPEG of `scans` scans, more than kJpegMostScans. The detail begins with `from`.
 refusal::Refusal jpegScanRefusalOf(int scans, const QString &from);
 
 // Whether a JPEG file of `bytes` bytes may declare `pixels` pixels: Huffman-coded data by
@@ -188,7 +183,7 @@ struct JpegSamples {
 
 // Decodes the JPEG in memory into its samples: grey, YCbCr, RGB and CMYK files as they are
 // coded, a YCCK file as CMYK. The same refusals as decodeJpegBytes (damage, size, density).
-bool decodeJpegSamples(const QByteArray &bytes, JpegSamples &out, QString *fehler = nullptr);
+bool decodeJpegSamples(const QByteArray &bytes, JpegSamples &out, refusal::Refusal *fehler = nullptr);
 
 // Encodes the samples at the quality (1 to 100) into the device as a file of the colour space
 // fileSpace with the given sampling factors. False for samples that do not fit together or a

@@ -177,7 +177,7 @@ enum class Moved {
 // file of more scans than the decoder reads is refused before any is read. The markers are
 // copied, the EXIF block is left as it was. `walked` is the walk of jpeg.
 Moved movedBlocks(const QByteArray &jpeg, const jpegsegments::Walk &walked, Transform transform, QByteArray &out,
-                  QString &why)
+                  refusal::Refusal &why)
 {
     decodinghelper::codecRunsHere("TurboJPEG");
     std::unique_ptr<void, TjDeleter> handle(tjInitTransform());
@@ -193,9 +193,10 @@ Moved movedBlocks(const QByteArray &jpeg, const jpegsegments::Walk &walked, Tran
     // The transform holds every coefficient in memory: the limits of the decoder come first.
     if (!pictureSizeReadable(w, h) || qint64(w) * h > kJpegPixelsPerByte * jpeg.size())
         return Moved::NotPerfect;
-    why = jpegScanRefusal(walked.scans, QStringLiteral("[TurnJpeg] "));
-    if (!why.isEmpty())
+    if (walked.scans > kJpegMostScans) {
+        why = jpegScanRefusalOf(walked.scans, QStringLiteral("[TurnJpeg] "));
         return Moved::Refused;
+    }
     tjtransform t{};
     t.op = operationOf(transform);
     // The markers are put back below, in one pass (the codec's own copy keeps them in a list it
@@ -240,7 +241,7 @@ Moved movedBlocks(const QByteArray &jpeg, const jpegsegments::Walk &walked, Tran
 // its sampling turned along and the markers of the file (`old`, as its walk found them); up to
 // its end marker. False with the reason in why.
 bool reencoded(const QByteArray &jpeg, const std::vector<Segment> &old, Transform transform, int quality,
-               PictureProgress *progress, QByteArray &out, QString &why)
+               PictureProgress *progress, QByteArray &out, refusal::Refusal &why)
 {
     JpegSamples source;
     if (!decodeJpegSamples(jpeg, source, &why))
@@ -251,7 +252,7 @@ bool reencoded(const QByteArray &jpeg, const std::vector<Segment> &old, Transfor
     buffer.open(QIODevice::WriteOnly);
     if (quarters ? !encodeTurned(source, quarters == 1, quality, progress, buffer)
                  : !encodeJpegSamples(source, quality, buffer)) {
-        why = refusal::notEnoughMemory(QStringLiteral("[TurnJpeg] Not enough memory for the turned file"));
+        why = {refusal::Kind::NotEnoughMemory, QStringLiteral("[TurnJpeg] Not enough memory for the turned file")};
         return false;
     }
     out = withMarkers(jpeg, old, buffer.data());
@@ -313,16 +314,16 @@ QByteArray withMarkers(const QByteArray &from, const std::vector<Segment> &old, 
 }
 
 Result transformHere(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
-                     int quality, QString &why);
+                     int quality, refusal::Refusal &why);
 } // namespace
 
 Result transformJpegHere(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
-                         int quality, QString *why)
+                         int quality, refusal::Refusal *why)
 {
-    QString reason;
+    refusal::Refusal reason;
     const Result r = transformHere(jpeg, transform, out, progress, quality, reason);
-    if (why)
-        *why = r == Result::Unreadable ? refusal::damaged(reason) : QString();
+    if (why && r == Result::Unreadable)
+        *why = reason;
     return r;
 }
 
@@ -330,7 +331,7 @@ namespace {
 
 // The transform itself, in the process where decodes run; for Unreadable with the reason.
 Result transformHere(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
-                     int quality, QString &why)
+                     int quality, refusal::Refusal &why)
 {
     // One walk over the file finds its end, its scans and its markers.
     const jpegsegments::Walk walked = jpegsegments::walk(jpeg);
@@ -343,7 +344,7 @@ Result transformHere(const QByteArray &jpeg, Transform transform, QByteArray &ou
     std::vector<QByteArray> furtherMoved;
     if (found != mpf::Found::None) {
         if (end < 0) {
-            why = refusal::cutShort(QStringLiteral("[TurnJpeg] The picture data end without their end marker"));
+            why = {refusal::Kind::CutShort, QStringLiteral("[TurnJpeg] The picture data end without their end marker")};
             return Result::Unreadable;
         }
         if (found == mpf::Found::Damaged || !mpf::furtherPictures(jpeg, index, end, further))
@@ -352,7 +353,7 @@ Result transformHere(const QByteArray &jpeg, Transform transform, QByteArray &ou
             const QByteArray bytes = jpeg.mid(p.start, p.size);
             const jpegsegments::Walk walkedThere = jpegsegments::walk(bytes);
             QByteArray moved;
-            QString ignored;
+            refusal::Refusal ignored;
             if (movedBlocks(bytes, walkedThere, transform, moved, ignored) != Moved::Done)
                 return Result::FurtherPicturesRefused;
             // What the entry holds after the picture's end marker stays in it.

@@ -17,6 +17,7 @@
 // the file is refused as it is.
 
 #include "picture/pixel_turn.h"
+#include "picture/refusal_reasons.h"
 
 #include <QByteArray>
 #include <QString>
@@ -41,14 +42,15 @@ enum class Result {
 };
 
 // Transforms the JPEG held in `jpeg` into `out`. A re-encode is written at `quality`; progress
-// (may be null) follows it. For Unreadable, why (may be null) gets the reason.
+// (may be null) follows it. For Unreadable, why (may be null) gets the reason (left as it is for
+// any other result).
 Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress = nullptr,
-                     int quality = 95, QString *why = nullptr);
+                     int quality = 95, refusal::Refusal *why = nullptr);
 
 // The same in the process where it is called (a decoding helper's side of transformJpeg, which
 // runs where decodes run).
 Result transformJpegHere(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
-                         int quality, QString *why);
+                         int quality, refusal::Refusal *why);
 
 // A quarter turn clockwise (clockwise true) or counter-clockwise, re-encoded at quality 95
 // where needed.

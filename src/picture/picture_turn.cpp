@@ -70,7 +70,7 @@ struct Expected {
     pixelturn::PixelRows rows;
 };
 
-bool readBack(const QByteArray &file, const Expected &e, QString &why)
+bool readBack(const QByteArray &file, const Expected &e, refusal::Refusal &why)
 {
     switch (e.kind) {
     case Expected::Kind::Png: {
@@ -83,10 +83,8 @@ bool readBack(const QByteArray &file, const Expected &e, QString &why)
     case Expected::Kind::Tiff: {
         tiffturn::Planes back;
         const std::size_t planes = e.prints.empty() ? e.planes.size() : e.prints.size();
-        if (refusal::Refusal unread; !tiffreader::decodeTiff(file, back, unread)) {
-            why = unread.text();
+        if (!tiffreader::decodeTiff(file, back, why))
             return false;
-        }
         if (back.size() != planes)
             return false;
         for (std::size_t p = 0; p < back.size(); ++p) {
@@ -177,10 +175,10 @@ bool wholeGif(const QByteArray &b)
 }
 
 // A GIF through Qt's reader (as the loader reads one), its transparency kept.
-Result fromGif(const QByteArray &bytes, pngturn::PngPixels &out, QString &why)
+Result fromGif(const QByteArray &bytes, pngturn::PngPixels &out, refusal::Refusal &why)
 {
     if (!wholeGif(bytes)) {
-        why = refusal::cutShort(QStringLiteral("[GIF] The first picture's colours or data are not all in the file"));
+        why = {refusal::Kind::CutShort, QStringLiteral("[GIF] The first picture's colours or data are not all in the file")};
         return Result::Unreadable;
     }
     QBuffer buffer;
@@ -193,9 +191,10 @@ Result fromGif(const QByteArray &bytes, pngturn::PngPixels &out, QString &why)
     const QImage img = reader.read();
     if (img.isNull() || !pictureSizeReadable(img.width(), img.height())) {
         const QString found = QStringLiteral("[GIF] ") + reader.errorString();
-        why = !img.isNull() ? refusal::tooLarge(found)
-              : reader.error() == QImageReader::UnsupportedFormatError ? refusal::notAPicture(found)
-                                                                        : refusal::damaged(found);
+        why = {!img.isNull()                                             ? refusal::Kind::TooLarge
+               : reader.error() == QImageReader::UnsupportedFormatError ? refusal::Kind::NotAPicture
+                                                                        : refusal::Kind::Damaged,
+               found};
         return Result::Unreadable;
     }
     const QImage rgba = img.convertToFormat(QImage::Format_RGBA8888);
@@ -227,7 +226,7 @@ void putBe16(uchar *d, unsigned v)
 }
 
 // A picture of the codec library (Netpbm, Sun raster), at 16 bits a sample where it has them.
-Result fromLibrary(const QByteArray &bytes, int format, pngturn::PngPixels &out, QString &why)
+Result fromLibrary(const QByteArray &bytes, int format, pngturn::PngPixels &out, refusal::Refusal &why)
 {
     StarteFreeImage();
     FIMEMORY *memory = FreeImage_OpenMemory(reinterpret_cast<BYTE *>(const_cast<char *>(bytes.constData())),
@@ -237,7 +236,7 @@ Result fromLibrary(const QByteArray &bytes, int format, pngturn::PngPixels &out,
         FreeImage_CloseMemory(memory);
     if (!dib || !FreeImage_HasPixels(dib.get())
         || !pictureSizeReadable(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get()))) {
-        why = QStringLiteral("[FreeImage] ") + FreeImageFehler;
+        why = {refusal::Kind::Damaged, QStringLiteral("[FreeImage] ") + FreeImageFehler};
         return Result::Unreadable;
     }
     const int w = int(FreeImage_GetWidth(dib.get())), h = int(FreeImage_GetHeight(dib.get()));
@@ -263,7 +262,7 @@ Result fromLibrary(const QByteArray &bytes, int format, pngturn::PngPixels &out,
         return Result::Turned;
     }
     if (type != FIT_BITMAP) {
-        why = QStringLiteral("[FreeImage] Samples of a type this program does not write");
+        why = {refusal::Kind::NotCoded, QStringLiteral("[FreeImage] Samples of a type this program does not write")};
         return Result::NotTurnable;
     }
     const bool grey = FreeImage_GetColorType(dib.get()) == FIC_MINISBLACK && FreeImage_GetBPP(dib.get()) <= 8;
@@ -294,11 +293,12 @@ Result fromLibrary(const QByteArray &bytes, int format, pngturn::PngPixels &out,
 }
 
 // The picture of a kind without a writer of its own, as the program shows it.
-Result decodeOther(const QByteArray &bytes, const PictureProbe &probe, pngturn::PngPixels &out, QString &why)
+Result decodeOther(const QByteArray &bytes, const PictureProbe &probe, pngturn::PngPixels &out, refusal::Refusal &why)
 {
     auto fromReader = [&](PictureFileReader &reader, bool ok, const std::vector<uchar> *alpha) {
         if (!ok || !reader.hasPicture()) {
-            why = reader.Fehler();
+            if (const refusal::Refusal *refused = reader.refused())
+                why = *refused;
             return Result::Unreadable;
         }
         return fromBuffer(reader.bitmap(), reader.pixelWidth(), reader.pixelHeight(), alpha, out) ? Result::Turned
@@ -306,10 +306,8 @@ Result decodeOther(const QByteArray &bytes, const PictureProbe &probe, pngturn::
     };
     auto fromDecoder = [&](bool (*decode)(const QByteArray &, cDIBSection &, refusal::Refusal &)) {
         cDIBSection dib;
-        if (refusal::Refusal found; !decode(bytes, dib, found)) {
-            why = found.text();
+        if (!decode(bytes, dib, why))
             return Result::Unreadable;
-        }
         return fromBuffer(dib, dib.Width(), dib.Height(), nullptr, out) ? Result::Turned : Result::NotWritten;
     };
     const DecoderChoice wahl = chooseDecoder(probe, QString());
@@ -318,7 +316,7 @@ Result decodeOther(const QByteArray &bytes, const PictureProbe &probe, pngturn::
         TgaReader tga;
         tga.loadFromData(bytes);
         if (!tga.complete()) {
-            why = refusal::cutShort(QStringLiteral("[LoadTGA] The run-length data end before the picture is complete"));
+            why = {refusal::Kind::CutShort, QStringLiteral("[LoadTGA] The run-length data end before the picture is complete")};
             return Result::Unreadable;
         }
         return fromReader(tga, tga.IsTGA(), &tga.alpha());
@@ -335,10 +333,8 @@ Result decodeOther(const QByteArray &bytes, const PictureProbe &probe, pngturn::
             return Result::SeveralPictures;
         // With its transparency: a format that holds none refuses it.
         cDIBSection dib, coverage;
-        if (refusal::Refusal found; !decodeIco(bytes, dib, found, coverage)) {
-            why = found.text();
+        if (!decodeIco(bytes, dib, why, coverage))
             return Result::Unreadable;
-        }
         std::vector<uchar> alpha;
         for (int y = 0; y < coverage.Height(); ++y)
             for (int x = 0; x < coverage.Width(); ++x)
@@ -420,11 +416,11 @@ Result writeOther(pngturn::PngPixels &&picture, Target target, QByteArray &out, 
 
 // The transform itself, before the read-back.
 Result transform(const QByteArray &bytes, const QString &name, Transform t, QByteArray &out, Expected &expected,
-                 QString &why, PictureProgress *progress)
+                 refusal::Refusal &why, PictureProgress *progress)
 {
     const PictureProbe probe = probePictureData(bytes);
     if (probe.refusal) {
-        why = probe.refusal->text();
+        why = *probe.refusal;
         return Result::Unreadable;
     }
     switch (probe.kind) {
@@ -474,12 +470,14 @@ Result transform(const QByteArray &bytes, const QString &name, Transform t, QByt
 } // namespace
 
 Result transformPictureFileHere(const QByteArray &bytes, const QString &name, Transform t, QByteArray &out,
-                                PictureProgress *progress, QString *why)
+                                PictureProgress *progress, refusal::Refusal *why)
 {
     // However often the file and its result are opened meanwhile, the codec's messages are those
     // of one file.
     const tiffmemory::OneFile oneFile;
-    QString reason;
+    // Every reader gives its reason the kind it found; a result no one gave a reason is told as
+    // data that could not be decoded, with nothing found.
+    refusal::Refusal reason;
     Result result = Result::Turned;
     if (isJpeg(bytes)) {
         switch (jpegturn::transformJpegHere(bytes, t, out, progress, 95, &reason)) {
@@ -505,17 +503,13 @@ Result transformPictureFileHere(const QByteArray &bytes, const QString &name, Tr
                 result = Result::ReadBackFailed;
         }
     }
-    // Every reader words its reason with the kind it found; words of a codec without one tell of
-    // data it could not decode.
-    if (result == Result::Unreadable)
-        reason = refusal::damaged(reason);
-    if (why)
-        *why = result == Result::Turned ? QString() : reason;
+    if (why && result != Result::Turned)
+        *why = reason;
     return result;
 }
 
 Result turnPictureFile(const QByteArray &bytes, const QString &name, bool clockwise, QByteArray &out,
-                       PictureProgress *progress, QString *why)
+                       PictureProgress *progress, refusal::Refusal *why)
 {
     return transformPictureFile(bytes, name, pixelturn::quarterTurn(clockwise), out, progress, why);
 }

@@ -17,6 +17,7 @@
 // stays.
 
 #include "picture/pixel_turn.h"
+#include "picture/refusal_reasons.h"
 
 #include <QByteArray>
 #include <QString>
@@ -45,18 +46,19 @@ enum class Result {
 
 // Turns or mirrors the picture file held in `bytes`, named `name`, into `out` (left unchanged
 // unless the result is Turned). progress (may be null) follows a transform that moves pixels
-// one by one. why (when given) receives the reason of any other result, for diagnosis.
+// one by one. why (when given) receives the reason of any other result: for Unreadable the file's
+// refusal, for the others what was found, for diagnosis (a detail left empty where nothing was).
 Result transformPictureFile(const QByteArray &bytes, const QString &name, pixelturn::Transform transform,
-                            QByteArray &out, PictureProgress *progress = nullptr, QString *why = nullptr);
+                            QByteArray &out, PictureProgress *progress = nullptr, refusal::Refusal *why = nullptr);
 
 // The same in the process where it is called (a decoding helper's side of transformPictureFile,
 // which runs where decodes run).
 Result transformPictureFileHere(const QByteArray &bytes, const QString &name, pixelturn::Transform transform,
-                                QByteArray &out, PictureProgress *progress, QString *why);
+                                QByteArray &out, PictureProgress *progress, refusal::Refusal *why);
 
 // The same for a quarter turn clockwise or counter-clockwise.
 Result turnPictureFile(const QByteArray &bytes, const QString &name, bool clockwise, QByteArray &out,
-                       PictureProgress *progress = nullptr, QString *why = nullptr);
+                       PictureProgress *progress = nullptr, refusal::Refusal *why = nullptr);
 
 // For tests: a function that gets every written result before it is read back (to put a fault
 // into it); an empty function takes it away.

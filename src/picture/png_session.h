@@ -47,7 +47,6 @@ struct Session {
     bool startWriting();
     // Why a read failed, and in the program's words.
     ::refusal::Refusal refused() const;
-    QString reason() const { return refused().text(); }
 };
 
 } // namespace pngreader

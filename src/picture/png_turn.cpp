@@ -188,17 +188,15 @@ bool encodeIn(Context &c, const PngPixels &p)
     return true;
 }
 
-bool decodeWith(const QByteArray &file, PngPixels &out, QString &why, qint64 codedBytes)
+bool decodeWith(const QByteArray &file, PngPixels &out, refusal::Refusal &why, qint64 codedBytes)
 {
     Context c;
     decodinghelper::codecRunsHere("libpng");
-    if (refusal::Refusal unstarted; !c.startReading(file, unstarted)) {
-        why = unstarted.text();
+    if (!c.startReading(file, why))
         return false;
-    }
     PngPixels pixels;
     if (!decodeIn(c, pixels, codedBytes)) {
-        why = c.reason();
+        why = c.refused();
         return false;
     }
     out = std::move(pixels);
@@ -207,11 +205,11 @@ bool decodeWith(const QByteArray &file, PngPixels &out, QString &why, qint64 cod
 
 } // namespace
 
-bool decodePng(const QByteArray &file, PngPixels &out, QString &why)
+bool decodePng(const QByteArray &file, PngPixels &out, refusal::Refusal &why)
 {
     qint64 coded = 0;
     if (const auto refused = pngreader::chunksRefusal(file, coded)) {
-        why = refused->text();
+        why = *refused;
         return false;
     }
     return decodeWith(file, out, why, coded);
@@ -229,12 +227,12 @@ bool encodePng(const PngPixels &pixels, QByteArray &out)
 }
 
 Outcome turnPng(const QByteArray &file, pixelturn::Transform transform, QByteArray &out, PngPixels &turned,
-                QString &why, PictureProgress *progress)
+                refusal::Refusal &why, PictureProgress *progress)
 {
     std::vector<Chunk> chunks;
     qsizetype tail = 0;
     if (!chunksOf(file, chunks, tail)) {
-        why = refusal::cutShort(QStringLiteral("[PNG] The chunks do not lead whole to the end chunk"));
+        why = {refusal::Kind::CutShort, QStringLiteral("[PNG] The chunks do not lead whole to the end chunk")};
         return Outcome::Damaged;
     }
     for (const Chunk &c : chunks)
@@ -249,7 +247,7 @@ Outcome turnPng(const QByteArray &file, pixelturn::Transform transform, QByteArr
     result.interlace = source.interlace;
     result.palette = source.palette;
     if (!source.rows.transformInto(result.rows, transform, progress)) {
-        why = refusal::notEnoughMemory(QStringLiteral("[PNG] Not enough memory for the turned picture"));
+        why = {refusal::Kind::NotEnoughMemory, QStringLiteral("[PNG] Not enough memory for the turned picture")};
         return Outcome::NotWritten;
     }
     source.rows = {};
@@ -257,7 +255,7 @@ Outcome turnPng(const QByteArray &file, pixelturn::Transform transform, QByteArr
     std::vector<Chunk> codedChunks;
     qsizetype codedTail = 0;
     if (!encodePng(result, coded) || !chunksOf(coded, codedChunks, codedTail)) {
-        why = refusal::notEnoughMemory(QStringLiteral("[PNG] The encoder refused the turned picture"));
+        why = {refusal::Kind::NotEnoughMemory, QStringLiteral("[PNG] The encoder refused the turned picture")};
         return Outcome::NotWritten;
     }
     // The new header and picture data in the places of the old; everything else as it was.
@@ -289,7 +287,7 @@ Outcome turnPng(const QByteArray &file, pixelturn::Transform transform, QByteArr
         }
         r.append(file.mid(tail));
     } catch (const std::bad_alloc &) {
-        why = refusal::notEnoughMemory(QStringLiteral("[PNG] Not enough memory for the turned file"));
+        why = {refusal::Kind::NotEnoughMemory, QStringLiteral("[PNG] Not enough memory for the turned file")};
         return Outcome::NotWritten;
     }
     out = std::move(r);

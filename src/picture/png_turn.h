@@ -11,6 +11,7 @@
 // picture changes is left out, as the PNG rules ask. Bytes after the IEND chunk stay.
 
 #include "picture/pixel_turn.h"
+#include "picture/refusal_reasons.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,7 +35,7 @@ struct PngPixels {
 // Decodes a whole PNG file, every chunk's check sum and the data up to IEND included. False,
 // with the decoder's reason, for a file that is damaged, cut short, or larger than allowed or
 // than its coded data can hold; no picture memory is taken for those last.
-bool decodePng(const QByteArray &file, PngPixels &out, QString &why);
+bool decodePng(const QByteArray &file, PngPixels &out, refusal::Refusal &why);
 
 // A PNG file of the pixels alone (IHDR, PLTE for a palette, IDAT, IEND). False when the
 // encoder refuses them.
@@ -49,6 +50,6 @@ enum class Outcome {
 
 // Turns or mirrors the PNG file into `out`; `turned` receives the pixels the new file codes.
 Outcome turnPng(const QByteArray &file, pixelturn::Transform transform, QByteArray &out, PngPixels &turned,
-                QString &why, PictureProgress *progress = nullptr);
+                refusal::Refusal &why, PictureProgress *progress = nullptr);
 
 } // namespace pngturn

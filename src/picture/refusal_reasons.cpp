@@ -10,7 +10,7 @@ namespace refusal {
 
 namespace {
 
-constexpr int kKinds = int(Kind::DecoderNotStarted) + 1;
+constexpr int kKinds = int(Kind::NotCoded) + 1;
 
 const std::array<QString, kKinds> &sentences()
 {
@@ -29,6 +29,7 @@ const std::array<QString, kKinds> &sentences()
         QStringLiteral("Beim Lesen der Bilddaten ist der Dekoder abgestürzt."),
         QStringLiteral("Das Lesen des Bildes hat zu lange gedauert und wurde abgebrochen."),
         QStringLiteral("Der Dekoder des Programms lässt sich nicht starten."),
+        QStringLiteral("Das gedrehte Bild lässt sich nicht kodieren."),
     };
     return s;
 }
@@ -59,7 +60,8 @@ bool ofTheMoment(Kind kind)
     case Kind::CannotOpen:
     case Kind::DecoderEnded:
     case Kind::TookTooLong:
-    case Kind::DecoderNotStarted: return true;
+    case Kind::DecoderNotStarted:
+    case Kind::NotCoded: return true;
     }
     return false;
 }
@@ -168,7 +170,7 @@ QDataStream &operator>>(QDataStream &s, refusal::Refusal &r)
     quint8 kind = 0;
     s >> kind >> r.detail;
     // A kind the program does not know makes the whole message one it cannot read.
-    if (kind > quint8(refusal::Kind::DecoderNotStarted)) {
+    if (kind > quint8(refusal::Kind::NotCoded)) {
         s.setStatus(QDataStream::ReadCorruptData);
         r = {};
         return s;

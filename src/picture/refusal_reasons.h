@@ -46,15 +46,18 @@ enum class Kind : quint8 {
     TookTooLong,
     // A file that could not be read because no helper process could be started to read it.
     DecoderNotStarted,
+    // A picture turned or mirrored whose new coding cannot be written (its coder refused it, or
+    // it would lose what the file held).
+    NotCoded,
 };
 
 // The sentence that names a kind.
 QString sentence(Kind kind);
 
 // Whether a refusal of the kind tells of the moment rather than of the file's bytes: the decoder
-// ended, took too long or could not be started, memory ran short, or the file is not there or
-// cannot be opened now. Such a refusal is no verdict on the file: nothing keeps it as one, and the
-// file is read again when it is shown again. The kinds that judge the bytes (damaged, cut short,
+// ended, took too long or could not be started, memory ran short, the file is not there or
+// cannot be opened now, or a turned picture could not be coded. Such a refusal is no verdict on
+// the file: nothing keeps it as one, and the file is read again when it is shown again. The kinds that judge the bytes (damaged, cut short,
 // too large for its bytes, a compression not read, too large, not a picture) are its verdict
 // until the file changes.
 bool ofTheMoment(Kind kind);

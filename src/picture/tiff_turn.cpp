@@ -76,23 +76,21 @@ struct Coding {
 // JPEG pictures are coded again at this quality, as the program's other JPEG turns are.
 constexpr int kJpegQuality = 95;
 
-// Why the turned picture was not written, told as every refusal is: a lack of memory as such,
-// anything else the coder said after a sentence of its own.
-QString notCoded(const QString &found)
+// Why the turned picture was not written: what the coder said, or why the coding cannot be
+// written back.
+refusal::Refusal notCoded(const QString &found)
 {
-    if (refusal::isWorded(found))
-        return found;
-    return QStringLiteral("Das gedrehte Bild lässt sich nicht kodieren. (Details: %1)").arg(found);
+    return {refusal::Kind::NotCoded, found};
 }
 
-QString noMemory(const char *what)
+refusal::Refusal noMemory(const char *what)
 {
-    return refusal::notEnoughMemory(QStringLiteral("[TIFF] ") + QLatin1String(what));
+    return {refusal::Kind::NotEnoughMemory, QStringLiteral("[TIFF] ") + QLatin1String(what)};
 }
 
 // Tells the coder how to code the samples (sizes, layout, colours, compression); false, with
 // the reason, where it refuses.
-bool setCoding(TIFF *tif, const Coding &c, const Messages &m, QString &why)
+bool setCoding(TIFF *tif, const Coding &c, const Messages &m, refusal::Refusal &why)
 {
     const Layout &l = c.layout;
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, l.width);
@@ -111,7 +109,7 @@ bool setCoding(TIFF *tif, const Coding &c, const Messages &m, QString &why)
     if (!c.extraSamples.empty())
         TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, quint16(c.extraSamples.size()), c.extraSamples.data());
     if (!TIFFSetField(tif, TIFFTAG_COMPRESSION, l.compression)) {
-        why = m.failed() ? m.error : QStringLiteral("[TIFF] The compression cannot be written");
+        why = notCoded(m.failed() ? m.error : QStringLiteral("[TIFF] The compression cannot be written"));
         return false;
     }
     if (l.compression == COMPRESSION_JPEG) {
@@ -132,7 +130,7 @@ bool setCoding(TIFF *tif, const Coding &c, const Messages &m, QString &why)
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, l.rowsPerStrip);
     }
     if (m.failed()) {
-        why = m.error;
+        why = notCoded(m.error);
         return false;
     }
     return true;
@@ -144,7 +142,7 @@ using RowOf = std::function<const uchar *(int p, int y)>;
 // Codes the planes strip by strip or tile by tile; false, with the reason, where the coder
 // refuses one. The rows of a plane are asked for from the top down, a strip or a row of tiles at
 // a time.
-bool writeChunks(TIFF *tif, const Layout &l, const RowOf &rowOf, const Messages &m, QString &why)
+bool writeChunks(TIFF *tif, const Layout &l, const RowOf &rowOf, const Messages &m, refusal::Refusal &why)
 {
     // The coder may change what it is given (byte order, differences): it gets a copy.
     const qint64 rowBytes = l.rowBytes();
@@ -159,7 +157,7 @@ bool writeChunks(TIFF *tif, const Layout &l, const RowOf &rowOf, const Messages 
     auto written = [&](tmsize_t n, qint64 expected) {
         if (n == expected && !m.failed())
             return true;
-        why = m.failed() ? m.error : QStringLiteral("[TIFF] The coder refused the picture");
+        why = notCoded(m.failed() ? m.error : QStringLiteral("[TIFF] The coder refused the picture"));
         return false;
     };
     const auto outOfMemory = [&why] {
@@ -204,7 +202,7 @@ bool writeChunks(TIFF *tif, const Layout &l, const RowOf &rowOf, const Messages 
 }
 
 // Codes the planes as a TIFF of their own, whose strips or tiles the turned file takes over.
-bool encodeScratch(const Coding &c, const RowOf &rowOf, QByteArray &file, QString &why)
+bool encodeScratch(const Coding &c, const RowOf &rowOf, QByteArray &file, refusal::Refusal &why)
 {
     MemoryFile f;
     f.writable = true;
@@ -216,13 +214,13 @@ bool encodeScratch(const Coding &c, const RowOf &rowOf, QByteArray &file, QStrin
     {
         Tiff t = openTiff(f, mode.constData(), m);
         if (!t) {
-            why = m.failed() ? m.error : QStringLiteral("[TIFF] The coder cannot start");
+            why = notCoded(m.failed() ? m.error : QStringLiteral("[TIFF] The coder cannot start"));
             return false;
         }
         if (!setCoding(t.get(), c, m, why) || !writeChunks(t.get(), c.layout, rowOf, m, why))
             return false;
         if (!TIFFWriteDirectory(t.get()) || m.failed()) {
-            why = m.failed() ? m.error : QStringLiteral("[TIFF] The coded picture cannot be finished");
+            why = notCoded(m.failed() ? m.error : QStringLiteral("[TIFF] The coded picture cannot be finished"));
             return false;
         }
     }
@@ -283,10 +281,10 @@ public:
 
     // The first directory with the directories its entries point to, into `ifds`; `main` is its
     // index.
-    bool readFirst(std::vector<RawIfd> &ifds, int &main, QString &why) const
+    bool readFirst(std::vector<RawIfd> &ifds, int &main, refusal::Refusal &why) const
     {
         auto damaged = [&](const QString &text) {
-            why = QStringLiteral("[TIFF] ") + text;
+            why = {refusal::Kind::Damaged, QStringLiteral("[TIFF] ") + text};
             return false;
         };
         std::vector<tiffstructure::Directory> dirs;
@@ -423,11 +421,12 @@ void swapValues(RawIfd &ifd, quint16 a, quint16 b)
 }
 
 // The strips or tiles of a coded file, in their order, and the tables its JPEG strips share.
-bool codedChunks(const QByteArray &scratch, std::vector<QByteArray> &chunks, QByteArray &jpegTables, QString &why)
+bool codedChunks(const QByteArray &scratch, std::vector<QByteArray> &chunks, QByteArray &jpegTables,
+                 refusal::Refusal &why)
 {
     ReadTiff r;
     if (refusal::Refusal unread; !r.open(scratch, unread)) {
-        why = QStringLiteral("[TIFF] The coded picture cannot be read: ") + unread.detail;
+        why = notCoded(QStringLiteral("[TIFF] The coded picture cannot be read: ") + unread.detail);
         return false;
     }
     const Tiff &t = r.tiff;
@@ -441,7 +440,7 @@ bool codedChunks(const QByteArray &scratch, std::vector<QByteArray> &chunks, QBy
     for (quint32 s = 0; s < count; ++s) {
         const quint64 offset = TIFFGetStrileOffset(t.get(), s), bytes = TIFFGetStrileByteCount(t.get(), s);
         if (offset > quint64(scratch.size()) || bytes > quint64(scratch.size()) - offset) {
-            why = QStringLiteral("[TIFF] The coded picture is incomplete");
+            why = notCoded(QStringLiteral("[TIFF] The coded picture is incomplete"));
             return false;
         }
         chunks.push_back(scratch.mid(qsizetype(offset), qsizetype(bytes)));
@@ -468,7 +467,7 @@ bool encodeTiff(const pixelturn::PixelRows &rows, int samples, int bitsPerSample
         c.extraSamples = {EXTRASAMPLE_UNASSALPHA};
     c.bigEndian = QSysInfo::ByteOrder == QSysInfo::BigEndian;
     // The coder gets a copy of each strip it codes: the rows are given as they are.
-    QString why;
+    refusal::Refusal why;
     return encodeScratch(c, [&rows](int, int y) { return rows.row(y); }, out, why);
 }
 
@@ -477,7 +476,7 @@ namespace {
 // How the file codes its picture, for coding the turned picture the same way: into c, and with
 // jpeg whether its JPEG strips are coded again. NotTurnable (with the reason) where the turned
 // picture could not be written without loss.
-Outcome readCoding(TIFF *tif, const Layout &source, bool axesSwapped, Coding &c, bool &jpeg, QString &why)
+Outcome readCoding(TIFF *tif, const Layout &source, bool axesSwapped, Coding &c, bool &jpeg, refusal::Refusal &why)
 {
     TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &c.fillOrder);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &c.photometric))
@@ -487,14 +486,14 @@ Outcome readCoding(TIFF *tif, const Layout &source, bool axesSwapped, Coding &c,
     jpeg = source.compression == COMPRESSION_JPEG && source.planar == PLANARCONFIG_CONTIG && source.bits == 8
            && TIFFIsCODECConfigured(COMPRESSION_JPEG);
     if (!jpeg && !losslessAndWritable(source.compression)) {
-        why = QStringLiteral("[TIFF] Compression %1 cannot be written again without loss").arg(source.compression);
+        why = notCoded(QStringLiteral("[TIFF] Compression %1 cannot be written again without loss").arg(source.compression));
         return Outcome::NotTurnable;
     }
     if (c.photometric == PHOTOMETRIC_YCBCR) {
         quint16 h = 1, v = 1;
         TIFFGetFieldDefaulted(tif, TIFFTAG_YCBCRSUBSAMPLING, &h, &v);
         if (!jpeg && (h != 1 || v != 1)) {
-            why = QStringLiteral("[TIFF] Subsampled colours are not turned");
+            why = notCoded(QStringLiteral("[TIFF] Subsampled colours are not turned"));
             return Outcome::NotTurnable;
         }
         // The subsampling turns with the picture.
@@ -542,7 +541,7 @@ Layout turnedLayout(const Layout &source, bool jpeg, quint16 subsamplingV)
 // coded chunks of the coding c at their new places) after the file's header: into out.
 Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg, bool axesSwapped,
                               std::vector<QByteArray> &chunks, const QByteArray &jpegTables, QByteArray &out,
-                              QString &why)
+                              refusal::Refusal &why)
 {
     const Layout &l = c.layout;
     const RawTiff raw(file);
@@ -621,19 +620,19 @@ Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg
 } // namespace
 
 Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteArray &out,
-                 std::vector<pixelturn::PixelPrint> &turned, bool &reencoded, QString &why, PictureProgress *progress)
+                 std::vector<pixelturn::PixelPrint> &turned, bool &reencoded, refusal::Refusal &why,
+                 PictureProgress *progress)
 {
     // The file's first picture through the reader; its coding is read from it meanwhile.
     tiffreader::Source in;
-    if (refusal::Refusal unread; !in.open(file, unread)) {
-        why = unread.text();
+    if (!in.open(file, why)) {
         // Rows of a layout this turn does not know, in a file the codec decodes whole, are not
         // damage: the file is left as it is, as every other path reads it.
         if (in.layoutUnknown()) {
             if (const auto damaged = tiffreader::decodeRefusal(file)) {
-                why = damaged->text();
+                why = *damaged;
             } else {
-                why = QStringLiteral("[TIFF] Rows of compression %1 are not turned").arg(in.layout().compression);
+                why = notCoded(QStringLiteral("[TIFF] Rows of compression %1 are not turned").arg(in.layout().compression));
                 return Outcome::NotTurnable;
             }
         }
@@ -644,7 +643,8 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
     // damaged, with the reason every other path gives.
     if (TIFFNumberOfDirectories(tif) != 1) {
         const auto none = tiffreader::shownPage(file).refusal;
-        why = none ? none->text() : QString();
+        if (none)
+            why = *none;
         return none ? Outcome::Damaged : Outcome::SeveralPictures;
     }
     {
@@ -663,7 +663,7 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
         // or not this turn could write its coding back.
         if (o == Outcome::NotTurnable) {
             if (const auto damaged = tiffreader::decodeRefusal(file)) {
-                why = damaged->text();
+                why = *damaged;
                 return Outcome::Damaged;
             }
         }
@@ -671,10 +671,8 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
     }
 
     Planes planes;
-    if (refusal::Refusal unread; !in.decodeSamples(planes, unread)) {
-        why = unread.text();
+    if (!in.decodeSamples(planes, why))
         return Outcome::Damaged;
-    }
     in.close();
 
     // The picture is held once: each plane is transformed a band of rows at a time on its way
@@ -708,10 +706,8 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
     };
     QByteArray scratch, jpegTables;
     std::vector<QByteArray> chunks;
-    if (!encodeScratch(c, turnedRow, scratch, why) || !codedChunks(scratch, chunks, jpegTables, why)) {
-        why = notCoded(why);
+    if (!encodeScratch(c, turnedRow, scratch, why) || !codedChunks(scratch, chunks, jpegTables, why))
         return Outcome::NotWritten;
-    }
     // Every row of every plane went to the coder, and so into its print.
     for (std::size_t p = 0; p < planes.size(); ++p)
         if (printed[p] != rows[p].height()) {

@@ -49,7 +49,7 @@ enum class Outcome {
 // sizes are sure). The picture is held once: the turned samples are made a band at a time as they
 // are coded.
 Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteArray &out,
-                 std::vector<pixelturn::PixelPrint> &turned, bool &reencoded, QString &why,
+                 std::vector<pixelturn::PixelPrint> &turned, bool &reencoded, refusal::Refusal &why,
                  PictureProgress *progress = nullptr);
 
 } // namespace tiffturn

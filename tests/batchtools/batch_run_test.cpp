@@ -1345,7 +1345,7 @@ std::vector<quint16> tiefeWerte(const QString &pfad)
 {
     const QByteArray bytes = testfiles::readFile(pfad);
     std::vector<quint16> werte;
-    QString why;
+    refusal::Refusal why;
     if (bytes.startsWith("\x89PNG")) {
         pngturn::PngPixels p;
         if (!pngturn::decodePng(bytes, p, why) || p.bitDepth != 16)

@@ -126,7 +126,7 @@ TEST(BmpTurn, RunLengthDataMustEndAndDescribeThePicture)
         refusal::Refusal found;
         EXPECT_FALSE(decodeBmp(c.bmp, dib, found)) << c.name;
         EXPECT_TRUE(found.detail.contains(QLatin1String(c.reason))) << c.name << ": " << found.text().toStdString();
-        QString why;
+        refusal::Refusal why;
         out = "untouched";
         EXPECT_EQ(pictureturn::turnPictureFile(c.bmp, QStringLiteral("x.bmp"), true, out, nullptr, &why),
                   pictureturn::Result::Unreadable)

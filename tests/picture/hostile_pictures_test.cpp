@@ -536,8 +536,9 @@ TEST_P(LargeFromSmallFile, IsRefusedOrDecodedAtTheCostOfItsPixels)
     }
 
     QByteArray turned;
-    QString why;
-    const pictureturn::Result r = pictureturn::turnPictureFile(bytes, path, true, turned, nullptr, &why);
+    refusal::Refusal turnWhy;
+    const pictureturn::Result r = pictureturn::turnPictureFile(bytes, path, true, turned, nullptr, &turnWhy);
+    const QString why = turnWhy.text();
     if (refused) {
         EXPECT_EQ(r, pictureturn::Result::Unreadable);
         EXPECT_TRUE(why.contains(reason)) << why.toStdString();
@@ -628,10 +629,14 @@ TEST(LargeFromSmallFile, JunkPagesBeforeTheGoodOneArePassedOverAsFarAsTheProbeLo
             << alphaWhy.text().toStdString();
         EXPECT_TRUE(shown ? rgb.Width() == 320 : alphaWhy.text().contains(junkReason)) << alphaWhy.text().toStdString();
         QByteArray turned;
-        QString why;
+        refusal::Refusal why;
         EXPECT_EQ(pictureturn::turnPictureFile(bytes, stem + QLatin1String(".tif"), true, turned, nullptr, &why),
                   shown ? pictureturn::Result::SeveralPictures : pictureturn::Result::Unreadable);
-        EXPECT_EQ(why, shown ? QString() : junkReason);
+        if (shown) {
+            EXPECT_TRUE(why.detail.isEmpty()) << why.text().toStdString();
+        } else {
+            EXPECT_EQ(why.text(), junkReason);
+        }
     }
 }
 
@@ -646,7 +651,9 @@ TEST(LargeFromSmallFile, AStripPastTheEndOfTheFileIsCutOnEveryPath)
         const QByteArray bytes = largefromsmall::tiffLastStripPastTheEnd(packBits);
         const QString reason = wordsOf(probePictureData(bytes).refusal);
         EXPECT_TRUE(reason.startsWith(refusal::cutShort(QString()))) << reason.toStdString();
-        EXPECT_TRUE(refusal::detailOf(reason).startsWith(QLatin1String("[TIFF] Strip 2 runs 40 bytes past the end of the file")))
+        ASSERT_TRUE(probePictureData(bytes).refusal);
+        EXPECT_TRUE(probePictureData(bytes).refusal->detail.startsWith(
+            QLatin1String("[TIFF] Strip 2 runs 40 bytes past the end of the file")))
             << reason.toStdString();
         const QString stem = packBits ? QStringLiteral("past-end-packbits") : QStringLiteral("past-end");
         loadercheck::expectRefusedByEveryLoader(stem, ".tif", bytes, reason);
@@ -662,10 +669,10 @@ TEST(LargeFromSmallFile, AStripPastTheEndOfTheFileIsCutOnEveryPath)
         EXPECT_FALSE(picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha, &alphaWhy));
         EXPECT_TRUE(alphaWhy.text().contains(reason)) << alphaWhy.text().toStdString();
         QByteArray turned;
-        QString why;
+        refusal::Refusal why;
         EXPECT_EQ(pictureturn::turnPictureFile(bytes, stem + QLatin1String(".tif"), true, turned, nullptr, &why),
                   pictureturn::Result::Unreadable);
-        EXPECT_EQ(why, reason);
+        EXPECT_EQ(why.text(), reason);
         EXPECT_TRUE(turned.isEmpty());
 
         // The same rows with the count the file holds are read on every path.
@@ -705,12 +712,12 @@ TEST_P(DamagedStrip, IsRefusedWithTheCodecsReasonOnEveryPath)
     ASSERT_FALSE(bytes.isEmpty());
 
     QByteArray turned;
-    QString reason;
-    EXPECT_EQ(pictureturn::turnPictureFile(bytes, QStringLiteral("damaged.tif"), true, turned, nullptr, &reason),
+    refusal::Refusal refused;
+    EXPECT_EQ(pictureturn::turnPictureFile(bytes, QStringLiteral("damaged.tif"), true, turned, nullptr, &refused),
               pictureturn::Result::Unreadable);
     EXPECT_TRUE(turned.isEmpty());
-    ASSERT_TRUE(refusal::isWorded(reason)) << reason.toStdString();
-    ASSERT_TRUE(refusal::detailOf(reason).startsWith(QLatin1String("[TIFF] "))) << reason.toStdString();
+    const QString reason = refused.text();
+    ASSERT_TRUE(refused.detail.startsWith(QLatin1String("[TIFF] "))) << reason.toStdString();
     if (c.says) {
         EXPECT_TRUE(reason.contains(QLatin1String(c.says))) << reason.toStdString();
         EXPECT_EQ(wordsOf(probePictureData(bytes).refusal), reason);
@@ -779,10 +786,10 @@ TEST(DamagedStrip, LastJpegStripAtTheFullStripHeightIsRead)
     ASSERT_FALSE(strip.isEmpty());
     ASSERT_FALSE(bytes.isEmpty());
     QByteArray turned;
-    QString why;
+    refusal::Refusal why;
     EXPECT_EQ(pictureturn::turnPictureFile(bytes, QStringLiteral("tall.tif"), true, turned, nullptr, &why),
               pictureturn::Result::Turned)
-        << why.toStdString();
+        << why.text().toStdString();
     const QString path = writeFile(QStringLiteral("TallLastStrip.tif"), bytes);
     cDIBSection dib;
     ASSERT_TRUE(ladeBildInDib(dib, path)) << letzterLadefehler().toStdString();
@@ -826,10 +833,10 @@ TEST(DamagedStrip, ACodecsOwnSizeIsHeldToItsStrip)
         EXPECT_FALSE(ladeBildInDib(dib, writeFile(QLatin1String(c.name) + QLatin1String("WithoutCounts.png"), noCounts)));
         EXPECT_TRUE(letzterLadefehler().contains(refusal)) << letzterLadefehler().toStdString();
         QByteArray turned;
-        QString why;
+        refusal::Refusal why;
         EXPECT_EQ(pictureturn::turnPictureFile(noCounts, QStringLiteral("no-counts.tif"), true, turned, nullptr, &why),
                   pictureturn::Result::Unreadable);
-        EXPECT_EQ(why, refusal);
+        EXPECT_EQ(why.text(), refusal);
     }
     // A JPEG strip of Huffman codes holds at most 512 pixels a byte, as a JPEG file does (in
     // progressive scans such a strip would have the codec take half a gigabyte for coefficients).
@@ -927,10 +934,10 @@ TEST_P(WarnedStrip, IsReadOnEveryPath)
     const QString stem = QString::fromStdString(c.name);
 
     QByteArray turned;
-    QString why;
+    refusal::Refusal why;
     EXPECT_EQ(pictureturn::turnPictureFile(c.bytes, QStringLiteral("warned.tif"), true, turned, nullptr, &why),
               c.turned ? pictureturn::Result::Turned : pictureturn::Result::NotTurnable)
-        << why.toStdString();
+        << why.text().toStdString();
 
     cDIBSection picture;
     ASSERT_TRUE(ladeBildInDib(picture, writeFile(stem + QLatin1String(".tif"), c.bytes)))

@@ -112,23 +112,26 @@ TEST(JpegScans, MoreThanTheLimitAreRefusedOnEveryPath)
         expectRefusal(reducedShown, reducedShown ? QString() : reducedWhy.text(), "reduced load");
 
         cDIBSection fromBytes;
-        QString why;
-        expectRefusal(decodeJpegBytes(jpeg, fromBytes, &why), why, "bytes");
+        refusal::Refusal fromBytesWhy;
+        const bool fromBytesRead = decodeJpegBytes(jpeg, fromBytes, &fromBytesWhy);
+        expectRefusal(fromBytesRead, fromBytesRead ? QString() : fromBytesWhy.text(), "bytes");
         JpegSamples samples;
-        why.clear();
-        expectRefusal(decodeJpegSamples(jpeg, samples, &why), why, "samples");
+        refusal::Refusal samplesWhy;
+        const bool samplesRead = decodeJpegSamples(jpeg, samples, &samplesWhy);
+        expectRefusal(samplesRead, samplesRead ? QString() : samplesWhy.text(), "samples");
         if (!refused) {
             EXPECT_EQ(fromBytes.Width(), 40);
             EXPECT_EQ(samples.components, 1);
         }
 
-        why = wordsOf(jpegStreamDamage({}, jpeg, QStringLiteral("[TIFF] ")));
+        const QString why = wordsOf(jpegStreamDamage({}, jpeg, QStringLiteral("[TIFF] ")));
         expectRefusal(why.isEmpty(), why, "JPEG data of a TIFF");
 
         QByteArray turned;
-        why.clear();
-        const pictureturn::Result r = pictureturn::turnPictureFile(jpeg, path, true, turned, nullptr, &why);
-        expectRefusal(r == pictureturn::Result::Turned, why, "turn");
+        refusal::Refusal turnWhy;
+        const pictureturn::Result r = pictureturn::turnPictureFile(jpeg, path, true, turned, nullptr, &turnWhy);
+        expectRefusal(r == pictureturn::Result::Turned, r == pictureturn::Result::Turned ? QString() : turnWhy.text(),
+                      "turn");
         EXPECT_EQ(turned.isEmpty(), refused);
     }
 }
@@ -207,10 +210,10 @@ TEST(JpegScans, MoreThanTheLimitInsideATiffOrAnMngAreRefused)
             if (QLatin1String(c.name) != QLatin1String("TIFF"))
                 continue;
             QByteArray turned;
-            QString why;
+            refusal::Refusal why;
             const bool wasTurned =
                 pictureturn::turnPictureFile(file, path, true, turned, nullptr, &why) == pictureturn::Result::Turned;
-            expectScans(wasTurned, why, "turn");
+            expectScans(wasTurned, wasTurned ? QString() : why.text(), "turn");
         }
 }
 
@@ -246,17 +249,16 @@ TEST(JpegScans, TheTurnRefusesDamagedDataAsTheReadersDo)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         cDIBSection d;
-        QString read;
+        refusal::Refusal read;
         ASSERT_FALSE(decodeJpegBytes(c.jpeg, d, &read));
-        EXPECT_EQ(kindOf(read), c.kind);
+        EXPECT_EQ(read.kind, c.kind);
         QByteArray turned;
-        QString why;
+        refusal::Refusal why;
         EXPECT_EQ(pictureturn::turnPictureFile(c.jpeg, QStringLiteral("x.jpg"), true, turned, nullptr, &why),
                   pictureturn::Result::Unreadable);
-        EXPECT_EQ(kindOf(why), c.kind);
+        EXPECT_EQ(why.kind, c.kind);
         // The codec's own words, as the reader gives them.
-        EXPECT_EQ(refusal::detailOf(why).section(QLatin1Char(']'), 1), refusal::detailOf(read).section(QLatin1Char(']'), 1))
-            << why.toStdString();
+        EXPECT_EQ(why.detail.section(QLatin1Char(']'), 1), read.detail.section(QLatin1Char(']'), 1)) << why.text().toStdString();
         EXPECT_TRUE(turned.isEmpty());
     }
 }
@@ -279,10 +281,10 @@ TEST(JpegScans, EveryMarkerOfATurnedFileIsKept)
                             + photo.mid(firstTable, afterFrame - firstTable) + late + photo.mid(afterFrame);
 
     QByteArray turned;
-    QString why;
+    refusal::Refusal why;
     ASSERT_EQ(pictureturn::turnPictureFile(many, QStringLiteral("many.jpg"), true, turned, nullptr, &why),
               pictureturn::Result::Turned)
-        << why.toStdString();
+        << why.text().toStdString();
     QList<QByteArray> expected = own;
     for (int i = 0; i < 100000; ++i)
         expected << emptyComment;

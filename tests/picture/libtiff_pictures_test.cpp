@@ -224,11 +224,11 @@ TEST_P(LibtiffPicture, IsShownOnEveryPath)
     }
 
     QByteArray turned;
-    QString why;
+    refusal::Refusal why;
     ASSERT_EQ(pictureturn::turnPictureFile(c.bytes, stem + QLatin1String(".tif"), true, turned, nullptr, &why), c.turned)
-        << why.toStdString();
+        << why.text().toStdString();
     if (c.turned != pictureturn::Result::Turned) {
-        EXPECT_FALSE(why.isEmpty());
+        EXPECT_FALSE(why.detail.isEmpty());
         return;
     }
     cDIBSection back;

@@ -346,9 +346,8 @@ TEST(PcxReader, HostileFilesAreRefused)
         PcxReader r;
         EXPECT_FALSE(r.loadFromData(file)) << name;
         EXPECT_FALSE(r.hasPicture()) << name;
-        refusal::Refusal found;
-        EXPECT_TRUE(refusal::read(r.Fehler(), found)) << name;
-        EXPECT_TRUE(found.detail.startsWith(QStringLiteral("[LoadPCX] "))) << name;
+        ASSERT_TRUE(r.refused()) << name;
+        EXPECT_TRUE(r.refused()->detail.startsWith(QStringLiteral("[LoadPCX] "))) << name;
         QImage box(3, 3, QImage::Format_RGB32);
         box.fill(Qt::red);
         r.setAutoscale(false);

@@ -382,10 +382,10 @@ TEST(PictureTurn, OtherKindsAreWrittenExactlyInTheNamedFormat)
         ASSERT_EQ(original.size(), QSize(37, 23)) << c.name;
         for (const bool clockwise : {true, false}) {
             QByteArray out;
-            QString why;
+            refusal::Refusal why;
             ASSERT_EQ(pictureturn::turnPictureFile(tga, QString::fromLatin1(c.file), clockwise, out, nullptr, &why),
                       Result::Turned)
-                << c.name << " " << why.toStdString();
+                << c.name << " " << why.text().toStdString();
             // A TIFF through the codec library (Qt may lack a TIFF reader), the rest through Qt.
             const QImage turned = c.format ? QImage::fromData(out, c.format).convertToFormat(QImage::Format_ARGB32)
                                            : libraryPicture(out);
@@ -590,11 +590,11 @@ TEST(PictureTurn, EveryKindUnderEveryNameTurnsExactlyOrIsRefused)
             else if (k.holds == Deep && bmp)
                 expected = Result::DepthNotWritable;
             QByteArray out("untouched");
-            QString why;
+            refusal::Refusal why;
             ASSERT_EQ(pictureturn::turnPictureFile(k.bytes, QStringLiteral("bild") + QLatin1String(ending), true, out,
                                                    nullptr, &why),
                       expected)
-                << what << ": " << why.toStdString();
+                << what << ": " << why.text().toStdString();
             if (expected != Result::Turned) {
                 EXPECT_EQ(out, "untouched") << what;
                 continue;

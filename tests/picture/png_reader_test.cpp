@@ -280,9 +280,9 @@ TEST(PngReader, DataAfterTheLastRowAreNotInflatedOnAnyPath)
         ASSERT_TRUE(ladeBildInDib(shown, paddedPath)) << letzterLadefehler().toStdString();
         EXPECT_TRUE(picturetest::samePixels(shown, expected));
         QByteArray turned;
-        QString why;
+        refusal::Refusal why;
         EXPECT_EQ(pictureturn::turnPictureFile(padded, paddedPath, true, turned, nullptr, &why),
                   pictureturn::Result::Turned)
-            << why.toStdString();
+            << why.text().toStdString();
     }
 }

@@ -258,15 +258,15 @@ TEST(PngTurn, DataAfterTheLastRowAreNotInflated)
     broken[broken.size() - 20] = char(broken[broken.size() - 20] ^ 0x55);
 
     QByteArray out;
-    QString why;
+    refusal::Refusal why;
     ASSERT_EQ(pictureturn::turnPictureFile(padded, QStringLiteral("p.png"), true, out, nullptr, &why),
               pictureturn::Result::Turned)
-        << why.toStdString();
+        << why.text().toStdString();
     EXPECT_EQ(QImage::fromData(out, "PNG").convertToFormat(QImage::Format_RGB888), qtTurned(img, true));
     out.clear();
     EXPECT_EQ(pictureturn::turnPictureFile(broken, QStringLiteral("b.png"), true, out, nullptr, &why),
               pictureturn::Result::Unreadable);
-    EXPECT_TRUE(why.contains(QLatin1String("CRC"))) << why.toStdString();
+    EXPECT_TRUE(why.detail.contains(QLatin1String("CRC"))) << why.text().toStdString();
     EXPECT_TRUE(out.isEmpty());
 }
 
@@ -294,8 +294,8 @@ TEST(PngTurn, PictureDataPastTheEndAreCutShortOnEveryPath)
         ASSERT_TRUE(refusal::read(loaded, r)) << loaded.toStdString();
         EXPECT_EQ(r.kind, refusal::Kind::CutShort) << loaded.toStdString();
         QByteArray out;
-        QString why;
+        refusal::Refusal why;
         EXPECT_EQ(pictureturn::turnPictureFile(png, path, true, out, nullptr, &why), pictureturn::Result::Unreadable);
-        EXPECT_EQ(why, loaded);
+        EXPECT_EQ(why.text(), loaded);
     }
 }

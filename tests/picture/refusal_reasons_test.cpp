@@ -118,7 +118,7 @@ TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
     // A kind past the last one is no refusal of any kind: the message that carries it is unreadable.
     QByteArray sent;
     QDataStream out(&sent, QIODevice::WriteOnly);
-    out << quint8(quint8(refusal::Kind::DecoderNotStarted) + 1) << misleading;
+    out << quint8(quint8(refusal::Kind::NotCoded) + 1) << misleading;
     QDataStream in(sent);
     refusal::Refusal received{refusal::Kind::Damaged, QStringLiteral("x")};
     in >> received;
@@ -139,7 +139,8 @@ TEST(RefusalReasons, AnOpensErrorGivesItsKind)
 
 // A refusal of the moment (the decoder, the memory, the file's access or its place now) is no
 // verdict on the file; one of its bytes is. The table of the tests holds every kind a decode of a
-// file that is there can give; the two kinds of a path that holds no file are of the moment too.
+// file that is there can give; the two kinds of a path that holds no file are of the moment too,
+// and so is a turned picture its coder refused.
 // Text that names no kind is taken as the file's verdict, as it always was.
 TEST(RefusalReasons, ARefusalOfTheMomentIsNoVerdictOnTheFile)
 {
@@ -156,7 +157,8 @@ TEST(RefusalReasons, ARefusalOfTheMomentIsNoVerdictOnTheFile)
         pruefe(a.art, a.vomAugenblick);
     pruefe(refusal::Kind::Missing, true);
     pruefe(refusal::Kind::NotAFile, true);
-    EXPECT_EQ(gesehen.size(), std::size_t(refusal::Kind::DecoderNotStarted) + 1) << "a kind no table tells";
+    pruefe(refusal::Kind::NotCoded, true);
+    EXPECT_EQ(gesehen.size(), std::size_t(refusal::Kind::NotCoded) + 1) << "a kind no table tells";
     EXPECT_FALSE(refusal::ofTheMoment(QString()));
     EXPECT_FALSE(refusal::ofTheMoment(QStringLiteral("Not enough memory for the picture")));
 }
@@ -294,9 +296,10 @@ TEST_P(RefusedFile, IsRefusedWithItsKindsSentenceOnEveryPath)
     }
 
     // The browser's turn.
-    QString why;
+    refusal::Refusal turnWhy;
     QByteArray turned;
-    EXPECT_EQ(pictureturn::turnPictureFile(bytes, path, true, turned, nullptr, &why), pictureturn::Result::Unreadable);
+    EXPECT_EQ(pictureturn::turnPictureFile(bytes, path, true, turned, nullptr, &turnWhy), pictureturn::Result::Unreadable);
+    const QString why = turnWhy.text();
     if (h.bytePaths == BytePaths::SameReason) {
         EXPECT_EQ(why, reason);
     } else {
@@ -408,11 +411,11 @@ TEST(RefusedPath, AJpegTheTurnCannotReadHasItsReason)
     };
     for (const auto &c : cases) {
         QByteArray out;
-        QString why;
+        refusal::Refusal why;
         EXPECT_EQ(jpegturn::transformJpeg(c.bytes, pixelturn::Transform::Rotate90, out, nullptr, 95, &why),
                   jpegturn::Result::Unreadable)
             << c.what;
-        EXPECT_TRUE(why.startsWith(c.kind(QString()))) << c.what << ": " << why.toStdString();
+        EXPECT_TRUE(why.text().startsWith(c.kind(QString()))) << c.what << ": " << why.text().toStdString();
     }
 }
 

@@ -219,9 +219,8 @@ TEST(TgaReader, HostileFilesAreRefused)
         TgaReader r;
         EXPECT_FALSE(r.loadFromData(file)) << name;
         EXPECT_FALSE(r.hasPicture()) << name;
-        refusal::Refusal found;
-        EXPECT_TRUE(refusal::read(r.Fehler(), found)) << name;
-        EXPECT_TRUE(found.detail.startsWith(QStringLiteral("[LoadTGA] "))) << name;
+        ASSERT_TRUE(r.refused()) << name;
+        EXPECT_TRUE(r.refused()->detail.startsWith(QStringLiteral("[LoadTGA] "))) << name;
     }
     {
         TgaReader r;

@@ -211,7 +211,7 @@ void describedTags(TIFF *tif)
 
 // Turns the file as the browser does; a BigTIFF, which the header probe does not name, by the
 // TIFF turn itself.
-bool turnedFile(const QByteArray &file, bool clockwise, QByteArray &out, QString &why)
+bool turnedFile(const QByteArray &file, bool clockwise, QByteArray &out, refusal::Refusal &why)
 {
     const QByteArray version = file.mid(2, 2);
     if (version != QByteArray("\0+", 2) && version != QByteArray("+\0", 2))
@@ -335,8 +335,8 @@ TEST(TiffTurn, SamplesTagsAndCompressionStay)
         ASSERT_TRUE(sameSamples(samplesOf(in), c.source)) << c.name;
         for (const bool clockwise : {true, false}) {
             QByteArray out;
-            QString why;
-            ASSERT_TRUE(turnedFile(c.file, clockwise, out, why)) << c.name << " " << why.toStdString();
+            refusal::Refusal why;
+            ASSERT_TRUE(turnedFile(c.file, clockwise, out, why)) << c.name << " " << why.text().toStdString();
             TIFF *t = openBytes(out, "out.tif");
             ASSERT_TRUE(t) << c.name;
             EXPECT_TRUE(sameSamples(samplesOf(t), turned(c.source, clockwise))) << c.name;
@@ -468,12 +468,12 @@ TEST(TiffTurn, DamagedAndUnwritableFilesAreRefused)
     for (const auto &c : cases) {
         ASSERT_GT(c.bytes.size(), 8) << c.name;
         QByteArray out("untouched");
-        QString why;
+        refusal::Refusal why;
         EXPECT_EQ(pictureturn::turnPictureFile(c.bytes, QStringLiteral("x.tif"), true, out, nullptr, &why), c.expected)
             << c.name;
         EXPECT_EQ(out, "untouched") << c.name;
-        EXPECT_TRUE(why.startsWith(c.reasonStart)) << c.name << ": " << why.toStdString();
-        EXPECT_TRUE(why.contains(QLatin1String(c.found))) << c.name << ": " << why.toStdString();
+        EXPECT_TRUE(why.text().startsWith(c.reasonStart)) << c.name << ": " << why.text().toStdString();
+        EXPECT_TRUE(why.detail.contains(QLatin1String(c.found))) << c.name << ": " << why.text().toStdString();
     }
 }
 
@@ -509,10 +509,10 @@ TEST(TiffTurn, JpegStripsAreCodedAgainWithTheirSubsamplingTurned)
     const std::vector<quint32> before = rgbaOf(in, w, h);
     TIFFClose(in);
     QByteArray out;
-    QString why;
+    refusal::Refusal why;
     ASSERT_EQ(pictureturn::turnPictureFile(jpeg, QStringLiteral("x.tif"), true, out, nullptr, &why),
               pictureturn::Result::Turned)
-        << why.toStdString();
+        << why.text().toStdString();
     TIFF *t = openBytes(out, "out.tif");
     ASSERT_TRUE(t);
     quint16 compression = 0, photometric = 0, sh = 0, sv = 0;

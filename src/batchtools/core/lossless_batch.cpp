@@ -51,7 +51,7 @@ Blockweise bearbeiteBlockweise(const QString &pfad, jpegturn::Transform transfor
     info.readFromBytes(quelle.left(64 * 1024));
     if (info.ImageType() != CImageInfo::Jpeg)
         return b;
-    QString grund;
+    refusal::Refusal grund;
     switch (jpegturn::transformJpeg(quelle, transform, b.datei, nullptr, qualitaet, &grund)) {
     case jpegturn::Result::Lossless:
     case jpegturn::Result::Reencoded:
@@ -68,7 +68,7 @@ Blockweise bearbeiteBlockweise(const QString &pfad, jpegturn::Transform transfor
         b.datei.clear();
         if (jpegRefusalIsFinal(grund)) {
             b.stand = Blockweise::Stand::Unlesbar;
-            b.meldung = grund;
+            b.meldung = grund.text();
         }
         break;
     }

@@ -349,11 +349,11 @@ BilderDesAlbums pruefeBilderDesAlbums()
             if (u == beurteilt.end()) {
                 const QString pfad = bilddateiDerSeite(datei);
                 const bool fehlt = !ExistFileOrFolder(pfad, true);
-                const QString grund = fehlt ? QString() : ladegrundNachKopf(pfad);
+                const std::optional<refusal::Refusal> grund = fehlt ? std::nullopt : ladegrundNachKopf(pfad);
                 Urteil neu;
-                if (fehlt || !grund.isEmpty()) {
+                if (fehlt || grund) {
                     neu.liste = fehlt ? &ergebnis.fehlend : &ergebnis.unlesbar;
-                    neu.liste->push_back({datei, {}, grund});
+                    neu.liste->push_back({datei, {}, grund ? grund->text() : QString()});
                     neu.index = neu.liste->size() - 1;
                 }
                 u = beurteilt.insert(datei, neu);

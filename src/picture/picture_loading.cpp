@@ -376,25 +376,28 @@ void setzeBildpfadReparatur(BildpfadReparatur r)
     reparaturHook.set(std::move(r));
 }
 
-QString ladegrundNachKopf(const QString &Datei)
+std::optional<refusal::Refusal> ladegrundNachKopf(const QString &Datei)
 {
     const QString e = endung(Datei);
     if (e == QLatin1String(".wmf") || e == QLatin1String(".emf") || !istDatei(Datei))
-        return {};
+        return std::nullopt;
     if (e == QLatin1String(".gif")) {
         CImageInfo info;
         refusal::Refusal grund;
-        return info.ReadImageInfo(Datei, &grund) ? QString() : grund.text();
+        if (info.ReadImageInfo(Datei, &grund))
+            return std::nullopt;
+        return grund;
     }
     // Opened as the loader opens it, so that a file that cannot be is refused in the same words.
     const int fd = ::open(QFile::encodeName(Datei).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int fehler = errno;
         return refusal::Refusal{refusal::kindOfOpenError(fehler),
-                                QStringLiteral("Cannot open the file: ") + QString::fromLocal8Bit(std::strerror(fehler))}
-            .text();
+                                QStringLiteral("Cannot open the file: ") + QString::fromLocal8Bit(std::strerror(fehler))};
     }
     ::close(fd);
     const DecoderChoice wahl = chooseDecoder(probePictureFile(Datei), Datei);
-    return wahl.decoder == PictureDecoder::None ? wahl.refusal->text() : QString();
+    if (wahl.decoder != PictureDecoder::None)
+        return std::nullopt;
+    return wahl.refusal;
 }

@@ -73,12 +73,12 @@ bool letzteBilddateiFehlte();
 // Why ladeBildInDib gives no picture for the file Datei, told without decoding it: from the open
 // and the header probe (picture_probe.h), as the loader judges a file before any decoder sees it.
 // The refusal then (a file that cannot be opened, holds no picture of a format the program reads,
-// or declares what the probe refuses); empty where the loader hands the file to a decoder, which
+// or declares what the probe refuses); none where the loader hands the file to a decoder, which
 // may still find its data damaged. A GIF is shown as a placeholder of the size its header gives
 // and is judged by its open alone. A path that names no regular file is left to the caller (it
 // is missing rather than unreadable), as is a metafile, which is never read. Safe to call from
 // several threads at once.
-QString ladegrundNachKopf(const QString &Datei);
+std::optional<refusal::Refusal> ladegrundNachKopf(const QString &Datei);
 
 // Mends a stored picture path whose file is missing: true when a file exists at Pfad afterwards,
 // which then names it. The album model installs its repair at start-up (it knows the album's

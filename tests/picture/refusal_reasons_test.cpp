@@ -277,7 +277,7 @@ TEST_P(RefusedFile, IsRefusedWithItsKindsSentenceOnEveryPath)
     EXPECT_EQ(background.text(), reason);
 
     // The album's check of its pages, which decodes nothing.
-    EXPECT_EQ(ladegrundNachKopf(path), h.byHeader ? reason : QString());
+    EXPECT_EQ(wordsOf(ladegrundNachKopf(path)), h.byHeader ? reason : QString());
 
     // The browser's thumbnail and the picture dialog's preview.
     refusal::Refusal reducedWhy;
@@ -388,9 +388,11 @@ TEST(RefusedPath, WhyAFileCannotBeReadIsToldOnEveryPath)
         expectKind(wordsOf(probePictureFile(c.path).refusal));
         // The judgement from the header alone leaves a path that names no file to its caller.
         if (c.kind == refusal::Kind::CannotOpen) {
-            expectKind(ladegrundNachKopf(c.path));
+            const std::optional<refusal::Refusal> byHeader = ladegrundNachKopf(c.path);
+            ASSERT_TRUE(byHeader);
+            EXPECT_EQ(byHeader->kind, c.kind) << byHeader->text().toStdString();
         } else {
-            EXPECT_EQ(ladegrundNachKopf(c.path), QString());
+            EXPECT_EQ(ladegrundNachKopf(c.path), std::nullopt);
         }
     }
     for (const QString &f : {locked, lockedGif})

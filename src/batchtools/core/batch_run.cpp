@@ -146,7 +146,8 @@ bool urteilSteht(const refusal::Refusal &r)
 // Reads a picture for the run: its pixels, its alpha (a PNG, TIFF or BMP under a name of a type
 // that keeps one) and what the file holds beside them. The file is read once, its reader chosen
 // by what it holds; what the program's readers take otherwise goes through the usual loader,
-// without alpha. grund receives why a file gives no picture.
+// without alpha. A file that reader refused for good (urteilSteht) is judged once: the loader,
+// which would give it the same reader, is not asked. grund receives why a file gives no picture.
 bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta::Metadata &meta, QString &grund)
 {
     A.ClearUp();

@@ -94,12 +94,14 @@ Refusal ofUnopened(const QString &path, const QString &found)
     return {!info.exists() ? Kind::Missing : !info.isFile() ? Kind::NotAFile : Kind::CannotOpen, found};
 }
 
+namespace {
+
 QString worded(Kind kind, const QString &found)
 {
-    if (isWorded(found))
-        return found;
     return Refusal{kind, found}.text();
 }
+
+} // namespace
 
 QString damaged(const QString &found) { return worded(Kind::Damaged, found); }
 QString cutShort(const QString &found) { return worded(Kind::CutShort, found); }
@@ -115,48 +117,6 @@ QString notAPicture(const QString &found) { return worded(Kind::NotAPicture, fou
 QString decoderEnded(const QString &found) { return worded(Kind::DecoderEnded, found); }
 QString tookTooLong(const QString &found) { return worded(Kind::TookTooLong, found); }
 QString decoderNotStarted(const QString &found) { return worded(Kind::DecoderNotStarted, found); }
-
-bool read(const QString &reason, Refusal &out)
-{
-    for (int i = 0; i < kKinds; ++i) {
-        const QString &s = sentences()[std::size_t(i)];
-        if (!reason.startsWith(s))
-            continue;
-        if (reason.size() == s.size()) {
-            out = Refusal{Kind(i), {}};
-            return true;
-        }
-        const QString open = s + kDetailsOpen;
-        if (reason.startsWith(open) && reason.endsWith(QLatin1Char(')')))
-            out = Refusal{Kind(i), reason.mid(open.size(), reason.size() - open.size() - 1)};
-        else
-            out = Refusal{Kind(i), reason.mid(s.size()).trimmed()};
-        return true;
-    }
-    return false;
-}
-
-bool isWorded(const QString &reason)
-{
-    Refusal r;
-    return read(reason, r);
-}
-
-QString detailOf(const QString &reason)
-{
-    for (const QString &s : sentences()) {
-        const QString open = s + kDetailsOpen;
-        if (reason.startsWith(open) && reason.endsWith(QLatin1Char(')')))
-            return reason.mid(open.size(), reason.size() - open.size() - 1);
-    }
-    return {};
-}
-
-bool ofTheMoment(const QString &reason)
-{
-    Refusal r;
-    return read(reason, r) && ofTheMoment(r.kind);
-}
 
 } // namespace refusal
 

@@ -7,9 +7,9 @@
 //
 //     Die Bilddaten sind beschädigt. (Details: [TIFF] ZIPDecode: Decoding error at scanline 0)
 //
-// The kind is never told from the words of a detail. A reason that already names its kind is
-// given back unchanged by the wording functions below, so a reader's reason passed up through a
-// loader keeps the kind the reader found. The sentences hold only characters Windows-1252 has.
+// The kind is never told from the words of a detail, nor read back from a sentence: a refusal
+// goes as this value from where its fault is found to where it is shown, through a decoding
+// helper's answer too. The sentences hold only characters Windows-1252 has.
 
 #include <QString>
 
@@ -82,10 +82,7 @@ Kind kindOfOpenError(int error);
 // CannotOpen.
 Refusal ofUnopened(const QString &path, const QString &found);
 
-// The text of a refusal of `kind`; `found` as its detail, or given back unchanged where it
-// already names its kind.
-QString worded(Kind kind, const QString &found);
-
+// The text of a refusal of the kind each names, `found` as its detail.
 QString damaged(const QString &found);
 QString cutShort(const QString &found);
 QString tooLargeForItsBytes(const QString &found);
@@ -100,16 +97,6 @@ QString notAPicture(const QString &found);
 QString decoderEnded(const QString &found);
 QString tookTooLong(const QString &found);
 QString decoderNotStarted(const QString &found);
-
-// Whether a reason is one worded here (names its kind).
-bool isWorded(const QString &reason);
-// The kind and detail of a reason worded here; false for any other text.
-bool read(const QString &reason, Refusal &out);
-// The detail a worded reason carries after its sentence (what was found); empty when it has none.
-QString detailOf(const QString &reason);
-// Whether a worded reason is of a kind of the moment (ofTheMoment); false for any other text,
-// which is taken as the file's verdict, as it always was.
-bool ofTheMoment(const QString &reason);
 
 } // namespace refusal
 

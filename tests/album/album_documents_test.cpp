@@ -11,6 +11,7 @@
 #include "album/album_files.h"
 #include "album/recent_albums.h"
 #include "common/picture_fixtures.h"
+#include "common/refusal_text.h"
 #include "picture/picture_loading.h"
 #include "picture/refusal_reasons.h"
 #include "platform/app_paths.h"
@@ -696,7 +697,7 @@ TEST_F(Documents, UnreadablePicturesOfEveryPageAreNamedBesideTheMissingOnes)
     for (const auto &u : unlesbar) {
         ASSERT_TRUE(u.zeile.startsWith(u.kopf)) << qPrintable(u.zeile);
         refusal::Refusal r;
-        ASSERT_TRUE(refusal::read(u.zeile.mid(u.kopf.size()), r)) << qPrintable(u.zeile);
+        ASSERT_TRUE(refusaltext::read(u.zeile.mid(u.kopf.size()), r)) << qPrintable(u.zeile);
         EXPECT_EQ(r.kind, u.art) << qPrintable(u.zeile);
     }
     // The system's own reason for the file its user may not read.

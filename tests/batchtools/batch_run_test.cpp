@@ -23,6 +23,7 @@
 #include "common/name_swapper.h"
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
+#include "common/refusal_text.h"
 #include "common/shared_files.h"
 #include "common/test_env.h"
 #include "common/test_files.h"
@@ -465,7 +466,7 @@ TEST_F(StapelLaufTest, KaputteStreifenWerdenWederGelesenNochUeberschrieben)
         ASSERT_FALSE(vorher.back().isEmpty()) << c.name;
         schreibe(ordner + namen.back(), vorher.back());
         const QString grund = ladegrund(ordner + namen.back());
-        EXPECT_TRUE(refusal::detailOf(grund).startsWith("[TIFF] ")) << c.name << ": " << grund.toStdString();
+        EXPECT_TRUE(refusaltext::detailOf(grund).startsWith("[TIFF] ")) << c.name << ": " << grund.toStdString();
         mitGruenden << namen.back() + ": " + grund;
     }
     for (const QStringList &eintraege : {QStringList{"Drehen(+90)"}, QStringList{"Drehen(+90)", "Emboss"}}) {

@@ -6,6 +6,7 @@
 #include "album/album_files.h"
 #include "common/cut_jpeg.h"
 #include "common/record_compare.h"
+#include "common/refusal_text.h"
 #include "common/test_files.h"
 #include "htmlexport/picture_index.h"
 #include "picture/dib_section.h"
@@ -485,11 +486,11 @@ TEST_F(PictureIndexTest, BrokenPicturesAndUnreadablePagesAreLeftOutAndNamedOnce)
     for (const auto &[datei, art] : {std::pair{kaputtDat, refusal::Kind::CutShort}, {kaputt, refusal::Kind::CutShort},
                                      {unsinn, refusal::Kind::NotAPicture}, {text, refusal::Kind::NotAPicture}}) {
         refusal::Refusal r;
-        EXPECT_TRUE(refusal::read(grund(datei), r)) << qPrintable(datei) << ": " << qPrintable(grund(datei));
+        EXPECT_TRUE(refusaltext::read(grund(datei), r)) << qPrintable(datei) << ": " << qPrintable(grund(datei));
         EXPECT_EQ(r.kind, art) << qPrintable(datei);
     }
     for (const QString &datei : {kurz, gross, fotos + "ordner.jpg"})
-        EXPECT_TRUE(refusal::isWorded(grund(datei))) << qPrintable(datei) << ": " << qPrintable(grund(datei));
+        EXPECT_TRUE(refusaltext::isWorded(grund(datei))) << qPrintable(datei) << ": " << qPrintable(grund(datei));
     EXPECT_FALSE(m.text.contains(gut + QStringLiteral(" (")));
     EXPECT_EQ(thumbnailDateien(), (QStringList{"MMIndexecht.dat", "MMIndexfoto", "MMIndexgut.jpg"}));
 }

@@ -7,6 +7,7 @@
 #include "common/base_fixture.h"
 #include "common/picture_fixtures.h"
 #include "common/read_only_folder.h"
+#include "common/refusal_text.h"
 #include "picture/jpeg_codec.h"
 #include "picture/refusal_reasons.h"
 
@@ -234,7 +235,7 @@ TEST_F(PanoImportTest, UnreadableAndUnequalPictures)
         EXPECT_EQ(e.nichtLesbar, QStringList{boese});
         // With the loader's reason, worded as its kind.
         ASSERT_EQ(e.gruende.size(), 1);
-        EXPECT_TRUE(refusal::isWorded(e.gruende[0])) << qPrintable(e.gruende[0]);
+        EXPECT_TRUE(refusaltext::isWorded(e.gruende[0])) << qPrintable(e.gruende[0]);
         if (boese == kaputt) {
             EXPECT_TRUE(e.gruende[0].startsWith(refusal::cutShort(QString()))) << qPrintable(e.gruende[0]);
         }

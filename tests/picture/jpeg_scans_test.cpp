@@ -6,6 +6,7 @@
 #include "common/jpeg_markers.h"
 #include "common/many_scans.h"
 #include "common/picture_fixtures.h"
+#include "common/refusal_text.h"
 #include "common/test_files.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
@@ -28,7 +29,7 @@ namespace {
 refusal::Kind kindOf(const QString &reason)
 {
     refusal::Refusal r;
-    EXPECT_TRUE(refusal::read(reason, r)) << reason.toStdString();
+    EXPECT_TRUE(refusaltext::read(reason, r)) << reason.toStdString();
     return r.kind;
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
+#include "common/refusal_text.h"
 #include "common/test_files.h"
 
 #include "picture/picture_loading.h"
@@ -53,7 +54,7 @@ inline void expectRefusedByEveryLoader(const QString &stem, const char *ending, 
         const bool ownEnding = name == QLatin1String(ending);
 
         EXPECT_TRUE(LadePicture(path).isNull());
-        EXPECT_TRUE(refusal::isWorded(letzterLadefehler())) << letzterLadefehler().toStdString();
+        EXPECT_TRUE(refusaltext::isWorded(letzterLadefehler())) << letzterLadefehler().toStdString();
 
         cDIBSection dib = pattern(3, 2);
         EXPECT_FALSE(ladeBildInDib(dib, path));
@@ -61,7 +62,7 @@ inline void expectRefusedByEveryLoader(const QString &stem, const char *ending, 
         EXPECT_EQ(px(dib, 2, 1), code(2, 1));
         const QString given = letzterLadefehler();
         refusal::Refusal found;
-        EXPECT_TRUE(refusal::read(given, found)) << given.toStdString();
+        EXPECT_TRUE(refusaltext::read(given, found)) << given.toStdString();
         if (!reason.isEmpty()) {
             EXPECT_TRUE(given.contains(reason)) << given.toStdString();
         }
@@ -71,13 +72,13 @@ inline void expectRefusedByEveryLoader(const QString &stem, const char *ending, 
 
         QImage box;
         EXPECT_FALSE(LadeBilddatei(box, path, 0, 0, 0));
-        EXPECT_TRUE(refusal::isWorded(letzterLadefehler())) << letzterLadefehler().toStdString();
+        EXPECT_TRUE(refusaltext::isWorded(letzterLadefehler())) << letzterLadefehler().toStdString();
         if (ownEnding) {
             EXPECT_EQ(letzterLadefehler(), given);
         }
         QImage sized;
         EXPECT_FALSE(LadeBilddatei(sized, path, 9, 7, 0));
-        EXPECT_TRUE(refusal::isWorded(letzterLadefehler())) << letzterLadefehler().toStdString();
+        EXPECT_TRUE(refusaltext::isWorded(letzterLadefehler())) << letzterLadefehler().toStdString();
         if (ownEnding) {
             EXPECT_EQ(letzterLadefehler(), given);
             refusal::Refusal why;

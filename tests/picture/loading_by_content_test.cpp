@@ -7,6 +7,7 @@
 #include "coded_bitmap.h"
 
 #include "common/picture_fixtures.h"
+#include "common/refusal_text.h"
 #include "common/test_files.h"
 
 #include "picture/freeimage_bridge.h"
@@ -70,8 +71,8 @@ TEST(LoadingByContent, MisnamedFilesReachTheirOwnDecoder)
     EXPECT_TRUE(letzterLadefehler().isEmpty());
     QImage box;
     EXPECT_FALSE(LadeBilddatei(box, png, 0, 0, 0));
-    EXPECT_TRUE(refusal::isWorded(letzterLadefehler())) << letzterLadefehler().toStdString();
-    EXPECT_TRUE(refusal::detailOf(letzterLadefehler()).startsWith(QStringLiteral("[LoadTGA] ")));
+    EXPECT_TRUE(refusaltext::isWorded(letzterLadefehler())) << letzterLadefehler().toStdString();
+    EXPECT_TRUE(refusaltext::detailOf(letzterLadefehler()).startsWith(QStringLiteral("[LoadTGA] ")));
 
     // A TIFF named like a PNG, a GIF named like a JPEG (Qt's GIF reader).
     const QString tif = writeFile(QStringLiteral("pages.png"), libraryFile(FIF_TIFF, 9, 6, "source.tif"));
@@ -138,7 +139,7 @@ TEST(LoadingByContent, FormatsNoDecoderIsGivenGiveNoPicture)
 
     EXPECT_TRUE(LadePicture(testenv::root() + QStringLiteral("content/none.png")).isNull());
     EXPECT_TRUE(letzterLadefehler().startsWith(refusal::missing(QString()))) << letzterLadefehler().toStdString();
-    EXPECT_TRUE(refusal::detailOf(letzterLadefehler()).startsWith(QStringLiteral("File not found: ")));
+    EXPECT_TRUE(refusaltext::detailOf(letzterLadefehler()).startsWith(QStringLiteral("File not found: ")));
     EXPECT_TRUE(letzteBilddateiFehlte());
     cDIBSection dib;
     EXPECT_FALSE(ladeBildFuerHintergrund(dib, testenv::root() + QStringLiteral("content/none.png")));
@@ -162,7 +163,7 @@ TEST(LoadingByContent, PathsThatAreNoFilesGiveNoPicture)
     for (const QString &path : {pipe, folder}) {
         EXPECT_TRUE(LadePicture(path).isNull()) << path.toStdString();
         EXPECT_TRUE(letzterLadefehler().startsWith(refusal::notAFile(QString()))) << path.toStdString();
-        EXPECT_TRUE(refusal::detailOf(letzterLadefehler()).startsWith(QStringLiteral("Not a regular file: ")))
+        EXPECT_TRUE(refusaltext::detailOf(letzterLadefehler()).startsWith(QStringLiteral("Not a regular file: ")))
             << path.toStdString();
         // Something is there, though no picture file.
         EXPECT_FALSE(letzteBilddateiFehlte()) << path.toStdString();

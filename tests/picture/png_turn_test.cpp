@@ -3,6 +3,7 @@
 // place, but for what the turn makes untrue; the colour type, depth and interlacing stay.
 
 #include "common/jpeg_markers.h"
+#include "common/refusal_text.h"
 #include "common/test_files.h"
 #include "picture/dib_section.h"
 #include "picture/picture_loading.h"
@@ -291,7 +292,7 @@ TEST(PngTurn, PictureDataPastTheEndAreCutShortOnEveryPath)
         EXPECT_FALSE(ladeBildInDib(shown, path));
         const QString loaded = letzterLadefehler();
         refusal::Refusal r;
-        ASSERT_TRUE(refusal::read(loaded, r)) << loaded.toStdString();
+        ASSERT_TRUE(refusaltext::read(loaded, r)) << loaded.toStdString();
         EXPECT_EQ(r.kind, refusal::Kind::CutShort) << loaded.toStdString();
         QByteArray out;
         refusal::Refusal why;

@@ -50,28 +50,16 @@ TEST(RefusalReasons, AGermanSentenceThenTheFoundWordsAsDetail)
         SCOPED_TRACE(sentence.toStdString());
         EXPECT_TRUE(sentence.endsWith(QLatin1Char('.')));
         EXPECT_TRUE(cp1252::canEncode(sentence));
-        EXPECT_TRUE(refusal::isWorded(sentence));
         const QString given = kind(QStringLiteral("[TIFF] ZIPDecode: Decoding error at scanline 0"));
         EXPECT_EQ(given, sentence + QStringLiteral(" (Details: [TIFF] ZIPDecode: Decoding error at scanline 0)"));
-        EXPECT_EQ(refusal::detailOf(given), QStringLiteral("[TIFF] ZIPDecode: Decoding error at scanline 0"));
     }
     EXPECT_EQ(refusal::damaged(QStringLiteral("x")), QStringLiteral("Die Bilddaten sind beschädigt. (Details: x)"));
     EXPECT_EQ(refusal::cutShort(QStringLiteral("x")), QStringLiteral("Die Datei ist abgeschnitten. (Details: x)"));
-    EXPECT_FALSE(refusal::isWorded(QStringLiteral("[PNG] The chunk bKGD declares 1073741823 bytes")));
-    EXPECT_TRUE(refusal::detailOf(QStringLiteral("[PNG] The chunk bKGD declares 1073741823 bytes")).isEmpty());
 }
 
-// A reason passed up through a loader keeps the kind its reader found: no kind words it again.
-TEST(RefusalReasons, AWordedReasonKeepsItsKind)
-{
-    const QString cut = refusal::cutShort(QStringLiteral("[BMP] The pixel data end before the last row"));
-    for (const KindOf kind : std::initializer_list<KindOf>{refusal::damaged, refusal::tooLarge, refusal::notEnoughMemory})
-        EXPECT_EQ(kind(cut), cut);
-}
-
-// A refusal is its kind and its detail: its text is what the wording functions give, it reads
-// back from that text, and it travels between processes as it is. No kind is told from the
-// words of a detail: a codec's text that names a fault keeps the kind it was given.
+// A refusal is its kind and its detail: its text is what the wording functions give, and it
+// travels between processes as it is. No kind is told from the words of a detail: a codec's text
+// that names a fault keeps the kind it was given.
 TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
 {
     const struct {
@@ -100,9 +88,6 @@ TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
         SCOPED_TRACE(r.text().toStdString());
         EXPECT_EQ(r.text(), k.words(misleading));
         EXPECT_EQ((refusal::Refusal{k.kind, {}}.text()), refusal::sentence(k.kind));
-        refusal::Refusal back{refusal::Kind::Damaged, QStringLiteral("x")};
-        ASSERT_TRUE(refusal::read(r.text(), back));
-        EXPECT_EQ(back, r);
 
         QByteArray sent;
         QDataStream out(&sent, QIODevice::WriteOnly);
@@ -112,9 +97,6 @@ TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
         in >> received;
         EXPECT_EQ(received, r);
     }
-    refusal::Refusal none;
-    EXPECT_FALSE(refusal::read(misleading, none));
-
     // A kind past the last one is no refusal of any kind: the message that carries it is unreadable.
     QByteArray sent;
     QDataStream out(&sent, QIODevice::WriteOnly);
@@ -141,7 +123,6 @@ TEST(RefusalReasons, AnOpensErrorGivesItsKind)
 // verdict on the file; one of its bytes is. The table of the tests holds every kind a decode of a
 // file that is there can give; the two kinds of a path that holds no file are of the moment too,
 // and so is a turned picture its coder refused.
-// Text that names no kind is taken as the file's verdict, as it always was.
 TEST(RefusalReasons, ARefusalOfTheMomentIsNoVerdictOnTheFile)
 {
     std::set<refusal::Kind> gesehen;
@@ -149,8 +130,6 @@ TEST(RefusalReasons, ARefusalOfTheMomentIsNoVerdictOnTheFile)
         const refusal::Refusal r{kind, QStringLiteral("[Test] x")};
         SCOPED_TRACE(r.text().toStdString());
         EXPECT_EQ(refusal::ofTheMoment(kind), vomAugenblick);
-        EXPECT_EQ(refusal::ofTheMoment(r.text()), vomAugenblick);
-        EXPECT_EQ(refusal::ofTheMoment(refusal::sentence(kind)), vomAugenblick);
         gesehen.insert(kind);
     };
     for (const dekodierfehler::Art &a : dekodierfehler::arten())
@@ -159,8 +138,6 @@ TEST(RefusalReasons, ARefusalOfTheMomentIsNoVerdictOnTheFile)
     pruefe(refusal::Kind::NotAFile, true);
     pruefe(refusal::Kind::NotCoded, true);
     EXPECT_EQ(gesehen.size(), std::size_t(refusal::Kind::NotCoded) + 1) << "a kind no table tells";
-    EXPECT_FALSE(refusal::ofTheMoment(QString()));
-    EXPECT_FALSE(refusal::ofTheMoment(QStringLiteral("Not enough memory for the picture")));
 }
 
 // ---- one small hostile file of each kind, on every path --------------------------------------
@@ -262,7 +239,7 @@ TEST_P(RefusedFile, IsRefusedWithItsKindsSentenceOnEveryPath)
     ASSERT_FALSE(ladeBildInDib(dib, path));
     const QString reason = letzterLadefehler();
     EXPECT_TRUE(reason.startsWith(h.kind(QString()) + QStringLiteral(" (Details: "))) << reason.toStdString();
-    EXPECT_TRUE(refusal::detailOf(reason).contains(QLatin1String(h.detail))) << reason.toStdString();
+    EXPECT_TRUE(reason.mid(h.kind(QString()).size()).contains(QLatin1String(h.detail))) << reason.toStdString();
     EXPECT_EQ(dib.Width(), 3);
 
     EXPECT_TRUE(LadePicture(path).isNull());

@@ -17,6 +17,7 @@
 #include "common/picture_index.h"
 #include "common/read_only_folder.h"
 #include "common/qtest_registry.h"
+#include "common/refusal_text.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "picture/decoding_helper.h"
@@ -732,7 +733,7 @@ private Q_SLOTS:
         const QString kopf = QStringLiteral("Die Datei ") + pfad + QStringLiteral(" kann nicht gelesen werden und bleibt, wie sie ist.") + QChar(13);
         QVERIFY2(texte()[1].startsWith(kopf), qPrintable(texte()[1]));
         const QString grund = texte()[1].mid(kopf.size());
-        QVERIFY2(refusal::isWorded(grund), qPrintable(grund));
+        QVERIFY2(refusaltext::isWorded(grund), qPrintable(grund));
         if (art == QLatin1String("cut"))
             QVERIFY2(grund.startsWith(refusal::cutShort(QString())), qPrintable(grund));
         if (art == QLatin1String("gone"))

@@ -21,6 +21,7 @@
 #include "common/cut_jpeg.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
+#include "common/refusal_text.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "picture/dib_section.h"
@@ -327,7 +328,7 @@ private Q_SLOTS:
             const QStringList zeilen = text.split(QLatin1Char('\n'));
             QVERIFY2(zeilen.size() == 5, qPrintable(text));
             QCOMPARE(zeilen[1].trimmed(), QStringLiteral("Name: ") + name);
-            QVERIFY2(refusal::isWorded(zeilen[2].trimmed()), qPrintable(text));
+            QVERIFY2(refusaltext::isWorded(zeilen[2].trimmed()), qPrintable(text));
             if (name == QLatin1String("kaputt.jpg"))
                 QVERIFY2(zeilen[2].startsWith(refusal::cutShort(QString())), qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral("Bildgröße")) && !text.contains(QStringLiteral("Pixel")), qPrintable(text));

@@ -5,6 +5,7 @@
 
 #include "base/text_fitting.h"
 #include "common/qtest_registry.h"
+#include "common/refusal_text.h"
 #include "common/test_env.h"
 #include "dialogs/picture_dialog.h"
 #include "elements/core/stacking_list.h"
@@ -392,7 +393,7 @@ private Q_SLOTS:
         // no picture the program reads.
         const auto zeilen = [](const QString &text) { return text.split(QChar(13)); };
         const auto mitGrund = [](const QString &zeile, const QString &datei) {
-            return zeile.startsWith(datei + QStringLiteral(": ")) && refusal::isWorded(zeile.mid(datei.size() + 2));
+            return zeile.startsWith(datei + QStringLiteral(": ")) && refusaltext::isWorded(zeile.mid(datei.size() + 2));
         };
         QCOMPARE(int(u.meldungen.meldungen.size()), 1);
         QStringList z = zeilen(u.meldungen.meldungen[0].text);

@@ -14,6 +14,7 @@
 #include "common/named_child.h"
 #include "common/page_window_support.h"
 #include "common/read_only_folder.h"
+#include "common/refusal_text.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/picture_failure_watch.h"
 #include "picture/picture_cache.h"
@@ -169,7 +170,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(c->FehlendeDatei(), QString());
             QCOMPARE(c->UnlesbareDatei(), QStringLiteral("urlaub.jpg"));
-            QVERIFY2(refusal::isWorded(c->Ladefehler()), qPrintable(c->Ladefehler()));
+            QVERIFY2(refusaltext::isWorded(c->Ladefehler()), qPrintable(c->Ladefehler()));
             if (art == QLatin1String("cut"))
                 QVERIFY2(c->Ladefehler().startsWith(refusal::cutShort(QString())), qPrintable(c->Ladefehler()));
             QCOMPARE(text, Bildelement::unlesbartext(QStringLiteral("urlaub.jpg"), c->Ladefehler()));

@@ -14,6 +14,7 @@
 #include "common/named_child.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
+#include "common/refusal_text.h"
 #include "common/test_env.h"
 #include "elements/button_faces.h"
 #include "elements/pic_view.h"
@@ -1024,7 +1025,7 @@ private Q_SLOTS:
         const QString text = m_meldungen.meldungen[0].text;
         QVERIFY2(text.startsWith(kopf), qPrintable(text));
         const QString grund = text.mid(kopf.size()).section(QChar(13), 0, 0);
-        QVERIFY2(refusal::isWorded(grund), qPrintable(text));
+        QVERIFY2(refusaltext::isWorded(grund), qPrintable(text));
         QCOMPARE(text, kopf + grund + QString(2, QChar(13)) + QStringLiteral("Das Panorama wird ohne dieses Bild erstellt."));
         auto *liste = benannt<QListWidget>(f.get(), "ListBilder");
         QCOMPARE(liste->count(), 2);

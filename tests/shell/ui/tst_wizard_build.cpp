@@ -12,6 +12,7 @@
 #include "common/page_records.h"
 #include "common/qtest_registry.h"
 #include "common/main_window_fixture.h"
+#include "common/refusal_text.h"
 #include "options/options_services.h"
 #include "options/template_catalogue.h"
 #include "options/wizard_plan.h"
@@ -299,7 +300,7 @@ private Q_SLOTS:
         };
         QVERIFY2(grundVon(weg).startsWith(refusal::missing(QString())), qPrintable(text));
         QVERIFY2(grundVon(kaputt[0]).startsWith(refusal::cutShort(QString())), qPrintable(text));
-        QVERIFY2(refusal::isWorded(grundVon(kaputt[1])), qPrintable(text));
+        QVERIFY2(refusaltext::isWorded(grundVon(kaputt[1])), qPrintable(text));
         // The readable pictures are on their pages.
         QCOMPARE(lebendeBilder(leseSeite(ordner() + QStringLiteral("WSeite1.apg"))).size(), 1);
         QCOMPARE(lebendeBilder(leseSeite(ordner() + QStringLiteral("WSeite2.apg"))).size(), 1);

@@ -203,6 +203,8 @@ int stitchen(const QString &ordner, const QString &ziel, int laeufe)
     zeigeStufen("processor", &Stufe::cpu, mc);
     std::printf("first stitching run of the process: %.3f s = %.2f x the decode; processor %.3f s = %.2f x\n",
                 erster.summe(), erster.summe() / d, erster.cpuSumme(), erster.cpuSumme() / dc);
+    zeigeStufen("wall", &Stufe::s, erster);
+    zeigeStufen("processor", &Stufe::cpu, erster);
     std::printf("  peak memory of a stitching run with its decoding helpers: %.0f MiB, page cache of its work files "
                 "included (the program's own resident memory %.0f MiB)\n",
                 m.spitze, m.eigeneSpitze);

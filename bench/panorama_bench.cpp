@@ -4,8 +4,8 @@
 //       six overlapping cuts of the generated scene of the accuracy test, JPEG quality 95.
 //   mm_bench_panorama stitch <folder> <result.jpg> [runs=3]
 //       libjpeg-turbo's decode of the six files, then the stitching: import into work files,
-//       the preview drawing with its overlap searches, the full-size drawing and the JPEG of
-//       quality 95; the median of the runs for each, every stage, the first run of the process
+//       the preview drawing with its overlap searches, the full-size drawing and its JPEG of
+//       quality 95, drawn band by band as the program saves it; the median of the runs for each, every stage, the first run of the process
 //       on its own, each by the wall clock and by the processor time of the program with its
 //       decoding helpers, and the peak memory of a stitching run with its decoding helpers
 //       (bench_group.h; the program's own peak resident memory beside).
@@ -29,6 +29,7 @@
 #include "libjpeg_decode.h"
 
 #include "base/globals.h"
+#include "panorama/core/pano_canvas.h"
 #include "panorama/core/pano_composition.h"
 #include "panorama/core/pano_import.h"
 #include "panorama/core/pano_work_files.h"
@@ -121,13 +122,14 @@ bool stitch(const QStringList &liste, const QString &ziel, Lauf &lauf)
 
     uhr.start();
     a.Modus = -1;
+    a.inBaendern = true;
     PanoZeichnung voll = ZeichnePanorama(dateien, liste, vorschau.records, a, {});
     lauf.voll = gelesen(uhr);
-    if (voll.fehler.gesetzt())
+    if (voll.fehler.gesetzt() || !voll.leinwand)
         return false;
 
     uhr.start();
-    const bool ok = SaveJpeg(voll.PanoramaDib, ziel, 95);
+    const bool ok = voll.leinwand->speichereJpeg(ziel, 95);
     lauf.kodieren = gelesen(uhr);
     lauf.spitze = benchgroup::peakMb();
     lauf.eigeneSpitze = eigeneSpitzeMiB();
@@ -141,7 +143,7 @@ bool stitch(const QStringList &liste, const QString &ziel, Lauf &lauf)
         }
     }
     benchgoal::atMost("overlaps found wrong", falsch, 0);
-    std::printf("  panorama %d x %d\n", voll.PanoramaDib.Width(), voll.PanoramaDib.Height());
+    std::printf("  panorama %d x %d\n", voll.leinwand->Width(), voll.leinwand->Height());
     return ok;
 }
 

@@ -8,6 +8,7 @@
 #include "elements/panorama_viewer.h"
 #include "elements/pic_view.h"
 #include "elements/selection_handle.h"
+#include "panorama/core/pano_canvas.h"
 #include "panorama/core/pano_import.h"
 #include "panorama/core/pano_work_files.h"
 #include "panorama/pano_strip.h"
@@ -808,6 +809,18 @@ bool speicherePanorama(const cDIBSection &dib, const QString &datei, QString *gr
     return SaveJpeg(dib, datei, 95, grund);
 }
 
+bool speicherePanorama(const PanoLeinwand &leinwand, const QMargins &schnitt, const QString &datei, QString *grund)
+{
+    if (grund)
+        grund->clear();
+    if (datei.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
+        return speicherePanorama(leinwand.ganz(schnitt), datei, grund);
+    const QSize groesse = leinwand.groesse(schnitt);
+    if (!jpegGroessenFehler(groesse.width(), groesse.height()).isEmpty())
+        return false;
+    return leinwand.speichereJpeg(datei, 95, schnitt, grund);
+}
+
 void FrmMakePano::cmdSpeichern_Click()
 {
     if (jobLaeuft() || !m_importiert || !m_gleicheGroesse || !m_gezeichnet
@@ -820,17 +833,18 @@ void FrmMakePano::cmdSpeichern_Click()
         return;
     auftrag.Auffuellen = chkAuffuellen->isChecked();
     auftrag.YversatzNivelieren = chkYversatzNivelieren->isChecked();
-    // PanoramaDib lives only while the save runs and is freed on every way out (also when the
-    // window closes during a job: the shared result goes with it).
+    auftrag.inBaendern = true;
+    // The panorama's pictures live only while the save runs and are freed on every way out (also
+    // when the window closes during a job: the shared result goes with it).
     starteZeichnung(auftrag, [this](const std::shared_ptr<PanoZeichnung> &ergebnis) {
             if (ergebnis->fehler.gesetzt())
                 Meldung(ergebnis->fehler.text, ergebnis->fehler.stil, ergebnis->fehler.titel);
-            if (ergebnis->abgebrochen || ergebnis->fehler.gesetzt() || !ergebnis->PanoramaDib.isCreated()) {
+            if (ergebnis->abgebrochen || ergebnis->fehler.gesetzt() || !ergebnis->leinwand) {
                 // A panorama of no area (pictures too small to overlap) is said so, not passed over.
                 if (!ergebnis->abgebrochen && !ergebnis->fehler.gesetzt())
                     Meldung(QStringLiteral("Das Panorama hat keine Fläche (0 × 0 Pixel) und wird nicht gespeichert."),
                             meldung::Ausruf, QStringLiteral("Panorama"));
-                ergebnis->PanoramaDib.ClearUp();
+                ergebnis->leinwand.reset();
                 return;
             }
             PanoSpeicherAnfrage a;
@@ -843,7 +857,7 @@ void FrmMakePano::cmdSpeichern_Click()
             a.endung = QStringLiteral("jpg");
             const QString datei = panoSpeicherHook(a);
             if (datei.isEmpty() || EndeForm) {
-                ergebnis->PanoramaDib.ClearUp();
+                ergebnis->leinwand.reset();
                 return;
             }
             PanoSchnitt schnitt;
@@ -851,18 +865,18 @@ void FrmMakePano::cmdSpeichern_Click()
             if (schneiden)
                 schnitt = panoSchnitt(shpFokus->geometry(), Picture3->width(), Picture3->height(),
                                       Opt360->isChecked() ? 100 : 0,
-                                      QSize(ergebnis->PanoramaDib.Width(), ergebnis->PanoramaDib.Height()));
+                                      ergebnis->leinwand->groesse());
             auto ok = std::make_shared<bool>(false);
             auto groesse = std::make_shared<QSize>();
             auto grund = std::make_shared<QString>();
             starteJob(
                 [ergebnis, ok, groesse, grund, datei, schneiden, schnitt](const PanoRueckmeldung &rm) {
                     rm.meldeStatus(QStringLiteral("Speichern"));
-                    if (schneiden)
-                        ergebnis->PanoramaDib.effectCut(schnitt.links, schnitt.oben, schnitt.rechts, schnitt.unten);
-                    *groesse = QSize(ergebnis->PanoramaDib.Width(), ergebnis->PanoramaDib.Height());
-                    *ok = speicherePanorama(ergebnis->PanoramaDib, datei, grund.get());
-                    ergebnis->PanoramaDib.ClearUp();
+                    const QMargins ab = schneiden ? QMargins(schnitt.links, schnitt.oben, schnitt.rechts, schnitt.unten)
+                                                  : QMargins();
+                    *groesse = ergebnis->leinwand->groesse(ab);
+                    *ok = speicherePanorama(*ergebnis->leinwand, ab, datei, grund.get());
+                    ergebnis->leinwand.reset();
                 },
                 [this, ok, groesse, grund, datei] {
                     if (!*ok) {

@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QMargins>
 #include <QRect>
 
 #include <atomic>
@@ -22,6 +23,7 @@ class GrafikButton;
 class QCheckBox;
 class PanoArbeitsdateien;
 class PanoBildstreifen;
+class PanoLeinwand;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -79,6 +81,10 @@ QImage anmationsBild(const QImage &vorschau, int bildBreite, int boxBreite);
 // as a JPEG of quality 95 (at most 65,500 pixels each way). True when the file was written;
 // grund (when given) receives the system's reason for a failed write, empty when there is none.
 bool speicherePanorama(const cDIBSection &dib, const QString &datei, QString *grund = nullptr);
+// The same for the full-size panorama as its steps draw it, less the columns and rows `schnitt`
+// takes off its edges (as cDIBSection::effectCut does): a JPEG is drawn and written band by band.
+bool speicherePanorama(const PanoLeinwand &leinwand, const QMargins &schnitt, const QString &datei,
+                       QString *grund = nullptr);
 
 // The panorama preview: the engine's preview picture as it grows pair by pair.
 class PanoVorschau : public QWidget {

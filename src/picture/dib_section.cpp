@@ -62,6 +62,19 @@ void cDIBSection::schneideRechts(int lWidth)
 {
     if (!m_bits || lWidth <= 0 || lWidth >= m_width)
         return;
+    verengen(0, lWidth);
+}
+
+void cDIBSection::behalteSpalten(int lLeft, int lWidth)
+{
+    if (!m_bits || lLeft < 0 || lWidth <= 0 || lWidth > m_width - lLeft || lWidth == m_width)
+        return;
+    verengen(lLeft, lWidth);
+    dibdetail::givePixelsBack(m_bits, byteCount());
+}
+
+void cDIBSection::verengen(int lLeft, int lWidth)
+{
     // Each row moves down to its narrower place before the next row is touched: the new row
     // and its fill bytes end before the next old row begins.
     const std::size_t stride = std::size_t(bytesPerScanLine(lWidth));
@@ -69,7 +82,7 @@ void cDIBSection::schneideRechts(int lWidth)
     uchar *p = m_bits.get();
     for (int r = 0; r < m_height; ++r) {
         uchar *ziel = p + std::size_t(r) * stride;
-        std::memmove(ziel, p + std::size_t(r) * std::size_t(m_stride), bytes);
+        std::memmove(ziel, p + std::size_t(r) * std::size_t(m_stride) + 3 * std::size_t(lLeft), bytes);
         std::memset(ziel + bytes, 0, stride - bytes);
     }
     m_width = lWidth;

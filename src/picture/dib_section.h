@@ -95,6 +95,10 @@ public:
     // Keeps the left lWidth columns (0 < lWidth < Width()), narrowing the rows in place; other
     // widths and an empty buffer leave it as it is.
     void schneideRechts(int lWidth);
+    // Keeps the lWidth columns from column lLeft (within the picture, not all of it), narrowing
+    // the rows in place and giving the memory the narrower picture no longer takes back to the
+    // system; other columns and an empty buffer leave it as it is.
+    void behalteSpalten(int lLeft, int lWidth);
     // True while the buffer holds pixels.
     bool isCreated() const { return m_bits != nullptr; }
 
@@ -241,6 +245,8 @@ public:
 
 private:
     bool allocate(int lWidth, int lHeight, bool zeroed);
+    // Keeps lWidth columns from lLeft, the rows narrowed in place (both within the picture).
+    void verengen(int lLeft, int lWidth);
     // effectVerkleinern's picture made into out; false (out as it was) when it cannot be made.
     bool verkleinertNach(cDIBSection &out, int vWidth, int vHeight, int xRand, int yRand) const;
 

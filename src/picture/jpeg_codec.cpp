@@ -940,6 +940,24 @@ bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet, QStri
     });
 }
 
+bool SaveJpegRows(int breite, int hoehe, const std::function<const uchar *(int y)> &zeile, const QString &Datei,
+                  int Qualitaet, QString *fehler)
+{
+    if (fehler)
+        fehler->clear();
+    if (breite <= 0 || hoehe <= 0 || !zeile || Datei.isEmpty())
+        return false;
+    return writeLikeSaveJpeg(Datei, fehler, [&](QIODevice &out) {
+        auto dest = std::make_unique<DeviceDest>();
+        dest->device = &out;
+        EncodeJob job;
+        job.width = breite;
+        job.height = hoehe;
+        job.row = zeile;
+        return encodeRows(job, Qualitaet, *dest);
+    });
+}
+
 bool SaveJpegBytes(const QByteArray &Bytes, const QString &Datei, QString *fehler)
 {
     if (fehler)

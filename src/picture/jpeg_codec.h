@@ -139,6 +139,12 @@ QString jpegGroessenFehler(qint64 w, qint64 h);
 // (platform/safe_file.h). An empty buffer is refused before the file is touched. fehler (when
 // given) receives the system's reason for a failed write, empty when there is none.
 bool SaveJpeg(const cDIBSection &Dib, const QString &Datei, int Qualitaet, QString *fehler = nullptr);
+// As SaveJpeg, for a picture of breite x hoehe pixels given row by row: zeile(y) is row y (top
+// first, blue-green-red, breite pixels), asked for in order, at most 16 at a time from a multiple
+// of 16, and read until the next such group is asked for; a null row stops the coding (false).
+// The file is the one SaveJpeg writes for the same picture, byte for byte.
+bool SaveJpegRows(int breite, int hoehe, const std::function<const uchar *(int y)> &zeile, const QString &Datei,
+                  int Qualitaet, QString *fehler = nullptr);
 // Writes Bytes, a JPEG file encoded before (encodeJpegTo), to Datei as SaveJpeg writes a picture.
 bool SaveJpegBytes(const QByteArray &Bytes, const QString &Datei, QString *fehler = nullptr);
 

@@ -2,11 +2,13 @@
 // The composition of whole panoramas from work files written by the test, in preview and at
 // full size, flat and in 360 degrees.
 
+#include "panorama/core/pano_canvas.h"
 #include "panorama/core/pano_composition.h"
 #include "panorama/core/pano_work_files.h"
 
 #include "common/base_fixture.h"
 #include "common/picture_fixtures.h"
+#include "common/test_files.h"
 #include "picture/area_resample.h"
 #include "picture/jpeg_codec.h"
 #include "panorama/core/pano_overlap.h"
@@ -651,4 +653,101 @@ TEST_F(PanoComposition, RecordDumpGoldenBytes)
     QFile g(dateien->Panodatei());
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     EXPECT_TRUE(g.readAll().startsWith(panoRecordBytes(records)));
+}
+
+// The full size handed on to be drawn band by band is the whole drawing, row for row, wherever a
+// band boundary falls (bands of 7, 16 and more rows than the panorama has, over a height that is a
+// multiple of neither), with its pictures narrowed to what they give, and its JPEG, cut at every
+// edge or not, is the file SaveJpeg writes of the whole: flat and in 360 degrees, with rows offset
+// and filled or black, with X and Y refined at full size.
+TEST_F(PanoComposition, BandsDrawTheWholePanorama)
+{
+    struct Fall {
+        const char *name;
+        bool pano360, auffuellen, halbeVorschau;
+        QVector<int> X, Y;
+    };
+    const Fall faelle[] = {
+        {"flat, offsets black", false, false, false, {150, 140, 0}, {9, -13, 0}},
+        {"flat, offsets filled", false, true, false, {150, 140, 0}, {9, -13, 0}},
+        {"360, offsets filled", true, true, false, {150, 140, 160}, {-7, 11, 4}},
+        {"flat, refined", false, false, true, {75, 70, 0}, {3, -2, 0}},
+        {"360, refined and filled", true, true, true, {75, 70, 80}, {-3, 5, 2}},
+        // Held whole, these pictures would take more than the panorama: they are narrowed.
+        {"flat, wide overlaps", false, true, false, {60, 55, 70, 50, 65, 0}, {4, -6, 2, 8, -3, 0}},
+        {"one picture", false, false, false, {0}, {0}},
+    };
+    constexpr int W = 200, H = 149; // the panorama of several pictures 148 rows high
+    for (const Fall &f : faelle) {
+        SCOPED_TRACE(f.name);
+        liste.clear();
+        records.clear();
+        for (int i = 0; i < f.X.size(); ++i) {
+            const cDIBSection bild = pictureOf(W, H, [i](int x, int y) {
+                const std::uint32_t h = panoszene::mische(std::uint32_t(i * 1000 + x) * 73856093U ^ std::uint32_t(y) * 19349663U);
+                return Bgr{uchar(h), uchar(h >> 8), uchar(h >> 16)};
+            });
+            const QString pfad = QStringLiteral("/quelle/band%1.png").arg(i);
+            if (f.halbeVorschau) {
+                legeHalbeVorschauAn(pfad, bild, f.X[i]);
+            } else {
+                liste << pfad;
+                dateien->vergib(pfad);
+                ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 0), 95));
+                ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 1), 95));
+                PanoRecord r;
+                r.Breite = r.VorschauBreite = W;
+                r.Hoehe = r.VorschauHoehe = H;
+                r.Datei = pfad;
+                r.BestZeile = f.X[i];
+                records << r;
+            }
+            records[i].Yvers = f.Y[i];
+        }
+        PanoZeichenAuftrag a;
+        a.Modus = -1;
+        a.pano360 = f.pano360;
+        a.S = 12;
+        a.Auffuellen = f.auffuellen;
+        const PanoZeichnung ganz = ZeichnePanorama(*dateien, liste, records, a, {});
+        a.inBaendern = true;
+        const PanoZeichnung baender = ZeichnePanorama(*dateien, liste, records, a, {});
+        ASSERT_FALSE(ganz.fehler.gesetzt() || baender.fehler.gesetzt());
+        const cDIBSection &bild = ganz.PanoramaDib;
+        ASSERT_TRUE(bild.isCreated());
+        EXPECT_FALSE(baender.PanoramaDib.isCreated());
+        ASSERT_TRUE(baender.leinwand);
+        const PanoLeinwand &l = *baender.leinwand;
+        ASSERT_EQ(l.Width(), bild.Width());
+        ASSERT_EQ(l.Height(), bild.Height());
+        ASSERT_TRUE(bild.Height() % 7 != 0 && bild.Height() % 16 != 0);
+        if (f.halbeVorschau) {
+            EXPECT_GT(l.zeichenBreite(), l.Width()); // drawn wider for the refinement, then cut
+        }
+
+        for (const int zeilen : {7, 16, 1000}) {
+            cDIBSection band;
+            ASSERT_TRUE(band.createForOverwrite(l.zeichenBreite(), zeilen));
+            for (int oben = 0; oben < l.Height(); oben += zeilen) {
+                std::memset(band.DIBSectionBitsPtr(), 0x5a, band.byteCount()); // what a band before left
+                l.zeichne(band, oben);
+                for (int y = oben; y < std::min(oben + zeilen, l.Height()); ++y)
+                    ASSERT_EQ(std::memcmp(band.pixel(0, y - oben), bild.pixel(0, y), 3 * std::size_t(bild.Width())), 0)
+                        << zeilen << " rows a band, row " << y;
+            }
+        }
+
+        for (const QMargins &schnitt : {QMargins(), QMargins(3, 5, 4, 2)}) {
+            cDIBSection geschnitten = bild.copy();
+            geschnitten.effectCut(schnitt.left(), schnitt.top(), schnitt.right(), schnitt.bottom());
+            ASSERT_EQ(l.groesse(schnitt), QSize(geschnitten.Width(), geschnitten.Height()));
+            const QString erwartet = testfiles::folder(QStringLiteral("baender")) + QStringLiteral("erwartet.jpg");
+            ASSERT_TRUE(SaveJpeg(geschnitten, erwartet, 95));
+            for (const int zeilen : {7, 0}) { // 7: rounded up to whole groups of the coder
+                const QString datei = testfiles::folder(QStringLiteral("baender")) + QStringLiteral("baender.jpg");
+                ASSERT_TRUE(l.speichereJpeg(datei, 95, schnitt, nullptr, zeilen));
+                EXPECT_EQ(testfiles::readFile(datei), testfiles::readFile(erwartet)) << zeilen << " rows a band";
+            }
+        }
+    }
 }

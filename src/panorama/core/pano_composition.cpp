@@ -1,6 +1,7 @@
 #include "panorama/core/pano_composition.h"
 
 #include "base/message.h"
+#include "panorama/core/pano_canvas.h"
 #include "panorama/core/pano_import.h"
 #include "panorama/core/pano_overlap.h"
 #include "panorama/core/pano_picture_store.h"
@@ -36,9 +37,19 @@ public:
     {
     }
 
+    // The preview, and the full size of a single picture; the full size of several pictures is
+    // drawn as the steps of leinwand.
     cDIBSection ziel;
+    std::unique_ptr<PanoLeinwand> leinwand;
     QString statusText;
     int lPos = 0;
+
+    bool hatZiel() const { return leinwand || ziel.isCreated(); }
+    int zielBreite() const { return leinwand ? leinwand->Width() : ziel.Width(); }
+    int zielHoehe() const { return leinwand ? leinwand->Height() : ziel.Height(); }
+    // The picture as the panorama's steps hold it (taken over from `bild`), or `bild` itself where
+    // the drawing paints straight into its target.
+    const cDIBSection &gemalt(cDIBSection &bild) { return leinwand ? leinwand->halte(bild) : bild; }
 
     void melde(const QString &text)
     {
@@ -128,8 +139,12 @@ public:
     // x0 on, which have just been painted.
     void schwarzBis(qint64 bis, qint64 x0 = INT_MAX, int y0 = 0, int y1 = 0)
     {
-        if (!m_ohneLoeschen || !ziel.isCreated())
+        if (!m_ohneLoeschen || !hatZiel())
             return;
+        if (leinwand) {
+            leinwand->schwarzBis(bis, x0, y0, y1);
+            return;
+        }
         const int ende = int(std::min<qint64>(bis, ziel.Width()));
         if (ende <= m_fertig)
             return;
@@ -150,7 +165,8 @@ public:
         if (breite <= 0)
             return;
         const int y = int(std::clamp<qint64>(zy, INT_MIN / 2, INT_MAX / 2));
-        const QRect r = bild.PaintPicture(ziel, int(zx), y, int(breite), bild.Height(), quelleX, 0);
+        const QRect r = leinwand ? leinwand->kopiere(bild, int(zx), y, int(breite), bild.Height(), quelleX, 0)
+                                 : bild.PaintPicture(ziel, int(zx), y, int(breite), bild.Height(), quelleX, 0);
         if (!r.isEmpty())
             schwarzBis(qint64(r.x()) + r.width(), r.x(), r.y(), r.y() + r.height());
         if (m_vorschau || !m_a.Auffuellen || y == 0)
@@ -161,9 +177,13 @@ public:
     void schwarzerRand(qint64 zx, qint64 breite, qint64 y0, qint64 y1)
     {
         const qint64 links = std::max<qint64>(zx, 0);
-        const qint64 rechts = std::min<qint64>(zx + breite, ziel.Width());
-        if (!ziel.isCreated() || links >= rechts)
+        const qint64 rechts = std::min<qint64>(zx + breite, zielBreite());
+        if (!hatZiel() || links >= rechts)
             return;
+        if (leinwand) {
+            leinwand->schwarzerRand(int(links), int(rechts), y0, y1);
+            return;
+        }
         for (int y = 0; y < ziel.Height(); ++y)
             if (y < y0 || y >= y1)
                 std::memset(ziel.pixel(int(links), y), 0, 3 * std::size_t(rechts - links));
@@ -174,14 +194,15 @@ public:
     {
         if (m_vorschau || !m_a.Auffuellen || y == 0 || breite <= 0)
             return;
-        const int H = ziel.Height();
+        const int H = zielHoehe();
         const int bandHoehe = int(std::min<qint64>(std::abs(qint64(y)), H));
         schwarzBis(zx + breite);
-        if (y > 0)
-            bild.StretchPicture(ziel, int(zx), 0, int(breite), bandHoehe, quelleX, 0, int(breite), 2);
+        const int oben = y > 0 ? 0 : H - bandHoehe;
+        const int quelleY = y > 0 ? 0 : bild.Height() - 2;
+        if (leinwand)
+            leinwand->strecke(bild, int(zx), oben, int(breite), bandHoehe, quelleX, quelleY, int(breite), 2);
         else
-            bild.StretchPicture(ziel, int(zx), H - bandHoehe, int(breite), bandHoehe, quelleX,
-                                bild.Height() - 2, int(breite), 2);
+            bild.StretchPicture(ziel, int(zx), oben, int(breite), bandHoehe, quelleX, quelleY, int(breite), 2);
     }
 
     void zeigeVorschau()
@@ -284,10 +305,11 @@ public:
                 links.PaintPicture(RingDib, 0, 0, X - 1, links.Height(), S, 0);
             break;
         case 0:
-        case 2:
+        case 2: {
             setzeBreite(int(p + X - 1));
-            band(links, p, X - 1, S, Yp);
-            male(links, p, Yp, X - 1, S);
+            const cDIBSection &gemaltL = gemalt(links);
+            band(gemaltL, p, X - 1, S, Yp);
+            male(gemaltL, p, Yp, X - 1, S);
             lPos += X - 1;
             if (StartEnde == 2 && ringBehalten) {
                 // The closing pair's work on the last picture, as the closing pair does it.
@@ -304,8 +326,9 @@ public:
                 const int rw = RingDib.isCreated() ? RingDib.Width() : 0;
                 setzeBreite(lPos + rw);
                 if (rw > 0) {
-                    band(RingDib, lPos, rw, 0, Yc);
-                    male(RingDib, lPos, Yc, rw, 0);
+                    const cDIBSection &ring = gemalt(RingDib);
+                    band(ring, lPos, rw, 0, Yc);
+                    male(ring, lPos, Yc, rw, 0);
                 }
                 if (m_vorschau) {
                     // The ring repeat: the first 100 columns again at the end.
@@ -316,46 +339,58 @@ public:
                 }
             }
             break;
-        case 5:
+        }
+        case 5: {
             setzeBreite(int(p + X + W - 1));
-            male(links, p, 0, qint64(X) + S - 1, 0);
+            male(gemalt(links), p, 0, qint64(X) + S - 1, 0);
             if (m_n == 2) {
                 // The only pair of two flat pictures also paints the right picture.
-                band(rechts, p + X + S - 2, W, S, Yc);
-                male(rechts, p + X + S - 2, Yc, W - S, S);
-                m_erg.vorschauBildBreite = ziel.Width();
+                const cDIBSection &gemaltR = gemalt(rechts);
+                band(gemaltR, p + X + S - 2, W, S, Yc);
+                male(gemaltR, p + X + S - 2, Yc, W - S, S);
+                m_erg.vorschauBildBreite = zielBreite();
             }
             lPos += X - 1;
             break;
-        case 6:
+        }
+        case 6: {
             setzeBreite(int(p + X + W - 1));
+            const cDIBSection &gemaltL = gemalt(links);
             if (m_vorschau) {
-                male(links, p + S - 1, Yp, qint64(X) + S - 1, S);
+                male(gemaltL, p + S - 1, Yp, qint64(X) + S - 1, S);
             } else {
                 // Only the columns the ramp has placed: those right of them show the picture
                 // unlevelled, and the next picture covers them (its margin black or filled).
-                band(links, p + S - 1, X - 1, S, Yp);
-                male(links, p + S - 1, Yp, X - 1, S);
+                band(gemaltL, p + S - 1, X - 1, S, Yp);
+                male(gemaltL, p + S - 1, Yp, X - 1, S);
             }
             lPos += X - 1;
             break;
-        case 7:
+        }
+        case 7: {
             setzeBreite(int(p + X + W - 1));
+            const cDIBSection &gemaltL = gemalt(links);
+            const cDIBSection &gemaltR = gemalt(rechts);
             if (m_vorschau) {
-                male(links, p + S - 1, Yp, qint64(X) + S - 1, S);
+                male(gemaltL, p + S - 1, Yp, qint64(X) + S - 1, S);
             } else {
-                band(links, p + S - 1, X - 1, S, Yp);
-                male(links, p + S - 1, Yp, X - 1, S);
-                band(rechts, p + X + S - 2, W, S, Yc);
+                band(gemaltL, p + S - 1, X - 1, S, Yp);
+                male(gemaltL, p + S - 1, Yp, X - 1, S);
+                band(gemaltR, p + X + S - 2, W, S, Yc);
             }
-            male(rechts, p + X + S - 2, Yc, W - S, S);
-            m_erg.vorschauBildBreite = ziel.Width();
+            male(gemaltR, p + X + S - 2, Yc, W - S, S);
+            m_erg.vorschauBildBreite = zielBreite();
             lPos += X - 1;
             break;
+        }
         default:
             break;
         }
         zeigeVorschau();
+        // A panorama handed on as its steps keeps its pictures to the end: they are narrowed to
+        // what they give (one drawn whole here has its pictures go with the drawing).
+        if (leinwand && m_a.inBaendern)
+            leinwand->verdichte();
         // The right picture is not changed by its pair: the next pair takes it as its left.
         m_gemerkt.swap(rechts);
         m_gemerktIndex = R;
@@ -614,10 +649,8 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
     if (vorschau) {
         z.startVorschau(basis[0].VorschauHoehe);
     } else if (beimMalen) {
-        if (hoechstBreite > 0 && !z.ziel.createForOverwrite(int(hoechstBreite), int(hoehe))) {
-            erg.fehler = warnung(QStringLiteral("Das Panorama ist zu groß."));
-            return erg;
-        }
+        if (hoechstBreite > 0)
+            z.leinwand = std::make_unique<PanoLeinwand>(int(hoechstBreite), int(hoehe));
         z.verfeinereBeimMalen(radiusX, radiusY);
         if (auftrag.pano360)
             z.ringZuletzt();
@@ -630,10 +663,8 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
             erg.fehler = warnung(QStringLiteral("Das Panorama ist zu groß."));
             return erg;
         }
-        if (breite > 0 && hoehe > 0 && !z.ziel.createForOverwrite(int(breite), int(hoehe))) {
-            erg.fehler = warnung(QStringLiteral("Das Panorama ist zu groß."));
-            return erg;
-        }
+        if (breite > 0 && hoehe > 0)
+            z.leinwand = std::make_unique<PanoLeinwand>(int(breite), int(hoehe));
     }
     if (!vorschau && n > 1)
         z.ohneLoeschen();
@@ -655,19 +686,34 @@ PanoZeichnung ZeichnePanorama(const PanoArbeitsdateien &dateien, const QStringLi
         qint64 breite = 0;
         for (const qint32 x : z.verfeinertX)
             breite += qint64(x) - 1;
-        if (breite > 0)
-            z.ziel.schneideRechts(int(breite));
-        else
-            z.ziel = cDIBSection();
+        if (z.leinwand)
+            z.leinwand->schneideRechts(int(std::min<qint64>(breite, INT_MAX)));
     }
     // What no picture reached (the columns right of a drawing stopped between pairs).
-    z.schwarzBis(z.ziel.Width());
+    if (!z.leinwand || !z.leinwand->leer())
+        z.schwarzBis(z.zielBreite());
 
     rm.meldeFortschritt(0);
     z.melde(QStringLiteral("Fertig"));
-    if (vorschau)
+    if (vorschau) {
         erg.vorschau = z.ziel.Picture();
-    else
+    } else if (z.leinwand && auftrag.inBaendern) {
+        if (!z.leinwand->leer())
+            erg.leinwand = std::move(z.leinwand);
+    } else if (z.leinwand) {
+        if (!z.leinwand->leer()) {
+            erg.PanoramaDib = z.leinwand->ganz();
+            if (!erg.PanoramaDib.isCreated())
+                erg.fehler = warnung(QStringLiteral("Das Panorama ist zu groß."));
+        }
+    } else {
         erg.PanoramaDib.swap(z.ziel);
+        if (auftrag.inBaendern && erg.PanoramaDib.isCreated()) {
+            // A single picture is the panorama by itself.
+            erg.leinwand = std::make_shared<PanoLeinwand>(erg.PanoramaDib.Width(), erg.PanoramaDib.Height());
+            const cDIBSection &bild = erg.leinwand->halte(erg.PanoramaDib);
+            erg.leinwand->kopiere(bild, 0, 0, bild.Width(), bild.Height(), 0, 0);
+        }
+    }
     return erg;
 }

@@ -12,7 +12,10 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
 class PanoArbeitsdateien;
+class PanoLeinwand;
 
 struct PanoZeichenAuftrag {
     int Modus = 0;              // 0 preview, -1 full size
@@ -20,6 +23,9 @@ struct PanoZeichenAuftrag {
     int S = 20;                 // seam width (txtSmoth)
     bool Auffuellen = false;    // fill the bands above and below (full size only)
     bool YversatzNivelieren = false; // store the levelling values in the records
+    // Full size: the panorama is handed on as the steps that draw it (PanoZeichnung::leinwand),
+    // to be saved band by band, and PanoramaDib stays empty.
+    bool inBaendern = false;
 };
 
 // One pair as it was painted: its pictures, painting mode (StartEnde) and lPos before it.
@@ -39,8 +45,10 @@ struct PanoZeichnung {
     QImage vorschau;
     // Preview: the width of the panorama without that repeat.
     int vorschauBildBreite = 0;
-    // Full size: the panorama.
+    // Full size: the panorama (empty where it has no area or was asked for in bands).
     cDIBSection PanoramaDib;
+    // Full size asked for in bands: the steps that draw the panorama (null where it has no area).
+    std::shared_ptr<PanoLeinwand> leinwand;
     QVector<PanoPaar> paare;
     bool abgebrochen = false;
     PanoFehler fehler;

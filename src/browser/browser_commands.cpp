@@ -475,6 +475,9 @@ bool FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
         return schreibeGedreht(pfad, [&](QString *grund) { return writeFileSafely(pfad, gedreht, grund); }, fehler);
     case pictureturn::Result::Unreadable:
         return unlesbar(ladegrund(grund));
+    case pictureturn::Result::NoPageShown:
+        // Judged as every reader judges it: none is asked again.
+        return unlesbar(grund);
     case pictureturn::Result::AlphaNotWritable:
         return nichtGedreht(QStringLiteral("ihre Transparenz kann in diesem Dateityp nicht geschrieben werden."));
     case pictureturn::Result::DepthNotWritable:

@@ -999,8 +999,10 @@ struct Expected {
     QSize picture;
     // Whether it may hold bytes (a turned file).
     bool bytes = false;
-    // The codes of its kind (a turn's result), and the one that refuses the file (-1: none).
-    int lastCode = 0, refusedCode = -1;
+    // The codes of its kind (a turn's result), and those that refuse the file (-1: none).
+    int lastCode = 0, refusedCode = -1, refusedCodeToo = -1;
+
+    bool refuses(int code) const { return code >= 0 && (code == refusedCode || code == refusedCodeToo); }
 };
 
 // The memory a job may take at most: three quarters of what the machine has available now.
@@ -1310,7 +1312,7 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
             if (h->block().size() > kKeptBetweenJobs)
                 h->block().setSize(0);
             // A helper that refused the file, or says more than it was asked, serves no further job.
-            const bool refused = !result.ok || (expected.refusedCode >= 0 && result.code == expected.refusedCode);
+            const bool refused = !result.ok || expected.refuses(result.code);
             if (refused || taken == Taken::NoMemory || h->hasMore())
                 pool.letGo(std::move(h));
             else
@@ -1424,8 +1426,10 @@ bool turnInHelper(Job kind, const std::function<void(QDataStream &)> &body, cons
     Expected e;
     e.budget = budgetFor(declaredPixels(bytes, probePictureData(bytes), reader, name), bytes.size(), availableForJobs());
     e.bytes = true;
-    e.lastCode = kind == Job::TurnJpeg ? int(jpegturn::Result::FurtherPicturesRefused) : int(pictureturn::Result::ReadBackFailed);
+    e.lastCode = kind == Job::TurnJpeg ? int(jpegturn::Result::FurtherPicturesRefused) : int(pictureturn::Result::NoPageShown);
     e.refusedCode = kind == Job::TurnJpeg ? int(jpegturn::Result::Unreadable) : int(pictureturn::Result::Unreadable);
+    if (kind == Job::TurnPicture)
+        e.refusedCodeToo = int(pictureturn::Result::NoPageShown);
     return runJob(kind, body, file.get(), e, {}, progress, r);
 }
 

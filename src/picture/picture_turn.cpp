@@ -443,6 +443,7 @@ Result transform(const QByteArray &bytes, const QString &name, Transform t, QByt
         case tiffturn::Outcome::SeveralPictures: return Result::SeveralPictures;
         case tiffturn::Outcome::NotTurnable: return Result::NotTurnable;
         case tiffturn::Outcome::NotWritten: return Result::NotWritten;
+        case tiffturn::Outcome::NoPageShown: return Result::NoPageShown;
         }
         return Result::NotWritten;
     }

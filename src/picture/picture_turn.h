@@ -41,7 +41,10 @@ enum class Result {
     // A JPEG whose picture index names further pictures that cannot all be turned block by
     // block, or an index that does not fit the file (jpeg_turn.h)
     FurtherPicturesRefused,
-    ReadBackFailed    // the written file, read back, did not hold the turned picture
+    ReadBackFailed,   // the written file, read back, did not hold the turned picture
+    // A file of pages none of which the program's readers show: refused, as they refuse it,
+    // with their reason (a verdict no reader need be asked for again)
+    NoPageShown
 };
 
 // Turns or mirrors the picture file held in `bytes`, named `name`, into `out` (left unchanged

@@ -640,12 +640,12 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
     }
     TIFF *tif = in.handle();
     // A file of pages is not turned; where it shows none (as every decoder of it judges), it is
-    // damaged, with the reason every other path gives.
+    // refused with the reason every other path gives.
     if (TIFFNumberOfDirectories(tif) != 1) {
         const auto none = tiffreader::shownPage(file).refusal;
         if (none)
             why = *none;
-        return none ? Outcome::Damaged : Outcome::SeveralPictures;
+        return none ? Outcome::NoPageShown : Outcome::SeveralPictures;
     }
     {
         quint16 n = 0;

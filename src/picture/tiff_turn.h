@@ -41,7 +41,8 @@ enum class Outcome {
     Damaged,         // not a whole TIFF (why says what)
     SeveralPictures, // more than one picture in the file
     NotTurnable,     // a kind this turn cannot write back whole (why says what)
-    NotWritten       // the encoder refused
+    NotWritten,      // the encoder refused
+    NoPageShown      // a file of pages none of which any reader shows (why: the reason they give)
 };
 
 // Turns or mirrors the TIFF file into `out`; `turned` receives the prints of the planes of

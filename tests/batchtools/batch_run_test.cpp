@@ -454,19 +454,30 @@ TEST_F(StapelLaufTest, UnlesbareDateiWirdGenanntUndNichtBeruehrt)
 // junk, cut or zeroed), or that a rule of its coded data refuses (the small files that declare
 // large pictures among them), is a file the run could not read, whether its list is a turn alone
 // (tried the exact way first) or moves pixels otherwise: "Überschreiben" leaves it byte for byte
-// as it was, writes nothing from it, and the run names it.
+// as it was, writes nothing from it, and the run names it. A file of such pages is judged once
+// on either list: a turn that finds no page shown refuses it as every reader does.
 TEST_F(StapelLaufTest, KaputteStreifenWerdenWederGelesenNochUeberschrieben)
 {
+    std::vector<std::pair<std::string, QByteArray>> dateien;
+    for (const damagedstrips::Case &c : damagedstrips::table(false))
+        dateien.emplace_back(c.name, c.bytes());
+    const std::size_t einzelne = dateien.size();
+    // Pages of junk the codec judges (those the rules of their coded data refuse are above).
+    for (const damagedstrips::Coding &c : damagedstrips::codings())
+        if (QByteArray seiten = damagedstrips::withRawStrips(c, 37, 23, 23, {damagedstrips::junk(100)}, 3);
+            probePictureData(seiten).usable())
+            dateien.emplace_back(std::string(c.name) + "JunkPages", std::move(seiten));
+    ASSERT_GT(dateien.size(), einzelne);
     QStringList namen;
     std::vector<QByteArray> vorher;
     QStringList mitGruenden; // each name with the reason every loader gives for its file
-    for (const damagedstrips::Case &c : damagedstrips::table(false)) {
-        namen << QString::fromStdString(c.name) + ".tif";
-        vorher.push_back(c.bytes());
-        ASSERT_FALSE(vorher.back().isEmpty()) << c.name;
+    for (const auto &[name, bytes] : dateien) {
+        namen << QString::fromStdString(name) + ".tif";
+        vorher.push_back(bytes);
+        ASSERT_FALSE(vorher.back().isEmpty()) << name;
         schreibe(ordner + namen.back(), vorher.back());
         const QString grund = ladegrund(ordner + namen.back());
-        EXPECT_TRUE(refusaltext::detailOf(grund).startsWith("[TIFF] ")) << c.name << ": " << grund.toStdString();
+        EXPECT_TRUE(refusaltext::detailOf(grund).startsWith("[TIFF] ")) << name << ": " << grund.toStdString();
         mitGruenden << namen.back() + ": " + grund;
     }
     for (const QStringList &eintraege : {QStringList{"Drehen(+90)"}, QStringList{"Drehen(+90)", "Emboss"}}) {
@@ -486,10 +497,12 @@ TEST_F(StapelLaufTest, KaputteStreifenWerdenWederGelesenNochUeberschrieben)
         EXPECT_TRUE(e.geschrieben.isEmpty()) << e.geschrieben.join(' ').toStdString();
         EXPECT_EQ(k.texte(), QStringList{"Diese Dateien konnten nicht gelesen werden:" + CR + mitGruenden.join(CR)});
         // Each file is decoded once: the refusal of the reader that reads it is the run's verdict.
+        // After a turn alone, only a single page is read again, by the reader (whose reason is
+        // told); the files of pages were judged by the turn as by every reader.
         int decodiert = ausBytes;
         for (const QString &n : namen)
             decodiert += ausDateien.gelesen(ordner + n);
-        EXPECT_EQ(decodiert, namen.size());
+        EXPECT_EQ(decodiert, eintraege.size() == 1 ? qsizetype(einzelne) : namen.size());
         for (int i = 0; i < namen.size(); ++i) {
             QFile f(ordner + namen[i]);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));

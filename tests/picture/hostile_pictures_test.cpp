@@ -631,7 +631,7 @@ TEST(LargeFromSmallFile, JunkPagesBeforeTheGoodOneArePassedOverAsFarAsTheProbeLo
         QByteArray turned;
         refusal::Refusal why;
         EXPECT_EQ(pictureturn::turnPictureFile(bytes, stem + QLatin1String(".tif"), true, turned, nullptr, &why),
-                  shown ? pictureturn::Result::SeveralPictures : pictureturn::Result::Unreadable);
+                  shown ? pictureturn::Result::SeveralPictures : pictureturn::Result::NoPageShown);
         if (shown) {
             EXPECT_TRUE(why.detail.isEmpty()) << why.text().toStdString();
         } else {

@@ -686,6 +686,11 @@ bool Lauf::bearbeiteGenau(int i, Ergebnis &e)
     const stapel::Blockweise b = stapel::bearbeiteGenau(pfad, *m_umformung);
     if (b.stand == stapel::Blockweise::Stand::Anders)
         return false;
+    if (b.stand == stapel::Blockweise::Stand::Unlesbar) {
+        e.unlesbar = true;
+        e.unlesbarGrund = b.meldung;
+        return true;
+    }
     if (!durchDieEintraege(i, b.breite, b.hoehe))
         return true;
     if (b.stand == stapel::Blockweise::Stand::Unveraendert) {

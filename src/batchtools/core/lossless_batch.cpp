@@ -101,6 +101,7 @@ QString warumNichtGenau(pictureturn::Result r)
     case Result::Unreadable:
     case Result::UnknownKind:
     case Result::FurtherPicturesRefused:
+    case Result::NoPageShown:
         break;
     }
     return QString();
@@ -119,7 +120,8 @@ Blockweise bearbeiteGenau(const QString &pfad, jpegturn::Transform transform)
     const PictureProbe probe = probePictureData(quelle);
     if (!probe.usable() || probe.kind == PictureKind::Jpeg)
         return b;
-    const pictureturn::Result r = pictureturn::transformPictureFile(quelle, pfad, transform, b.datei);
+    refusal::Refusal grund;
+    const pictureturn::Result r = pictureturn::transformPictureFile(quelle, pfad, transform, b.datei, nullptr, &grund);
     if (r == pictureturn::Result::Turned) {
         b.stand = Blockweise::Stand::Fertig;
         b.breite = int(probe.width);
@@ -127,6 +129,12 @@ Blockweise bearbeiteGenau(const QString &pfad, jpegturn::Transform transform)
         return b;
     }
     b.datei.clear();
+    // Refused as every reader refuses it: the run's verdict, not read again.
+    if (r == pictureturn::Result::NoPageShown) {
+        b.stand = Blockweise::Stand::Unlesbar;
+        b.meldung = grund.text();
+        return b;
+    }
     b.meldung = warumNichtGenau(r);
     if (!b.meldung.isEmpty())
         b.stand = Blockweise::Stand::Unveraendert;

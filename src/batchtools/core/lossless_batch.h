@@ -33,7 +33,8 @@ struct Blockweise {
         Fertig,      // `datei` holds the result
         Abgelehnt,   // refused, the message in `meldung`: nothing is written for it
         Unveraendert, // left as it is, why in `meldung` (as it goes on after "Diese Dateien blieben unverändert, ")
-        Unlesbar     // refused as the JPEG it is, the reason in `meldung`: not read again another way
+        Unlesbar     // refused as the JPEG it is, or as every reader refuses the file (pages none shows),
+                     // the reason in `meldung`: not read again another way
     };
     Stand stand = Stand::Anders;
     QByteArray datei;
@@ -47,8 +48,8 @@ struct Blockweise {
 Blockweise bearbeiteBlockweise(const QString &pfad, jpegturn::Transform transform, int qualitaet);
 
 // The picture at `pfad`, not a JPEG, transformed the exact way into `datei` (Fertig); a
-// picture that way cannot write back exactly is Unveraendert; one it cannot read is left to
-// the run (Anders).
+// picture that way cannot write back exactly is Unveraendert; a file of pages none of which the
+// readers show is Unlesbar with their reason; any other it cannot read is left to the run (Anders).
 Blockweise bearbeiteGenau(const QString &pfad, jpegturn::Transform transform);
 
 // A result written as a new file is a picture of its own: the bytes after its end (a motion

@@ -141,8 +141,19 @@ void swapAxes(int width, int height, int bitsPerPixel, const std::vector<const u
     withPixelBytes(std::size_t(bitsPerPixel / 8), [&](auto bytes) {
         for (int dy0 = first; dy0 < end; dy0 += kSquare) {
             const int dyEnd = std::min(end, dy0 + kSquare);
+            // The square's columns lie in one short stretch of each source row, a page apart
+            // from the next row's: no prefetcher guesses them, so the next square's stretches
+            // are asked for while this one moves.
+            const std::size_t stretchFrom = std::size_t(fromRight ? width - dyEnd : dy0) * bytes;
+            const std::size_t stretch = std::size_t(dyEnd - dy0) * bytes;
             for (int dx0 = 0; dx0 < height; dx0 += kSquare) {
                 const int dxEnd = std::min(height, dx0 + kSquare);
+                for (int dx = dxEnd; dx < std::min(height, dxEnd + kSquare); ++dx) {
+                    const uchar *s = sourceRow(dx) + stretchFrom;
+                    for (std::size_t at = 0; at < stretch; at += 64)
+                        __builtin_prefetch(s + at);
+                    __builtin_prefetch(s + stretch - 1);
+                }
                 for (int dy = dy0; dy < dyEnd; ++dy) {
                     uchar *d = dstRows[std::size_t(dy - first)];
                     const std::size_t offset = std::size_t(fromRight ? width - 1 - dy : dy) * bytes;

@@ -442,8 +442,9 @@ bool decodeSamplesInto(const uchar *mem, qint64 size, JpegSamples &out, JpegErro
         return false;
     }
     // `out` lives in the caller's frame: the codec's jump back here skips none of its parts.
+    // Every row is written below before the samples count as read (finishRows).
     try {
-        out.samples.assign(std::size_t(w) * std::size_t(h) * std::size_t(components), 0);
+        out.samples.resize(std::size_t(w) * std::size_t(h) * std::size_t(components));
     } catch (const std::bad_alloc &) {
         why = Refusal::Memory;
         jpeg_destroy_decompress(&cinfo);

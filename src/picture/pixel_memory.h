@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 namespace dibdetail {
 // Gives large pixel blocks back to a one-block store, so that loading picture after picture
@@ -60,6 +62,18 @@ struct SampleAllocator {
         throw std::bad_alloc();
     }
     void deallocate(T *p, std::size_t n) noexcept { freeSamples(reinterpret_cast<uchar *>(p), n * sizeof(T)); }
+    // Samples are written by their decoder before anything reads them: a vector grown by resize()
+    // leaves them as the memory holds them rather than writing every sample twice.
+    template <class U>
+    void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
     template <class U>
     bool operator==(const SampleAllocator<U> &) const noexcept
     {

@@ -95,17 +95,21 @@ refusal::Refusal keinSpeicher()
 
 // Decodes the file by what it holds, whatever its name, in a decoding helper through the reader
 // chooseDecoder names (only what the probe has named and checked reaches a reader); or, for
-// `leser`, through that reader whatever the file holds.
-bool nachInhalt(const QString &pfad, cDIBSection &out, decodinghelper::Reader leser = decodinghelper::Reader::Content)
+// `leser`, through that reader whatever the file holds. A JPEG is decoded reduced as `mindestens`
+// asks (none: whole); `quelle`, when given, receives the size the file declares.
+bool nachInhalt(const QString &pfad, cDIBSection &out, decodinghelper::Reader leser = decodinghelper::Reader::Content,
+                const JpegScaleChooser &mindestens = {}, QSize *quelle = nullptr)
 {
     decodinghelper::DecodeJob job;
     job.reader = leser;
     job.name = pfad;
+    job.scale = mindestens;
     decodinghelper::DecodeOutcome outcome;
     outcome.picture = &out;
-    if (decodinghelper::decodeFile(pfad, job, outcome))
-        return true;
-    return fehlschlag(outcome.reason);
+    const bool ok = decodinghelper::decodeFile(pfad, job, outcome);
+    if (quelle)
+        *quelle = outcome.declared;
+    return ok || fehlschlag(outcome.reason);
 }
 
 // The placeholder for a GIF as LadePicture draws it: the GIF's size from its header; below
@@ -198,19 +202,24 @@ bool oeffneZumLaden(QString &Pfad, bool Suchen)
 // The picture of the opened file pfad into Dib, whole, as LadePicture takes it (a GIF as its
 // placeholder, a file of several pages as its first); false, with the reason, and Dib left as
 // it was when nothing was read.
-bool nimmGeladenes(cDIBSection &Dib, const QString &pfad)
+// A JPEG comes reduced as `mindestens` asks; quelle, when given, receives the size in the file.
+bool nimmGeladenes(cDIBSection &Dib, const QString &pfad, const JpegScaleChooser &mindestens = {},
+                   QSize *quelle = nullptr)
 {
     const QString e = endung(pfad);
     cDIBSection out;
     bool ok = false;
+    QSize datei;
     if (e == QLatin1String(".gif")) {
         refusal::Refusal grund = keinSpeicher();
         out = gifFuerLadePicture(pfad, grund);
         ok = out.isCreated() || fehlschlag(grund);
     } else {
-        ok = nachInhalt(pfad, out);
+        ok = nachInhalt(pfad, out, decodinghelper::Reader::Content, mindestens, &datei);
     }
     if (ok) {
+        if (quelle)
+            *quelle = datei.isEmpty() ? QSize(out.Width(), out.Height()) : datei;
         Dib.swap(out);
         g_ladefehler.reset();
     }
@@ -221,6 +230,11 @@ bool nimmGeladenes(cDIBSection &Dib, const QString &pfad)
 
 bool ladeBildInDib(cDIBSection &Dib, const QString &Datei)
 {
+    return ladeBildInDib(Dib, Datei, {});
+}
+
+bool ladeBildInDib(cDIBSection &Dib, const QString &Datei, const JpegScaleChooser &mindestens, QSize *quelle)
+{
     QString pfad = Datei;
     if (!oeffneZumLaden(pfad, true))
         return false;
@@ -229,7 +243,7 @@ bool ladeBildInDib(cDIBSection &Dib, const QString &Datei)
     const QString e = endung(pfad);
     if (e == QLatin1String(".wmf") || e == QLatin1String(".emf"))
         zeigeHinweis(HinweisMetafile);
-    return nimmGeladenes(Dib, pfad);
+    return nimmGeladenes(Dib, pfad, mindestens, quelle);
 }
 
 bool ladeBildFuerHintergrund(cDIBSection &Dib, const QString &Datei, refusal::Refusal *fehler)

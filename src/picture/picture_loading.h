@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QString>
 
+#include "picture/jpeg_scale.h"
 #include "picture/refusal_reasons.h"
 
 #include <functional>
@@ -43,6 +44,12 @@ QImage LadePicture(const QString &Datei);
 // The same into a picture buffer, without the window picture's copy. False, and Dib
 // unchanged, when there is no picture.
 bool ladeBildInDib(cDIBSection &Dib, const QString &Datei);
+
+// The same for a picture that is only to be shown or printed smaller: a JPEG (by what the file
+// holds) is decoded reduced by the largest of the codec's scales whose result still covers the
+// size `mindestens` asks for the size its frame declares (an empty size: whole); every other
+// picture comes whole. quelle (when given) receives the size of the picture in the file.
+bool ladeBildInDib(cDIBSection &Dib, const QString &Datei, const JpegScaleChooser &mindestens, QSize *quelle = nullptr);
 
 // As ladeBildInDib for work off the window thread: the path is taken as it stands (no repair)
 // and no hint is shown (a metafile name is read by what the file holds). fehler, when given,

@@ -7,13 +7,17 @@
 #include "common/test_env.h"
 #include "common/test_files.h"
 #include "common/write_faults.h"
+#include "picture/area_resample.h"
+#include "picture/dib_section.h"
 #include "picture/picture_loading.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 using namespace druckbogen;
@@ -136,6 +140,42 @@ TEST(DruckbogenVorschau, PrintedPictureIsReducedOnlyWhereFarLargerThanItsBox)
     }
     EXPECT_TRUE(druckbild(ordner + QStringLiteral("fehlt.bmp"), QSizeF(100, 100)).isNull());
     EXPECT_FALSE(letzterLadefehler().isEmpty());
+}
+
+TEST(DruckbogenVorschau, FarLargerJpegIsPrintedAsTheWholePictureReduced)
+{
+    // A JPEG far larger than its box is decoded reduced by the codec before it is averaged down:
+    // what is printed is still the whole picture, the right way up, as the whole decode
+    // averaged down to the box shows it, within the codec's rounding.
+    const QString ordner = testfiles::folder(QStringLiteral("druckbild_jpeg"));
+    QImage verlauf(1600, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < verlauf.height(); ++y)
+        for (int x = 0; x < verlauf.width(); ++x)
+            verlauf.setPixel(x, y, qRgb(x * 255 / 1599, y * 255 / 1199, (x + y) * 255 / 2798));
+    const QString datei = dibtest::savedPicture(ordner + QStringLiteral("verlauf.jpg"), verlauf, "JPG");
+    cDIBSection ganz;
+    ASSERT_TRUE(ladeBildInDib(ganz, datei));
+    for (const QSizeF box : {QSizeF(300, 200), QSizeF(700, 100), QSizeF(180, 590)}) {
+        const QImage bild = druckbild(datei, box);
+        const QSize soll(int(std::ceil(box.width())), int(std::ceil(box.height())));
+        ASSERT_EQ(bild.size(), soll) << box.width();
+        cDIBSection erwartet;
+        ASSERT_TRUE(flaechenResample(ganz, erwartet, soll.width(), soll.height()));
+        const QImage vergleich = erwartet.takePicture();
+        int abweichung = 0;
+        for (int y = 0; y < soll.height(); ++y)
+            for (int x = 0; x < soll.width(); ++x) {
+                const QRgb a = bild.pixel(x, y), b = vergleich.pixel(x, y);
+                abweichung = std::max({abweichung, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                       std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_LE(abweichung, 6) << box.width();
+    }
+    // The preview of it tells the picture's own size, not the reduced decode's.
+    const Vorschaubild v = ladeVorschaubild(datei);
+    EXPECT_EQ(v.bild.size(), QSize(800, 600));
+    EXPECT_EQ(v.OrigBreite, 1600);
+    EXPECT_EQ(v.OrigHoehe, 1200);
 }
 
 TEST(DruckbogenVorschau, PageIsCentredAndItsLongerSideTimes105SpansTheShorterPreviewSide)

@@ -3,7 +3,6 @@
 #include "base/text_fitting.h"
 #include "picture/area_resample.h"
 #include "picture/dib_section.h"
-#include "picture/jpeg_codec.h"
 #include "picture/refusal_reasons.h"
 #include "picture/picture_loading.h"
 #include "platform/record_io.h"
@@ -130,15 +129,13 @@ Vorschaubild ladeVorschaubild(const QString &Datei)
 {
     Vorschaubild r;
     // Straight into the buffer that is reduced: a window picture of it beside would hold the
-    // picture twice.
+    // picture twice. A JPEG comes reduced by the codec's scaling, no smaller than the preview.
     cDIBSection dib;
-    // A JPEG the decoder refused is not read again (the loader would give it the same decoder); a
-    // name LoadJpeg does not try leaves it a file of no JPEG.
-    refusal::Refusal jpegFehler{refusal::Kind::NotAPicture, {}};
-    if (!LoadJpeg(dib, Datei, &jpegFehler) && (jpegRefusalIsFinal(jpegFehler) || !ladeBildInDib(dib, Datei)))
+    QSize datei;
+    if (!ladeBildInDib(dib, Datei, [](QSize s) { return vorschauZiel(s.width(), s.height()); }, &datei))
         return r;
-    r.OrigBreite = dib.Width();
-    r.OrigHoehe = dib.Height();
+    r.OrigBreite = datei.width();
+    r.OrigHoehe = datei.height();
     const QSize z = vorschauZiel(r.OrigBreite, r.OrigHoehe);
     dib.effectVerkleinern(z.width(), z.height(), 0, 0);
     r.bild = dib.takeBildschirmkopie();
@@ -148,14 +145,23 @@ Vorschaubild ladeVorschaubild(const QString &Datei)
 QImage druckbild(const QString &Datei, QSizeF zielPunkte)
 {
     // Reduced in the picture buffer, by area averaging: the picture is held once, beside what is
-    // printed.
-    cDIBSection dib;
-    if (!ladeBildInDib(dib, Datei))
-        return QImage();
+    // printed. A picture more than twice the box's size one way is printed at the box's size
+    // (where it is larger), and a JPEG of it decoded reduced by the codec's scaling, no smaller.
     const double zw = std::ceil(zielPunkte.width()), zh = std::ceil(zielPunkte.height());
-    if (zw > 0 && zh > 0 && (dib.Width() > 2 * zw || dib.Height() > 2 * zh)) {
+    const auto gedruckt = [zw, zh](QSize s) {
+        if (zw > 0 && zh > 0 && (s.width() > 2 * zw || s.height() > 2 * zh))
+            return QSize(int(std::min<double>(s.width(), zw)), int(std::min<double>(s.height(), zh)));
+        return QSize();
+    };
+    cDIBSection dib;
+    QSize datei;
+    if (!ladeBildInDib(dib, Datei, gedruckt, &datei))
+        return QImage();
+    const QSize ziel = gedruckt(datei);
+    if (!ziel.isEmpty() && ziel != QSize(dib.Width(), dib.Height()) && ziel.width() <= dib.Width()
+        && ziel.height() <= dib.Height()) {
         cDIBSection klein;
-        if (flaechenResample(dib, klein, int(std::min<double>(dib.Width(), zw)), int(std::min<double>(dib.Height(), zh))))
+        if (flaechenResample(dib, klein, ziel.width(), ziel.height()))
             dib.swap(klein);
     }
     return dib.takePicture();

@@ -12,6 +12,7 @@
 #include "bench_pictures.h"
 #include "libjpeg_decode.h"
 
+#include "picture/area_resample.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 
@@ -184,6 +185,18 @@ void BM_Resample(benchmark::State &state)
     megapixels(state);
 }
 
+// The photograph reduced by area averaging: to 2835 x 1260 (steps of about 2.1 and 3.2 source
+// pixels, as a 9000 x 9000 picture printed 18 x 12 cm at 600 dpi) and to a thumbnail.
+void BM_AreaResample(benchmark::State &state)
+{
+    cDIBSection klein;
+    for (auto _ : state) {
+        flaechenResample(photo(), klein, int(state.range(0)), int(state.range(1)));
+        benchmark::DoNotOptimize(klein.DIBSectionBitsPtr());
+    }
+    megapixels(state);
+}
+
 void BM_BildDrehen90power(benchmark::State &state)
 {
     cDIBSection src = photo().copy();
@@ -206,6 +219,7 @@ BENCHMARK(BM_SaveJpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LibjpegEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FitTo800x600)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Resample)->Args({3000, 2000})->Args({1600, 1200})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AreaResample)->Args({2835, 1260})->Args({256, 171})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BildDrehen90power)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
 
 using namespace dibtest;
 
@@ -43,26 +46,73 @@ cDIBSection referenz(const cDIBSection &q, int w, int h)
     return z;
 }
 
+// Random samples from a fixed seed, or every sample one value (255 takes every sum to its top).
+cDIBSection inhalt(int w, int h, int wert)
+{
+    cDIBSection d;
+    d.Create(w, h);
+    std::mt19937 zufall(std::uint32_t(w) * 7919u + std::uint32_t(h));
+    for (int r = 0; r < h; ++r) {
+        uchar *z = d.scanLine(r);
+        if (wert >= 0)
+            std::memset(z, wert, 3 * std::size_t(w));
+        else
+            for (int i = 0; i < 3 * w; ++i)
+                z[i] = uchar(zufall());
+    }
+    return d;
+}
+
+struct Groessen {
+    int W, H, w, h;
+};
+
+void vergleiche(const Groessen &f, int wert)
+{
+    const cDIBSection q = inhalt(f.W, f.H, wert);
+    cDIBSection z;
+    ASSERT_TRUE(flaechenResample(q, z, f.w, f.h)) << f.W << "x" << f.H;
+    EXPECT_SAME_PICTURE(z, referenz(q, f.w, f.h))
+        << f.W << "x" << f.H << " to " << f.w << "x" << f.h << (wert < 0 ? " random" : " uniform");
+}
+
 TEST(AreaResample, MatchesTheReference)
 {
-    struct Fall {
-        int W, H, w, h;
-    };
-    const Fall faelle[] = {
-        {64, 48, 32, 24}, // halves
-        {101, 75, 50, 38}, // uneven steps
-        {90, 60, 7, 5},   // strong reduction
-        {40, 30, 13, 30}, // one side only
-        {30, 20, 45, 12}, // wider and lower
-        {5, 4, 12, 9},    // enlarged
-        {17, 1, 4, 1},    // a single row
+    const Groessen faelle[] = {
+        {64, 48, 32, 24},   // halves
+        {101, 75, 50, 38},  // uneven steps
+        {127, 95, 60, 30},  // steps of about 2.1 and 3.2, cells of three to five pixels
+        {90, 60, 7, 5},     // strong reduction
+        {40, 30, 13, 30},   // one side only
+        {23, 17, 23, 17},   // the same size
+        {30, 20, 45, 12},   // wider and lower
+        {5, 4, 12, 9},      // enlarged
+        {3, 2, 7, 5},       // enlarged, a cell across the border of two pixels
+        {17, 1, 4, 1},      // a single row
+        {1, 33, 1, 5},      // a single column
+        {37, 29, 1, 1},     // one target pixel
         {1, 1, 3, 2},
+        {5000, 2, 3, 1},    // long cells along a wide row
+        {4097, 2, 2, 1},    // an odd wide row halved: the border inside its middle pixel
+        {3001, 1, 1000, 1}, // cells of three pixels along a wide row
+        {100000, 3, 7, 1},  // a very wide row
     };
-    for (const Fall &f : faelle) {
-        const cDIBSection q = noisy(f.W, f.H);
+    for (const Groessen &f : faelle)
+        for (int wert : {-1, 255})
+            vergleiche(f, wert);
+}
+
+// A row or a column so long that the sums of its samples pass 32 bits (255 * 17,000,000 >
+// 2^32 - 1): white shrunk to one pixel along it (the column also spread over three across it)
+// stays white.
+TEST(AreaResample, SumsOfALongSideKeepTheirHighBits)
+{
+    const int N = 17'000'000;
+    const Groessen faelle[] = {{N, 1, 1, 1}, {1, N, 3, 1}};
+    for (const Groessen &f : faelle) {
         cDIBSection z;
-        ASSERT_TRUE(flaechenResample(q, z, f.w, f.h)) << f.W << "x" << f.H;
-        EXPECT_SAME_PICTURE(z, referenz(q, f.w, f.h)) << f.W << "x" << f.H << " to " << f.w << "x" << f.h;
+        ASSERT_TRUE(flaechenResample(inhalt(f.W, f.H, 255), z, f.w, f.h));
+        EXPECT_SAME_PICTURE(z, inhalt(f.w, f.h, 255)) << f.W << "x" << f.H;
     }
 }
 

@@ -125,7 +125,8 @@ void resample(const cDIBSection &quelle, cDIBSection &neu, int breite, int hoehe
     // Per column of the piece and channel the weighted sum of the target row's source rows (at
     // most 255 * H, as the weights add up to H), and a column after the last, whose weight at the
     // last border along x is 0.
-    Samples<T> spalten(3 * (stueck + 1));
+    // (Zeroed: that column is read, if only to be weighted 0, before any row is summed into it.)
+    Samples<T> spalten(3 * (stueck + 1), T(0));
     // Their running sums: praefix[3 * k + c] is the sum of channel c of the row's columns before
     // j0 + k.
     Samples<quint64> praefix(3 * (stueck + 1));

@@ -305,11 +305,7 @@ bool cDIBSection::CopyToClipboard(bool /*bAsDIB*/)
 
 // ---- drawing -------------------------------------------------------------------------------
 
-namespace {
-
-// Clips a 1:1 copy of w x h pixels from (sx, sy) in a source of sw x sh to (dx, dy) in a
-// target of dw x dh. Returns false when nothing is left.
-bool clipBlt(int &sx, int &sy, int &dx, int &dy, int &w, int &h, int sw, int sh, int dw, int dh)
+bool cDIBSection::clipBlt(int &sx, int &sy, int &dx, int &dy, int &w, int &h, int sw, int sh, int dw, int dh)
 {
     if (w <= 0 || h <= 0)
         return false;
@@ -334,6 +330,8 @@ bool clipBlt(int &sx, int &sy, int &dx, int &dy, int &w, int &h, int sw, int sh,
     h = int(hh);
     return true;
 }
+
+namespace {
 
 // The target offsets k of a stretched copy along one axis (0 <= k < |dn|, target position
 // dStart + k or dStart - k for a negative dn) that land inside 0..destLimit-1: [first, end).

@@ -161,6 +161,9 @@ public:
                        int lSrcLeft = 0, int lSrcTop = 0) const;
     void PaintPicture(QPainter &dest, int lDestLeft, int lDestTop, int lDestWidth, int lDestHeight,
                       int lSrcLeft = 0, int lSrcTop = 0) const;
+    // Clips a 1:1 copy of w x h pixels from (sx, sy) in a source of sw x sh to (dx, dy) in a
+    // target of dw x dh, as PaintPicture clips it. Returns false when nothing is left.
+    static bool clipBlt(int &sx, int &sy, int &dx, int &dy, int &w, int &h, int sw, int sh, int dw, int dh);
     // Stretched copy in colour-on-colour mode (nearest neighbour, rows and columns dropped or
     // repeated, never blended). A negative width or height runs from its start position
     // leftward or upward, so a source of (W - 1, 0, -W, H) mirrors the picture left to right.

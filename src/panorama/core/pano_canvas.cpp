@@ -43,28 +43,18 @@ QRect PanoLeinwand::kopiere(const cDIBSection &bild, qint64 zx, int zy, qint64 b
     if (i < 0 || !bild.isCreated() || breite <= 0 || hoehe <= 0)
         return {};
     // As PaintPicture clips: to the picture and to the panorama.
-    qint64 sx = quelleX, sy = quelleY, dx = int(zx), dy = zy, w = int(breite), h = hoehe;
-    const auto unten = [](qint64 &a, qint64 &b, qint64 &n) {
-        const qint64 weg = std::max({qint64(0), -a, -b});
-        a += weg;
-        b += weg;
-        n -= weg;
-    };
-    unten(sx, dx, w);
-    unten(sy, dy, h);
-    w = std::min({w, qint64(bild.Width()) - sx, qint64(m_breite) - dx});
-    h = std::min({h, qint64(bild.Height()) - sy, qint64(m_hoehe) - dy});
-    if (w <= 0 || h <= 0)
+    int sx = quelleX, sy = quelleY, dx = int(zx), dy = zy, w = int(breite), h = hoehe;
+    if (!cDIBSection::clipBlt(sx, sy, dx, dy, w, h, bild.Width(), bild.Height(), m_breite, m_hoehe))
         return {};
     Schritt s;
     s.art = Schritt::Art::Kopie;
     s.bild = i;
-    s.x = int(dx);
-    s.y = int(dy);
-    s.w = int(w);
-    s.h = int(h);
-    s.sx = int(sx);
-    s.sy = int(sy);
+    s.x = dx;
+    s.y = dy;
+    s.w = w;
+    s.h = h;
+    s.sx = sx;
+    s.sy = sy;
     m_schritte.push_back(s);
     return QRect(s.x, s.y, s.w, s.h);
 }

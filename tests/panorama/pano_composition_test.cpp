@@ -63,40 +63,33 @@ protected:
         liste.clear();
         records.clear();
         for (int i = 0; i < n; ++i) {
-            const QString pfad = QStringLiteral("/quelle/bild%1.png").arg(i);
-            liste << pfad;
-            dateien->vergib(pfad);
-            const cDIBSection bild = filled(w, h, kFarben[i % 4]);
-            ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 0), 95));
-            ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 1), 95));
-            PanoRecord r;
-            r.Breite = r.VorschauBreite = w;
-            r.Hoehe = r.VorschauHoehe = h;
-            r.Datei = pfad;
-            r.BestZeile = i < X.size() ? X[i] : 0;
-            r.Yvers = i < Y.size() ? Y[i] : 0;
-            records << r;
+            legeBildAn(QStringLiteral("/quelle/bild%1.png").arg(i), filled(w, h, kFarben[i % 4]), i < X.size() ? X[i] : 0);
+            records.back().Yvers = i < Y.size() ? Y[i] : 0;
         }
     }
 
-    // Adds the picture bild under pfad: its preview at half size, its full-size work copy and
-    // its record with the preview's X.
-    void legeHalbeVorschauAn(const QString &pfad, const cDIBSection &bild, int bestZeile)
+    // Adds the picture bild under pfad: its preview (the picture, or it at half size), its
+    // full-size work copy and its record with the preview's X.
+    void legeBildAn(const QString &pfad, const cDIBSection &bild, int bestZeile, bool halbeVorschau = false)
     {
         liste << pfad;
         dateien->vergib(pfad);
         const int w = bild.Width(), h = bild.Height();
-        cDIBSection klein;
-        ASSERT_TRUE(flaechenResample(bild, klein, w / 2, h / 2));
-        ASSERT_TRUE(SaveJpeg(klein, dateien->GetTempFile(pfad, 0), 95));
-        ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 1), 95));
         PanoRecord r;
-        r.Breite = w;
-        r.Hoehe = h;
-        r.VorschauBreite = w / 2;
-        r.VorschauHoehe = h / 2;
+        r.Breite = r.VorschauBreite = w;
+        r.Hoehe = r.VorschauHoehe = h;
         r.Datei = pfad;
         r.BestZeile = bestZeile;
+        if (halbeVorschau) {
+            cDIBSection klein;
+            ASSERT_TRUE(flaechenResample(bild, klein, w / 2, h / 2));
+            ASSERT_TRUE(SaveJpeg(klein, dateien->GetTempFile(pfad, 0), 95));
+            r.VorschauBreite = w / 2;
+            r.VorschauHoehe = h / 2;
+        } else {
+            ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 0), 95));
+        }
+        ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 1), 95));
         records << r;
     }
 
@@ -199,7 +192,7 @@ TEST_F(PanoComposition, FullSizeRefinesTheScaledOverlap)
     liste.clear();
     records.clear();
     for (int i = 0; i < 2; ++i)
-        legeHalbeVorschauAn(QStringLiteral("/quelle/teil%1.png").arg(i), bilder[i], i == 0 ? 178 : 0);
+        legeBildAn(QStringLiteral("/quelle/teil%1.png").arg(i), bilder[i], i == 0 ? 178 : 0, true);
     const int S = 20;
     const PanoZeichnung z = zeichne(-1, false, S);
     ASSERT_FALSE(z.fehler.gesetzt()) << qPrintable(z.fehler.text);
@@ -239,7 +232,7 @@ TEST_F(PanoComposition, RingAtFullSizeDecodesEachPictureOnce)
     liste.clear();
     records.clear();
     for (int i = 0; i < 3; ++i) // X scaled up 356 and 358
-        legeHalbeVorschauAn(QStringLiteral("/quelle/ring%1.png").arg(i), schnitt(i * dx), 178 + (i == 1 ? 1 : 0));
+        legeBildAn(QStringLiteral("/quelle/ring%1.png").arg(i), schnitt(i * dx), 178 + (i == 1 ? 1 : 0), true);
     const QString letzte = dateien->GetTempFile(liste[2], 1);
     const PanoZeichnung a = zeichne(-1, true, S);
     ASSERT_FALSE(a.fehler.gesetzt()) << qPrintable(a.fehler.text);
@@ -688,20 +681,7 @@ TEST_F(PanoComposition, BandsDrawTheWholePanorama)
                 return Bgr{uchar(h), uchar(h >> 8), uchar(h >> 16)};
             });
             const QString pfad = QStringLiteral("/quelle/band%1.png").arg(i);
-            if (f.halbeVorschau) {
-                legeHalbeVorschauAn(pfad, bild, f.X[i]);
-            } else {
-                liste << pfad;
-                dateien->vergib(pfad);
-                ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 0), 95));
-                ASSERT_TRUE(SaveJpeg(bild, dateien->GetTempFile(pfad, 1), 95));
-                PanoRecord r;
-                r.Breite = r.VorschauBreite = W;
-                r.Hoehe = r.VorschauHoehe = H;
-                r.Datei = pfad;
-                r.BestZeile = f.X[i];
-                records << r;
-            }
+            legeBildAn(pfad, bild, f.X[i], f.halbeVorschau);
             records[i].Yvers = f.Y[i];
         }
         PanoZeichenAuftrag a;

@@ -11,6 +11,7 @@
 #include "picture/picture_decoders.h"
 #include "picture/picture_file_reader.h"
 #include "picture/picture_limits.h"
+#include "picture/picture_parallel.h"
 #include "picture/picture_probe.h"
 #include "picture/picture_turn.h"
 #include "picture/refusal_reasons.h"
@@ -645,12 +646,17 @@ void Serving::decodeJob(QDataStream &in, JobFile &file)
 
 void Serving::turnJob(Job kind, QDataStream &in, const QByteArray &bytes)
 {
-    qint32 transform = 0, quality = 95;
+    qint32 transform = 0, quality = 95, threads = 1;
     QString name;
     if (kind == Job::TurnPicture)
-        in >> name >> transform;
+        in >> name >> transform >> threads;
     else
         in >> transform >> quality;
+    // As many threads as the caller's own picture work would use, never more than it runs on.
+    picpar::setThreadCount(std::clamp(int(threads), 1, picpar::processorsOfProcess()));
+    struct Restored {
+        ~Restored() { picpar::setThreadCount(0); }
+    } restored;
 
     PictureProgress progress;
     int sent = -1;
@@ -1479,6 +1485,9 @@ void startDecodingHelpersOrServe()
     // and its pages faulted in again for every picture.
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // The threads a job may start (a turn's coders) share one heap: an arena of its own would
+    // take 64 MiB of the job's address space for a thread's few allocations.
+    ::mallopt(M_ARENA_MAX, 1);
     Serving serving(socket);
     g_serving = &serving;
     dibdetail::setSharedSlot(&serving);
@@ -1523,7 +1532,10 @@ pictureturn::Result transformPicture(const QByteArray &bytes, const QString &nam
                                      QByteArray &out, PictureProgress *progress, refusal::Refusal *why)
 {
     JobResult r;
-    if (!turnInHelper(Job::TurnPicture, [&](QDataStream &s) { s << name << qint32(transform); }, bytes, name, progress, r)) {
+    // The helper codes with as many threads as this thread's picture work may use (one in a
+    // batch that turns several files at once).
+    const auto body = [&](QDataStream &s) { s << name << qint32(transform) << qint32(picpar::threadCount()); };
+    if (!turnInHelper(Job::TurnPicture, body, bytes, name, progress, r)) {
         if (why)
             *why = r.reason;
         return pictureturn::Result::Unreadable;

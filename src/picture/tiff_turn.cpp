@@ -3,6 +3,7 @@
 #include "picture/dib_section.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
+#include "picture/picture_parallel.h"
 #include "picture/picture_probe.h"
 #include "picture/refusal_reasons.h"
 #include "picture/tiff_memory.h"
@@ -16,9 +17,15 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 namespace tiffturn {
 
@@ -139,64 +146,97 @@ bool setCoding(TIFF *tif, const Coding &c, const Messages &m, refusal::Refusal &
 // Row y (top first) of plane p of the picture to be coded; nullptr where it cannot be had.
 using RowOf = std::function<const uchar *(int p, int y)>;
 
-// Codes the planes strip by strip or tile by tile; false, with the reason, where the coder
-// refuses one. The rows of a plane are asked for from the top down, a strip or a row of tiles at
-// a time.
-bool writeChunks(TIFF *tif, const Layout &l, const RowOf &rowOf, const Messages &m, refusal::Refusal &why)
+// The strips or tiles of a layout, numbered as the file numbers them (plane by plane, each plane's
+// from the top down, a row of tiles from the left), filled with the rows they hold and coded.
+class Chunks
 {
-    // The coder may change what it is given (byte order, differences): it gets a copy.
-    const qint64 rowBytes = l.rowBytes();
-    const qint64 chunkBytes = l.tiled ? l.tileRowBytes() * l.tileLength : rowBytes * l.rowsPerStrip;
-    std::unique_ptr<uchar[]> chunk;
-    try {
-        chunk.reset(new uchar[std::size_t(chunkBytes)]);
-    } catch (const std::bad_alloc &) {
-        why = noMemory("Not enough memory to code the picture");
-        return false;
+public:
+    explicit Chunks(const Layout &l)
+        : m_l(l), m_rowBytes(l.rowBytes()),
+          m_bytes(l.tiled ? l.tileRowBytes() * l.tileLength : l.rowBytes() * l.rowsPerStrip),
+          m_perPlane(l.tiled ? l.tilesAcross() * l.tilesDown() : l.stripsPerPlane())
+    {
     }
-    auto written = [&](tmsize_t n, qint64 expected) {
-        if (n == expected && !m.failed())
+
+    quint32 count() const { return m_perPlane * quint32(m_l.planes()); }
+    // The bytes of the largest chunk: of every one but a last short strip.
+    qint64 bytes() const { return m_bytes; }
+
+    // Puts chunk i's samples into `to` (bytes() of them) and tells how many the coder is to
+    // take; -1 where a row cannot be had. The rows of each plane are asked for from the top down
+    // as the chunks are filled in their order.
+    qint64 fill(quint32 i, uchar *to, const RowOf &rowOf) const
+    {
+        const int p = int(i / m_perPlane);
+        const quint32 k = i % m_perPlane;
+        if (!m_l.tiled) {
+            const quint32 first = k * m_l.rowsPerStrip, n = std::min(m_l.rowsPerStrip, m_l.height - first);
+            for (quint32 r = 0; r < n; ++r) {
+                const uchar *row = rowOf(p, int(first + r));
+                if (!row)
+                    return -1;
+                copyBytes(to + qint64(r) * m_rowBytes, row, m_rowBytes);
+            }
+            return qint64(n) * m_rowBytes;
+        }
+        const qint64 tileRow = m_l.tileRowBytes();
+        const quint32 x = k % m_l.tilesAcross() * m_l.tileWidth, y = k / m_l.tilesAcross() * m_l.tileLength;
+        std::memset(to, 0, std::size_t(m_bytes));
+        const qint64 at = qint64(x) * m_l.bitsPerPixel() / 8;
+        const qint64 bytes = std::min(tileRow, m_rowBytes - at);
+        for (quint32 r = 0; r < m_l.tileLength && y + r < m_l.height; ++r) {
+            const uchar *row = rowOf(p, int(y + r));
+            if (!row)
+                return -1;
+            copyBytes(to + qint64(r) * tileRow, row + at, bytes);
+        }
+        return m_bytes;
+    }
+
+    // Codes chunk i of `bytes` samples (the coder may change them) into tif's file; false, with
+    // the reason, where the coder refuses it.
+    bool code(TIFF *tif, quint32 i, uchar *samples, qint64 bytes, const Messages &m, refusal::Refusal &why) const
+    {
+        const tmsize_t n = m_l.tiled ? TIFFWriteEncodedTile(tif, i, samples, tmsize_t(bytes))
+                                     : TIFFWriteEncodedStrip(tif, i, samples, tmsize_t(bytes));
+        if (n == bytes && !m.failed())
             return true;
         why = notCoded(m.failed() ? m.error : QStringLiteral("[TIFF] The coder refused the picture"));
         return false;
-    };
-    const auto outOfMemory = [&why] {
-        why = noMemory("Not enough memory to code the picture");
+    }
+
+private:
+    const Layout &m_l;
+    const qint64 m_rowBytes, m_bytes;
+    const quint32 m_perPlane;
+};
+
+refusal::Refusal noMemoryToCode()
+{
+    return noMemory("Not enough memory to code the picture");
+}
+
+// Codes the planes strip by strip or tile by tile; false, with the reason, where the coder
+// refuses one.
+bool writeChunks(TIFF *tif, const Layout &l, const RowOf &rowOf, const Messages &m, refusal::Refusal &why)
+{
+    // The coder may change what it is given (byte order, differences): it gets a copy.
+    const Chunks chunks(l);
+    std::unique_ptr<uchar[]> chunk;
+    try {
+        chunk.reset(new uchar[std::size_t(chunks.bytes())]);
+    } catch (const std::bad_alloc &) {
+        why = noMemoryToCode();
         return false;
-    };
-    for (int p = 0; p < l.planes(); ++p) {
-        if (!l.tiled) {
-            for (quint32 s = 0; s < l.stripsPerPlane(); ++s) {
-                const quint32 first = s * l.rowsPerStrip, n = std::min(l.rowsPerStrip, l.height - first);
-                for (quint32 r = 0; r < n; ++r) {
-                    const uchar *row = rowOf(p, int(first + r));
-                    if (!row)
-                        return outOfMemory();
-                    copyBytes(chunk.get() + qint64(r) * rowBytes, row, rowBytes);
-                }
-                const quint32 strip = quint32(p) * l.stripsPerPlane() + s;
-                if (!written(TIFFWriteEncodedStrip(tif, strip, chunk.get(), tmsize_t(n * rowBytes)), n * rowBytes))
-                    return false;
-            }
-            continue;
+    }
+    for (quint32 i = 0; i < chunks.count(); ++i) {
+        const qint64 bytes = chunks.fill(i, chunk.get(), rowOf);
+        if (bytes < 0) {
+            why = noMemoryToCode();
+            return false;
         }
-        const qint64 tileRow = l.tileRowBytes();
-        for (quint32 ty = 0; ty < l.tilesDown(); ++ty)
-            for (quint32 tx = 0; tx < l.tilesAcross(); ++tx) {
-                const quint32 x = tx * l.tileWidth, y = ty * l.tileLength;
-                std::memset(chunk.get(), 0, std::size_t(chunkBytes));
-                const qint64 at = qint64(x) * l.bitsPerPixel() / 8;
-                const qint64 bytes = std::min(tileRow, rowBytes - at);
-                for (quint32 r = 0; r < l.tileLength && y + r < l.height; ++r) {
-                    const uchar *row = rowOf(p, int(y + r));
-                    if (!row)
-                        return outOfMemory();
-                    copyBytes(chunk.get() + qint64(r) * tileRow, row + at, bytes);
-                }
-                const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
-                if (!written(TIFFWriteEncodedTile(tif, which, chunk.get(), tmsize_t(chunkBytes)), chunkBytes))
-                    return false;
-            }
+        if (!chunks.code(tif, i, chunk.get(), bytes, m, why))
+            return false;
     }
     return true;
 }
@@ -448,7 +488,272 @@ bool codedChunks(const QByteArray &scratch, std::vector<QByteArray> &chunks, QBy
     return true;
 }
 
+// A coder of chunks on a thread of its own: its own handle, writing into its own file, from which
+// each chunk is taken as soon as it is coded.
+struct ChunkCoder {
+    MemoryFile file;
+    Messages messages;
+    Tiff tiff;
+
+    ChunkCoder() = default;
+    ChunkCoder(const ChunkCoder &) = delete;
+    ChunkCoder &operator=(const ChunkCoder &) = delete;
+
+    bool open(const Coding &c, refusal::Refusal &why)
+    {
+        file.writable = true;
+        QByteArray mode("w");
+        mode += c.bigEndian ? 'b' : 'l';
+        if (c.bigTiff)
+            mode += '8';
+        tiff = openTiff(file, mode.constData(), messages);
+        if (!tiff) {
+            why = notCoded(messages.failed() ? messages.error : QStringLiteral("[TIFF] The coder cannot start"));
+            return false;
+        }
+        return setCoding(tiff.get(), c, messages, why);
+    }
+
+    // Codes chunk i into `coded`; its place in the file is given back to the next one.
+    bool code(const Chunks &chunks, quint32 i, uchar *samples, qint64 bytes, QByteArray &coded, refusal::Refusal &why)
+    {
+        if (!chunks.code(tiff.get(), i, samples, bytes, messages, why))
+            return false;
+        const quint64 offset = TIFFGetStrileOffset(tiff.get(), i), count = TIFFGetStrileByteCount(tiff.get(), i);
+        if (offset == 0 || offset > quint64(file.bytes.size()) || count > quint64(file.bytes.size()) - offset) {
+            why = notCoded(QStringLiteral("[TIFF] The coded picture is incomplete"));
+            return false;
+        }
+        try {
+            coded = file.bytes.mid(qsizetype(offset), qsizetype(count));
+        } catch (const std::bad_alloc &) {
+            why = noMemoryToCode();
+            return false;
+        }
+        // The coder puts each new chunk at the end of the file.
+        file.bytes.truncate(qsizetype(offset));
+        return true;
+    }
+};
+
+// Chunks filled on the calling thread, in their order, and waiting to be coded by any coder.
+class ChunkQueue
+{
+public:
+    ChunkQueue(const Chunks &chunks, int buffers) : m_chunks(chunks)
+    {
+        m_empty.reserve(std::size_t(buffers));
+        for (int b = 0; b < buffers; ++b)
+            m_empty.push_back(std::make_unique_for_overwrite<uchar[]>(std::size_t(chunks.bytes())));
+    }
+
+    // The calling thread: fills every chunk in its order, coding one itself where all buffers
+    // wait to be coded, and then codes what waits; it stops where a row or a chunk failed.
+    void fillAll(ChunkCoder &own, const RowOf &rowOf, std::vector<QByteArray> &coded)
+    {
+        for (quint32 i = 0; i < m_chunks.count(); ++i) {
+            std::unique_ptr<uchar[]> buffer;
+            while (!buffer) {
+                std::unique_lock lock(m_mutex);
+                if (m_failed)
+                    break;
+                if (!m_empty.empty()) {
+                    buffer = std::move(m_empty.back());
+                    m_empty.pop_back();
+                } else if (!m_full.empty()) {
+                    // (Another coder may have taken it meanwhile; a chunk that fails is seen above.)
+                    lock.unlock();
+                    codeOne(own, coded);
+                } else {
+                    m_changed.wait(lock);
+                }
+            }
+            if (!buffer)
+                break;
+            const qint64 bytes = m_chunks.fill(i, buffer.get(), rowOf);
+            std::lock_guard lock(m_mutex);
+            if (bytes < 0) {
+                fail(noMemoryToCode());
+                break;
+            }
+            try {
+                m_full.push_back({i, bytes, std::move(buffer)});
+            } catch (const std::bad_alloc &) {
+                fail(noMemoryToCode());
+                break;
+            }
+            m_changed.notify_all();
+        }
+        filled();
+        while (codeOne(own, coded)) {
+        }
+    }
+
+    // No chunk is filled any more: the coders' threads code what waits and end.
+    void filled()
+    {
+        std::lock_guard lock(m_mutex);
+        m_filled = true;
+        m_changed.notify_all();
+    }
+
+    // A coder's thread: codes chunks until every one is coded or one failed.
+    void work(const Coding &c, std::vector<QByteArray> &coded)
+    {
+        ChunkCoder own;
+        refusal::Refusal why;
+        bool opened = false;
+        try {
+            opened = own.open(c, why);
+        } catch (const std::bad_alloc &) {
+            why = noMemoryToCode();
+        }
+        if (!opened) {
+            std::lock_guard lock(m_mutex);
+            fail(why);
+            return;
+        }
+        while (codeOne(own, coded, true)) {
+        }
+    }
+
+    // Whether every chunk was coded (with the coders' threads ended), else why not.
+    bool result(refusal::Refusal &why)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_failed && m_coded != m_chunks.count())
+            fail(notCoded(QStringLiteral("[TIFF] Not every strip or tile was coded")));
+        if (m_failed)
+            why = m_why;
+        return !m_failed;
+    }
+
+private:
+    struct Filled {
+        quint32 index;
+        qint64 bytes;
+        std::unique_ptr<uchar[]> samples;
+    };
+
+    // Codes the next chunk that waits; false when none is left (a coder's thread waits for one
+    // while the calling thread still fills them) or a chunk failed.
+    bool codeOne(ChunkCoder &coder, std::vector<QByteArray> &coded, bool waitForMore = false)
+    {
+        Filled f;
+        {
+            std::unique_lock lock(m_mutex);
+            if (waitForMore)
+                m_changed.wait(lock, [this] { return m_failed || m_filled || !m_full.empty(); });
+            if (m_failed || m_full.empty())
+                return false;
+            f = std::move(m_full.front());
+            m_full.pop_front();
+        }
+        refusal::Refusal why;
+        const bool ok = coder.code(m_chunks, f.index, f.samples.get(), f.bytes, coded[f.index], why);
+        std::lock_guard lock(m_mutex);
+        m_empty.push_back(std::move(f.samples));
+        if (ok)
+            ++m_coded;
+        else
+            fail(why);
+        m_changed.notify_all();
+        return ok;
+    }
+
+    void fail(const refusal::Refusal &why)
+    {
+        if (!m_failed)
+            m_why = why;
+        m_failed = true;
+        m_changed.notify_all();
+    }
+
+    const Chunks &m_chunks;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::unique_ptr<uchar[]>> m_empty;
+    std::deque<Filled> m_full;
+    quint32 m_coded = 0;
+    bool m_filled = false, m_failed = false;
+    refusal::Refusal m_why;
+};
+
+// Pictures of fewer bytes than this are coded on the calling thread alone.
+constexpr qint64 kBytesForThreads = qint64(1) << 20;
+// Strips or tiles larger than this are not held several at a time.
+constexpr qint64 kLargestChunkForThreads = qint64(8) << 20;
+
+// Codes the planes on `threads` threads, each chunk apart on whichever is free: the same chunks
+// as one coder makes. False, with the reason, where one is refused.
+bool encodeOnThreads(const Coding &c, const RowOf &rowOf, int threads, std::vector<QByteArray> &coded,
+                     refusal::Refusal &why)
+{
+    const Chunks chunks(c.layout);
+    ChunkCoder own;
+    std::optional<ChunkQueue> queue;
+    try {
+        coded.assign(chunks.count(), QByteArray());
+        if (!own.open(c, why))
+            return false;
+        queue.emplace(chunks, 2 * threads);
+    } catch (const std::bad_alloc &) {
+        why = noMemoryToCode();
+        return false;
+    }
+    std::vector<std::thread> coders;
+    coders.reserve(std::size_t(threads));
+    // However the filling ends (a row the rows could not give throws), the coders end first.
+    struct Joined {
+        ChunkQueue &queue;
+        std::vector<std::thread> &coders;
+        void end()
+        {
+            queue.filled();
+            for (std::thread &t : coders)
+                t.join();
+            coders.clear();
+        }
+        ~Joined() { end(); }
+    } joined{*queue, coders};
+    for (int t = 1; t < threads; ++t) {
+        // A thread the system refuses (its limits) leaves the work to the others.
+        try {
+            coders.emplace_back([&] { queue->work(c, coded); });
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    queue->fillAll(own, rowOf, coded);
+    // A chunk a coder's thread still codes may yet fail.
+    joined.end();
+    return queue->result(why);
+}
+
+// The coded strips or tiles of the planes in their order, and the tables JPEG strips share.
+bool encodeChunks(const Coding &c, const RowOf &rowOf, std::vector<QByteArray> &chunks, QByteArray &jpegTables,
+                  refusal::Refusal &why)
+{
+    if (const int threads = codingThreads(c.layout); threads > 1) {
+        jpegTables.clear();
+        return encodeOnThreads(c, rowOf, threads, chunks, why);
+    }
+    QByteArray scratch;
+    return encodeScratch(c, rowOf, scratch, why) && codedChunks(scratch, chunks, jpegTables, why);
+}
+
 } // namespace
+
+int codingThreads(const Layout &l)
+{
+    const Chunks chunks(l);
+    const int threads = int(std::min<qint64>({picpar::threadCount(), 8, chunks.count()}));
+    // JPEG strips share tables the coder writes once: they are coded in one file.
+    if (l.compression == COMPRESSION_JPEG || chunks.bytes() > kLargestChunkForThreads
+        || chunks.bytes() * chunks.count() < kBytesForThreads)
+        return 1;
+    return std::max(1, threads);
+}
 
 bool encodeTiff(const pixelturn::PixelRows &rows, int samples, int bitsPerSample, QByteArray &out)
 {
@@ -515,18 +820,23 @@ Outcome readCoding(TIFF *tif, const Layout &source, bool axesSwapped, Coding &c,
     return Outcome::Turned;
 }
 
+// Turned strips hold at most about this many bytes.
+constexpr qint64 kMostStripBytes = qint64(1) << 20;
+
 // The layout of the turned picture: tiles turn their shape; strips keep about their size in
-// bytes (JPEG strips whole rows of blocks, subsamplingV rows high).
+// bytes up to about a megabyte, so that a large picture's are coded on several threads (JPEG
+// strips whole rows of blocks, subsamplingV rows high); a picture of one strip that holds less
+// stays one.
 Layout turnedLayout(const Layout &source, bool jpeg, quint16 subsamplingV)
 {
     Layout l = source;
     std::swap(l.width, l.height);
     if (l.tiled) {
         std::swap(l.tileWidth, l.tileLength);
-    } else if (source.rowsPerStrip >= source.height) {
+    } else if (source.rowsPerStrip >= source.height && qint64(source.height) * source.rowBytes() <= kMostStripBytes) {
         l.rowsPerStrip = l.height;
     } else {
-        const qint64 bytes = qint64(source.rowsPerStrip) * source.rowBytes();
+        const qint64 bytes = std::min(qint64(std::min(source.rowsPerStrip, source.height)) * source.rowBytes(), kMostStripBytes);
         l.rowsPerStrip = quint32(std::clamp<qint64>(bytes / std::max<qint64>(1, l.rowBytes()), 1, l.height));
         // JPEG strips hold whole rows of blocks.
         if (jpeg) {
@@ -704,9 +1014,9 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
         }
         return row;
     };
-    QByteArray scratch, jpegTables;
+    QByteArray jpegTables;
     std::vector<QByteArray> chunks;
-    if (!encodeScratch(c, turnedRow, scratch, why) || !codedChunks(scratch, chunks, jpegTables, why))
+    if (!encodeChunks(c, turnedRow, chunks, jpegTables, why))
         return Outcome::NotWritten;
     // Every row of every plane went to the coder, and so into its print.
     for (std::size_t p = 0; p < planes.size(); ++p)
@@ -714,7 +1024,6 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
             why = notCoded(QStringLiteral("[TIFF] The coder did not take every row"));
             return Outcome::NotWritten;
         }
-    scratch.clear();
     rows.clear();
     planes.clear();
 

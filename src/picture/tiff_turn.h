@@ -8,7 +8,9 @@
 // tiles (tiles turn their shape along), the resolutions and the EXIF picture size swap their
 // axes where the picture's do, an orientation other than 1 becomes 1 (the pixels now stand as
 // they were shown), in the XMP packet too, whose sizes are made those of the new picture, and
-// a list of free space in the old file goes.
+// a list of free space in the old file goes. Turned strips hold about as many bytes as the
+// file's, at most about a megabyte; a picture of a megabyte or more is coded on several threads
+// (codingThreads).
 //
 // JPEG-coded strips or tiles are coded again at quality 95 (their subsampling turned along),
 // as a JPEG file is where its blocks do not allow a lossless turn. A file the turn cannot write
@@ -35,6 +37,12 @@ using Planes = tiffreader::Planes;
 // grey and alpha (2), RGB (3) or RGB and alpha (4), the alpha unassociated; LZW with
 // horizontal differences. False when the encoder refuses.
 bool encodeTiff(const pixelturn::PixelRows &rows, int samples, int bitsPerSample, QByteArray &out);
+
+// The threads that code the strips or tiles of a picture of this layout, its compression
+// among it: one for a picture of less than a megabyte, strips of more than 8 MB or JPEG strips
+// (they share the tables their coder writes), else as many as the calling thread's picture work
+// may use (picture_parallel.h), at most 8. Every chunk is coded as one thread codes it.
+int codingThreads(const tiffreader::Layout &l);
 
 enum class Outcome {
     Turned,

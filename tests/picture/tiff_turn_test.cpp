@@ -4,6 +4,7 @@
 // untrue is made true; damaged files are refused.
 
 #include "common/test_env.h"
+#include "picture/picture_parallel.h"
 #include "picture/picture_turn.h"
 #include "picture/refusal_reasons.h"
 #include "picture/tiff_turn.h"
@@ -385,6 +386,67 @@ TEST(TiffTurn, SamplesTagsAndCompressionStay)
             TIFFClose(t);
         }
         TIFFClose(in);
+    }
+}
+
+// A picture of a megabyte or more is coded on several threads, each strip or tile apart: the
+// turned file is the one a single coder writes, byte for byte, in every layout; a larger strip
+// is turned into strips of about a megabyte to be coded so.
+TEST(TiffTurn, SeveralCodersWriteWhatOneWrites)
+{
+    struct Case {
+        const char *name;
+        QByteArray file;
+    };
+    const Samples rgb = samples(640, 600, 24, 1), planes = samples(640, 600, 8, 3), bits = samples(3000, 2900, 1, 1);
+    const Samples grey16 = samples(800, 700, 16, 1), oneStrip = samples(1100, 1000, 24, 1);
+    std::vector<Case> cases{
+        {"RGB, LZW with differences, strips of 8 rows", tiffOf(rgb, 3, 8, "wl", false, 8, [](TIFF *t) {
+             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+             TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+             TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+         })},
+        // Its 3.3 MB strip turns into strips of a megabyte.
+        {"RGB, LZW, one strip", tiffOf(oneStrip, 3, 8, "wl", false, 1000, [](TIFF *t) {
+             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+             TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+         })},
+        {"RGB, Deflate, tiles of 16 x 32, BigTIFF, big-endian", tiffOf(rgb, 3, 8, "wb8", true, 0, [](TIFF *t) {
+             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+             TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+         })},
+        {"RGB in planes, PackBits, one strip a row", tiffOf(planes, 3, 8, "wl", false, 1, [](TIFF *t) {
+             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+             TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+         })},
+        {"one bit, CCITT group 4", tiffOf(bits, 1, 1, "wl", false, 64, [](TIFF *t) {
+             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+             TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+         })},
+        {"grey of 16 bits, LZW with differences, big-endian", tiffOf(grey16, 1, 16, "wb", false, 5, [](TIFF *t) {
+             TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+             TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+             TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+         })},
+    };
+    struct Threads {
+        ~Threads() { picpar::setThreadCount(0); }
+    } restored;
+    for (const Case &c : cases) {
+        ASSERT_FALSE(c.file.isEmpty()) << c.name;
+        for (const bool clockwise : {true, false}) {
+            QByteArray one, several;
+            refusal::Refusal why;
+            picpar::setThreadCount(1);
+            ASSERT_TRUE(turnedFile(c.file, clockwise, one, why)) << c.name << " " << why.text().toStdString();
+            picpar::setThreadCount(4);
+            ASSERT_TRUE(turnedFile(c.file, clockwise, several, why)) << c.name << " " << why.text().toStdString();
+            EXPECT_TRUE(one == several) << c.name << (clockwise ? " clockwise" : " anticlockwise");
+            // The file was coded on several threads.
+            tiffreader::Source turned;
+            ASSERT_TRUE(turned.open(several, why)) << c.name;
+            EXPECT_EQ(tiffturn::codingThreads(turned.layout()), 4) << c.name;
+        }
     }
 }
 

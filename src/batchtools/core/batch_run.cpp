@@ -537,8 +537,11 @@ void Lauf::sende(Nachricht n)
 
 void Lauf::arbeite()
 {
-    // Several files at once already keep the cores busy: each file's effects stay on its thread.
-    picpar::OneThreadHere einThread;
+    // Several files at once already keep the cores busy: each file's effects (and turns) stay on
+    // its thread. A file alone has them all.
+    std::optional<picpar::OneThreadHere> einThread;
+    if (m_gleichzeitig > 1)
+        einThread.emplace();
     cDIBSection P, S;
     while (true) {
         int i = -1;

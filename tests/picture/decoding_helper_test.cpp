@@ -100,7 +100,7 @@ TEST(DecodingHelper, AHostileHelperCostsARefusalNotTheProgram)
         // (The address sanitizer ends a process that crashes with a status of its own.)
         {"crash", TestJob::Crash, {}, Ends::Refused, refusal::decoderEnded,
          helperprocess::addressSpaceCanBeLimited() ? "Signal 11" : "Status 1", true},
-        // Each of the following first tries to lift its limits.
+        // (It first tries to lift its processor limit.)
         {"processor time", TestJob::EndlessLoop, {0, 1, 120}, Ends::Refused, refusal::tookTooLong, "Rechenzeit", true},
         // (Each works a moment first: what it did before it slept or stopped is no work at its
         // deadline, and it ends then.)

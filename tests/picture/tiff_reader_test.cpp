@@ -116,7 +116,8 @@ TEST(TiffReader, RefusesWhatItsBytesCannotHold)
         EXPECT_FALSE(tiffreader::decodeTiff(c.file, planes, why)) << c.name;
         EXPECT_TRUE(planes.empty()) << c.name;
         EXPECT_TRUE(why.detail.startsWith(QLatin1String("[TIFF]"))) << c.name << ": " << why.text().toStdString();
-        if (c.kind)
+        if (c.kind) {
             EXPECT_EQ(why.kind, *c.kind) << c.name << ": " << why.text().toStdString();
+        }
     }
 }

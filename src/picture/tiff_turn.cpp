@@ -241,23 +241,33 @@ bool writeChunks(TIFF *tif, const Layout &l, const RowOf &rowOf, const Messages 
     return true;
 }
 
-// Codes the planes as a TIFF of their own, whose strips or tiles the turned file takes over.
-bool encodeScratch(const Coding &c, const RowOf &rowOf, QByteArray &file, refusal::Refusal &why)
+// A coder writing into f in the file's byte order and kind, told how to code the samples; null,
+// with the reason, where it cannot start or refuses the coding.
+Tiff openCoder(const Coding &c, MemoryFile &f, Messages &m, refusal::Refusal &why)
 {
-    MemoryFile f;
     f.writable = true;
-    Messages m;
     QByteArray mode("w");
     mode += c.bigEndian ? 'b' : 'l';
     if (c.bigTiff)
         mode += '8';
+    Tiff t = openTiff(f, mode.constData(), m);
+    if (!t) {
+        why = notCoded(m.failed() ? m.error : QStringLiteral("[TIFF] The coder cannot start"));
+        return nullptr;
+    }
+    if (!setCoding(t.get(), c, m, why))
+        return nullptr;
+    return t;
+}
+
+// Codes the planes as a TIFF of their own, whose strips or tiles the turned file takes over.
+bool encodeScratch(const Coding &c, const RowOf &rowOf, QByteArray &file, refusal::Refusal &why)
+{
+    MemoryFile f;
+    Messages m;
     {
-        Tiff t = openTiff(f, mode.constData(), m);
-        if (!t) {
-            why = notCoded(m.failed() ? m.error : QStringLiteral("[TIFF] The coder cannot start"));
-            return false;
-        }
-        if (!setCoding(t.get(), c, m, why) || !writeChunks(t.get(), c.layout, rowOf, m, why))
+        const Tiff t = openCoder(c, f, m, why);
+        if (!t || !writeChunks(t.get(), c.layout, rowOf, m, why))
             return false;
         if (!TIFFWriteDirectory(t.get()) || m.failed()) {
             why = notCoded(m.failed() ? m.error : QStringLiteral("[TIFF] The coded picture cannot be finished"));
@@ -501,17 +511,8 @@ struct ChunkCoder {
 
     bool open(const Coding &c, refusal::Refusal &why)
     {
-        file.writable = true;
-        QByteArray mode("w");
-        mode += c.bigEndian ? 'b' : 'l';
-        if (c.bigTiff)
-            mode += '8';
-        tiff = openTiff(file, mode.constData(), messages);
-        if (!tiff) {
-            why = notCoded(messages.failed() ? messages.error : QStringLiteral("[TIFF] The coder cannot start"));
-            return false;
-        }
-        return setCoding(tiff.get(), c, messages, why);
+        tiff = openCoder(c, file, messages, why);
+        return bool(tiff);
     }
 
     // Codes chunk i into `coded`; its place in the file is given back to the next one.

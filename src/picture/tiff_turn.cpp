@@ -537,11 +537,12 @@ struct ChunkCoder {
     }
 };
 
-// Chunks filled on the calling thread, in their order, and waiting to be coded by any coder.
+// Chunks filled on the calling thread, in their order, and waiting to be coded by any coder;
+// chunk i coded into coded[i].
 class ChunkQueue
 {
 public:
-    ChunkQueue(const Chunks &chunks, int buffers) : m_chunks(chunks)
+    ChunkQueue(const Chunks &chunks, int buffers, std::vector<QByteArray> &coded) : m_chunks(chunks), m_coded(coded)
     {
         m_empty.reserve(std::size_t(buffers));
         for (int b = 0; b < buffers; ++b)
@@ -550,7 +551,7 @@ public:
 
     // The calling thread: fills every chunk in its order, coding one itself where all buffers
     // wait to be coded, and then codes what waits; it stops where a row or a chunk failed.
-    void fillAll(ChunkCoder &own, const RowOf &rowOf, std::vector<QByteArray> &coded)
+    void fillAll(ChunkCoder &own, const RowOf &rowOf)
     {
         for (quint32 i = 0; i < m_chunks.count(); ++i) {
             std::unique_ptr<uchar[]> buffer;
@@ -564,7 +565,7 @@ public:
                 } else if (!m_full.empty()) {
                     // (Another coder may have taken it meanwhile; a chunk that fails is seen above.)
                     lock.unlock();
-                    codeOne(own, coded);
+                    codeOne(own);
                 } else {
                     m_changed.wait(lock);
                 }
@@ -586,7 +587,7 @@ public:
             m_changed.notify_all();
         }
         filled();
-        while (codeOne(own, coded)) {
+        while (codeOne(own)) {
         }
     }
 
@@ -599,7 +600,7 @@ public:
     }
 
     // A coder's thread: codes chunks until every one is coded or one failed.
-    void work(const Coding &c, std::vector<QByteArray> &coded)
+    void work(const Coding &c)
     {
         ChunkCoder own;
         refusal::Refusal why;
@@ -614,7 +615,7 @@ public:
             fail(why);
             return;
         }
-        while (codeOne(own, coded, true)) {
+        while (codeOne(own, true)) {
         }
     }
 
@@ -622,7 +623,7 @@ public:
     bool result(refusal::Refusal &why)
     {
         std::lock_guard lock(m_mutex);
-        if (!m_failed && m_coded != m_chunks.count())
+        if (!m_failed && m_done != m_chunks.count())
             fail(notCoded(QStringLiteral("[TIFF] Not every strip or tile was coded")));
         if (m_failed)
             why = m_why;
@@ -638,7 +639,7 @@ private:
 
     // Codes the next chunk that waits; false when none is left (a coder's thread waits for one
     // while the calling thread still fills them) or a chunk failed.
-    bool codeOne(ChunkCoder &coder, std::vector<QByteArray> &coded, bool waitForMore = false)
+    bool codeOne(ChunkCoder &coder, bool waitForMore = false)
     {
         Filled f;
         {
@@ -651,11 +652,11 @@ private:
             m_full.pop_front();
         }
         refusal::Refusal why;
-        const bool ok = coder.code(m_chunks, f.index, f.samples.get(), f.bytes, coded[f.index], why);
+        const bool ok = coder.code(m_chunks, f.index, f.samples.get(), f.bytes, m_coded[f.index], why);
         std::lock_guard lock(m_mutex);
         m_empty.push_back(std::move(f.samples));
         if (ok)
-            ++m_coded;
+            ++m_done;
         else
             fail(why);
         m_changed.notify_all();
@@ -671,11 +672,12 @@ private:
     }
 
     const Chunks &m_chunks;
+    std::vector<QByteArray> &m_coded;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::unique_ptr<uchar[]>> m_empty;
     std::deque<Filled> m_full;
-    quint32 m_coded = 0;
+    quint32 m_done = 0; // chunks coded
     bool m_filled = false, m_failed = false;
     refusal::Refusal m_why;
 };
@@ -697,7 +699,7 @@ bool encodeOnThreads(const Coding &c, const RowOf &rowOf, int threads, std::vect
         coded.assign(chunks.count(), QByteArray());
         if (!own.open(c, why))
             return false;
-        queue.emplace(chunks, 2 * threads);
+        queue.emplace(chunks, 2 * threads, coded);
     } catch (const std::bad_alloc &) {
         why = noMemoryToCode();
         return false;
@@ -720,12 +722,12 @@ bool encodeOnThreads(const Coding &c, const RowOf &rowOf, int threads, std::vect
     for (int t = 1; t < threads; ++t) {
         // A thread the system refuses (its limits) leaves the work to the others.
         try {
-            coders.emplace_back([&] { queue->work(c, coded); });
+            coders.emplace_back([&] { queue->work(c); });
         } catch (const std::system_error &) {
             break;
         }
     }
-    queue->fillAll(own, rowOf, coded);
+    queue->fillAll(own, rowOf);
     // A chunk a coder's thread still codes may yet fail.
     joined.end();
     return queue->result(why);

@@ -1045,7 +1045,7 @@ bool declaredFits(QSize declared, const Expected &e)
     return e.header.isEmpty() || declared == e.header;
 }
 
-enum class Taken { Yes, NoMemory, Wrong };
+enum class Taken { Yes, NoMemory, Wrong, BrokenOff };
 
 // The pictures and bytes of an answer, checked against what was expected and read out of the
 // block through its descriptor, never through a mapping (which the helper could shrink under the
@@ -1115,8 +1115,8 @@ Taken takeAnswer(QDataStream &in, Helper &h, const helperprocess::Watch &watch, 
             for (qint64 partEnd = p.length; partEnd > 0;) {
                 const qint64 start = (partEnd - 1) / piece * piece, n = partEnd - start;
                 Message m;
-                if (h.wait(m, watch) != Helper::Wait::Message)
-                    return Taken::Wrong;
+                if (const Helper::Wait w = h.wait(m, watch); w != Helper::Wait::Message)
+                    return w == Helper::Wait::BrokenOff ? Taken::BrokenOff : Taken::Wrong;
                 Heard said(m.bytes);
                 qint64 at = -1, length = -1;
                 said.in >> at >> length;
@@ -1161,9 +1161,11 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
     for (int attempt = 0;; ++attempt) {
         const bool again = attempt == 0;
         QString why;
-        std::unique_ptr<Helper> h = pool.take(why);
+        bool brokenOff = false;
+        std::unique_ptr<Helper> h = pool.take(why, &brokenOff);
         if (!h) {
-            result.reason = {refusal::Kind::DecoderNotStarted, why};
+            result.reason = brokenOff ? refusal::Refusal{refusal::Kind::BrokenOff, {}}
+                                      : refusal::Refusal{refusal::Kind::DecoderNotStarted, why};
             return false;
         }
         const quint32 number = ++g_jobNumbers;
@@ -1270,6 +1272,11 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
                                  memoryDetail(QStringLiteral("Das Lesen brauchte mehr als %1 MB").arg(budget.addressSpace >> 20),
                                               budget)};
                 return false;
+            case Helper::Wait::BrokenOff:
+                h->kill();
+                pool.letGo(std::move(h));
+                result.reason = {refusal::Kind::BrokenOff, {}};
+                return false;
             }
             Heard said(m.bytes);
             QDataStream &in = said.in;
@@ -1314,6 +1321,13 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
             const Taken taken = takeAnswer(in, *h, watch, number, expected, result);
             if (taken == Taken::Wrong)
                 return wrong();
+            if (taken == Taken::BrokenOff) {
+                h->kill();
+                pool.letGo(std::move(h));
+                result.ok = false;
+                result.reason = {refusal::Kind::BrokenOff, {}};
+                return false;
+            }
             // A block kept between jobs stays small (its size set only: the program maps no block).
             if (h->block().size() > kKeptBetweenJobs)
                 h->block().setSize(0);

@@ -760,7 +760,8 @@ bool jpegRefusalIsFinal(const refusal::Refusal &reason)
 {
     switch (reason.kind) {
     case refusal::Kind::TookTooLong:
-    case refusal::Kind::DecoderEnded: return true;
+    case refusal::Kind::DecoderEnded:
+    case refusal::Kind::BrokenOff: return true;
     case refusal::Kind::NotAPicture: return false;
     default: return !refusal::ofTheMoment(reason.kind);
     }

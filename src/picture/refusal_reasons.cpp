@@ -10,7 +10,7 @@ namespace refusal {
 
 namespace {
 
-constexpr int kKinds = int(Kind::NotCoded) + 1;
+constexpr int kKinds = int(Kind::BrokenOff) + 1;
 
 const std::array<QString, kKinds> &sentences()
 {
@@ -30,6 +30,7 @@ const std::array<QString, kKinds> &sentences()
         QStringLiteral("Das Lesen des Bildes hat zu lange gedauert und wurde abgebrochen."),
         QStringLiteral("Der Dekoder des Programms lässt sich nicht starten."),
         QStringLiteral("Das gedrehte Bild lässt sich nicht kodieren."),
+        QStringLiteral("Das Lesen des Bildes wurde abgebrochen."),
     };
     return s;
 }
@@ -61,7 +62,8 @@ bool ofTheMoment(Kind kind)
     case Kind::DecoderEnded:
     case Kind::TookTooLong:
     case Kind::DecoderNotStarted:
-    case Kind::NotCoded: return true;
+    case Kind::NotCoded:
+    case Kind::BrokenOff: return true;
     }
     return false;
 }
@@ -117,6 +119,7 @@ QString notAPicture(const QString &found) { return worded(Kind::NotAPicture, fou
 QString decoderEnded(const QString &found) { return worded(Kind::DecoderEnded, found); }
 QString tookTooLong(const QString &found) { return worded(Kind::TookTooLong, found); }
 QString decoderNotStarted(const QString &found) { return worded(Kind::DecoderNotStarted, found); }
+QString brokenOff(const QString &found) { return worded(Kind::BrokenOff, found); }
 
 } // namespace refusal
 
@@ -130,7 +133,7 @@ QDataStream &operator>>(QDataStream &s, refusal::Refusal &r)
     quint8 kind = 0;
     s >> kind >> r.detail;
     // A kind the program does not know makes the whole message one it cannot read.
-    if (kind > quint8(refusal::Kind::NotCoded)) {
+    if (kind > quint8(refusal::Kind::BrokenOff)) {
         s.setStatus(QDataStream::ReadCorruptData);
         r = {};
         return s;

@@ -49,6 +49,9 @@ enum class Kind : quint8 {
     // A picture turned or mirrored whose new coding cannot be written (its coder refused it, or
     // it would lose what the file held).
     NotCoded,
+    // A read the user broke off (Esc, or the window that waited for it closed) before the picture
+    // came.
+    BrokenOff,
 };
 
 // The sentence that names a kind.
@@ -56,7 +59,7 @@ QString sentence(Kind kind);
 
 // Whether a refusal of the kind tells of the moment rather than of the file's bytes: the decoder
 // ended, took too long or could not be started, memory ran short, the file is not there or
-// cannot be opened now, or a turned picture could not be coded. Such a refusal is no verdict on
+// cannot be opened now, a turned picture could not be coded, or the user broke the read off. Such a refusal is no verdict on
 // the file: nothing keeps it as one, and the file is read again when it is shown again. The kinds that judge the bytes (damaged, cut short,
 // too large for its bytes, a compression not read, too large, not a picture) are its verdict
 // until the file changes.
@@ -97,6 +100,7 @@ QString notAPicture(const QString &found);
 QString decoderEnded(const QString &found);
 QString tookTooLong(const QString &found);
 QString decoderNotStarted(const QString &found);
+QString brokenOff(const QString &found);
 
 } // namespace refusal
 

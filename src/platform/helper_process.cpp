@@ -784,17 +784,43 @@ bool Helper::send(const QByteArray &bytes, const std::vector<int> &fds)
     return sendMessage(m_socket.get(), bytes, fds);
 }
 
+namespace {
+
+// What the calling thread does while it waits (serveWhileWaiting).
+thread_local std::function<bool()> t_serveWhileWaiting;
+
+// Serves the waiting thread's windows where it has any: false where the wait is to be given up.
+bool servedGoOn()
+{
+    if (!t_serveWhileWaiting)
+        return true;
+    // The function may start a job of its own, which waits in its turn: it is called on a copy.
+    const std::function<bool()> serve = t_serveWhileWaiting;
+    return serve();
+}
+
+} // namespace
+
+void serveWhileWaiting(std::function<bool()> serve)
+{
+    t_serveWhileWaiting = std::move(serve);
+}
+
 Helper::Wait Helper::wait(Message &out, const Watch &watch)
 {
     using namespace std::chrono;
+    const bool serving = bool(t_serveWhileWaiting);
     for (;;) {
         const auto now = steady_clock::now();
         if (now >= watch.deadline)
             return Wait::TimedOut;
         qint64 left = duration_cast<milliseconds>(watch.deadline - now).count() + 1;
-        // While the memory is watched, it is looked at every 10 ms.
+        // While the memory is watched, it is looked at every 10 ms; while the thread serves its
+        // windows, they are served at their pace.
         if (watch.residentLimit > 0)
             left = std::min<qint64>(left, 10);
+        if (serving)
+            left = std::min<qint64>(left, kServeWhileWaitingMs);
         pollfd p{m_socket.get(), POLLIN, 0};
         const int n = ::poll(&p, 1, int(std::min<qint64>(left, 60'000)));
         if (n < 0 && errno != EINTR)
@@ -808,6 +834,8 @@ Helper::Wait Helper::wait(Message &out, const Watch &watch)
         }
         if (watch.residentLimit > 0 && residentBytes(m_pid) > watch.residentLimit)
             return Wait::OverMemory;
+        if (serving && !servedGoOn())
+            return Wait::BrokenOff;
     }
 }
 
@@ -982,8 +1010,11 @@ void Pool::endIdleHelpers()
     }
 }
 
-std::unique_ptr<Helper> Pool::take(QString &why)
+std::unique_ptr<Helper> Pool::take(QString &why, bool *brokenOff)
 {
+    if (brokenOff)
+        *brokenOff = false;
+    const bool serving = bool(t_serveWhileWaiting);
     std::vector<std::unique_ptr<Helper>> stale;
     std::unique_lock<std::mutex> guard(m_lock);
     for (;;) {
@@ -1009,7 +1040,25 @@ std::unique_ptr<Helper> Pool::take(QString &why)
         }
         if (m_atWork + int(m_idleHelpers.size()) < m_most)
             break;
-        m_changed.wait(guard);
+        if (!serving) {
+            m_changed.wait(guard);
+            continue;
+        }
+        // The thread serves its windows while it waits, outside the lock (what it serves may
+        // take a helper too).
+        if (m_changed.wait_for(guard, std::chrono::milliseconds(kServeWhileWaitingMs)) == std::cv_status::timeout) {
+            guard.unlock();
+            const bool goOn = servedGoOn();
+            guard.lock();
+            if (!goOn) {
+                why = QStringLiteral("abgebrochen");
+                if (brokenOff)
+                    *brokenOff = true;
+                guard.unlock();
+                stale.clear();
+                return nullptr;
+            }
+        }
     }
     ++m_atWork;
     ++m_started;

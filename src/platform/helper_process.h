@@ -127,6 +127,16 @@ enum class Received { Message, Closed, Failed };
 // Waits for the next message (blocking).
 Received receiveMessage(int socket, Message &out);
 
+// What a thread does while it waits for a helper. The window thread keeps serving its windows
+// meanwhile (repaints, Esc, a close), so that a helper that does not answer holds no window:
+// `serve` is installed on the thread that calls this and is called on it about every
+// kServeWhileWaitingMs while it waits for a helper's message or for a helper free to take.
+// It answers false where the wait is to be given up (the user broke the read off): the wait
+// then ends as Wait::BrokenOff (Pool::take with no helper). An empty function takes it away.
+// `serve` may itself start a job of a helper (an event it serves may ask for a picture).
+void serveWhileWaiting(std::function<bool()> serve);
+inline constexpr int kServeWhileWaitingMs = 40;
+
 // What a job may cost as its caller watches it.
 struct Watch {
     std::chrono::steady_clock::time_point deadline;
@@ -145,6 +155,7 @@ public:
         Ended,      // the helper ended (its end of the socket is closed)
         TimedOut,   // the deadline passed
         OverMemory, // its resident memory passed the limit
+        BrokenOff,  // the waiting thread gave the wait up (see serveWhileWaiting)
     };
 
     // Ends the helper: closes its socket and waits for it (killing it when it does not go).
@@ -211,9 +222,10 @@ public:
     Pool &operator=(const Pool &) = delete;
 
     // An idle helper (the one used last) or a new one; waits while `most` are at work. Null with
-    // the reason when none can be started, and after shutDown.
+    // the reason when none can be started, and after shutDown; null with `brokenOff` set where
+    // the waiting thread gave the wait up (serveWhileWaiting).
     // A process forked from the one that made the pool takes none of that one's helpers.
-    std::unique_ptr<Helper> take(QString &why);
+    std::unique_ptr<Helper> take(QString &why, bool *brokenOff = nullptr);
     // A helper back after a job that ended as it should; a helper that failed is let go instead
     // (its destructor ends it).
     void giveBack(std::unique_ptr<Helper> helper);

@@ -175,6 +175,31 @@ TEST(DecodingHelper, AHelperAtWorkPastItsDeadlineAnswers)
     EXPECT_EQ(answer, QStringLiteral("fertig"));
 }
 
+// A thread that serves windows goes on serving them while a helper is silent, and gives the wait
+// up when the user breaks it off: the job is refused as broken off, its helper ended, and the
+// next job served by another. Without the window's word the silent helper is waited for until
+// its deadline, as the table above shows.
+TEST(DecodingHelper, AWaitServesTheWindowAndEndsWhenBrokenOff)
+{
+    int served = 0;
+    helperprocess::serveWhileWaiting([&served] { return ++served < 3; });
+    QString answer;
+    const bool ok = decodinghelper::runTestJob(TestJob::Sleep, {0, 0, 600}, QString(), answer);
+    helperprocess::serveWhileWaiting({});
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(answer, refusal::brokenOff(QString()));
+    EXPECT_EQ(served, 3);
+    EXPECT_TRUE(refusal::ofTheMoment(refusal::Kind::BrokenOff));
+
+    // A job that answers is served to its end, its window served meanwhile as often as it waits.
+    served = 0;
+    helperprocess::serveWhileWaiting([&served] { return ++served < 1'000'000; });
+    const bool answered = decodinghelper::runTestJob(TestJob::WorkFor, {0, 0, 600}, QStringLiteral("300"), answer);
+    helperprocess::serveWhileWaiting({});
+    EXPECT_TRUE(answered) << qPrintable(answer);
+    EXPECT_EQ(answer, QStringLiteral("fertig"));
+}
+
 // A helper's messages come under the categories of the code that runs there; a name of its own
 // choosing comes under one category for them all.
 TEST(DecodingHelper, AHelpersLogCategoriesAreTheProgramsOwn)

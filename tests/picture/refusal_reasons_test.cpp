@@ -80,6 +80,7 @@ TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
         {refusal::Kind::DecoderEnded, refusal::decoderEnded},
         {refusal::Kind::TookTooLong, refusal::tookTooLong},
         {refusal::Kind::DecoderNotStarted, refusal::decoderNotStarted},
+        {refusal::Kind::BrokenOff, refusal::brokenOff},
     };
     // Words that name another kind than the one chosen where the fault was found.
     const QString misleading = QStringLiteral("[TIFF] Read error: unexpected end of file, not enough memory");
@@ -100,7 +101,7 @@ TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
     // A kind past the last one is no refusal of any kind: the message that carries it is unreadable.
     QByteArray sent;
     QDataStream out(&sent, QIODevice::WriteOnly);
-    out << quint8(quint8(refusal::Kind::NotCoded) + 1) << misleading;
+    out << quint8(quint8(refusal::Kind::BrokenOff) + 1) << misleading;
     QDataStream in(sent);
     refusal::Refusal received{refusal::Kind::Damaged, QStringLiteral("x")};
     in >> received;
@@ -137,7 +138,8 @@ TEST(RefusalReasons, ARefusalOfTheMomentIsNoVerdictOnTheFile)
     pruefe(refusal::Kind::Missing, true);
     pruefe(refusal::Kind::NotAFile, true);
     pruefe(refusal::Kind::NotCoded, true);
-    EXPECT_EQ(gesehen.size(), std::size_t(refusal::Kind::NotCoded) + 1) << "a kind no table tells";
+    pruefe(refusal::Kind::BrokenOff, true);
+    EXPECT_EQ(gesehen.size(), std::size_t(refusal::Kind::BrokenOff) + 1) << "a kind no table tells";
 }
 
 // ---- one small hostile file of each kind, on every path --------------------------------------

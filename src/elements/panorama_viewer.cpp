@@ -3,6 +3,7 @@
 #include "album/album_records.h"
 #include "elements/core/panorama_binding.h"
 #include "elements/picture_control.h"
+#include "elements/served_wait.h"
 #include "picture/dib_section.h"
 #include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
@@ -11,6 +12,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -118,37 +120,61 @@ void Orbik::planeLaden()
     m_ladenGeplant = true;
     QTimer::singleShot(0, this, [this] {
         m_ladenGeplant = false;
-        if (!bildGeladen()) {
-            gezeigtesBild();
-            update();
-        }
+        lade();
     });
 }
 
-const QImage &Orbik::gezeigtesBild()
+bool Orbik::lade()
 {
+    if (bildGeladen() || m_laedt)
+        return true;
     const QString pfad = bild(gezeigt()).PictureFromURL;
-    if (bildGeladen())
-        return m_bild;
+    // The window goes on while the file is read; what it shows meanwhile is black, neither the
+    // picture that was nor a missing one.
+    m_laedt = true;
+    m_geladen = false;
+    m_bild = QImage();
+    m_ladefehler.clear();
+    update();
+    const QPointer<Orbik> self(this);
+    const quint64 stand = m_stand;
+    QString grund;
+    QImage gelesen;
+    {
+        ServedWait warten(this);
+        gelesen = pfad.isEmpty() ? QImage() : ladeOrbikBild(pfad, grund);
+        if (!self)
+            return false;
+        // A read the user broke off tries no other file.
+        if (gelesen.isNull() && !pfad.isEmpty() && !warten.brokenOff() && !AlternativerPfad().isEmpty()) {
+            QString ordner = AlternativerPfad();
+            if (!ordner.endsWith(QLatin1Char('/')) && !ordner.endsWith(QLatin1Char('\\')))
+                ordner += QLatin1Char('/');
+            QString zweiter;
+            gelesen = ladeOrbikBild(ordner + QStringLiteral("bilder/") + dateiname(pfad), zweiter);
+            if (!self)
+                return false;
+            // The reason of the first file that is there.
+            if (grund.isEmpty())
+                grund = zweiter;
+        }
+    }
+    if (!self)
+        return false;
+    m_laedt = false;
+    // Given another picture or path meanwhile: that one counts.
+    if (m_stand != stand) {
+        update();
+        return true;
+    }
     m_geladen = true;
     m_geladenAus = pfad;
-    m_ladefehler.clear();
-    m_bild = pfad.isEmpty() ? QImage() : ladeOrbikBild(pfad, m_ladefehler);
-    if (m_bild.isNull() && !pfad.isEmpty() && !AlternativerPfad().isEmpty()) {
-        QString ordner = AlternativerPfad();
-        if (!ordner.endsWith(QLatin1Char('/')) && !ordner.endsWith(QLatin1Char('\\')))
-            ordner += QLatin1Char('/');
-        QString grund;
-        m_bild = ladeOrbikBild(ordner + QStringLiteral("bilder/") + dateiname(pfad), grund);
-        // The reason of the first file that is there.
-        if (m_ladefehler.isEmpty())
-            m_ladefehler = grund;
-    }
-    if (!m_bild.isNull())
-        m_ladefehler.clear();
+    m_bild = gelesen;
+    m_ladefehler = m_bild.isNull() ? grund : QString();
     m_ansichtGueltig = false;
     zeigeFehlendeDatei();
-    return m_bild;
+    update();
+    return true;
 }
 
 void Orbik::zeigeFehlendeDatei()
@@ -179,7 +205,9 @@ QString Orbik::Ladefehler() const
 
 QImage Orbik::Picture()
 {
-    return gezeigtesBild();
+    if (!lade() || !bildGeladen())
+        return {};
+    return m_bild;
 }
 
 void Orbik::setPicture(const QImage &Bild, const QString &Herkunft)
@@ -187,6 +215,7 @@ void Orbik::setPicture(const QImage &Bild, const QString &Herkunft)
     setPictureFromURL(Herkunft);
     zeigeBild(URL_Index());
     // The load the path change planned finds the picture there and reads nothing.
+    ++m_stand;
     m_geladen = true;
     m_geladenAus = bild(gezeigt()).PictureFromURL;
     m_bild = Bild;
@@ -198,7 +227,7 @@ void Orbik::setPicture(const QImage &Bild, const QString &Herkunft)
 
 void Orbik::setzeAnsichtZurueck()
 {
-    const QImage &b = gezeigtesBild();
+    const QImage &b = m_bild;
     const Bild &werte = bild(gezeigt());
     m_ansicht = orbik::startAnsicht(werte.Zoom_Startwert, werte.X_Startwert, werte.Y_Startwert, werte.X360,
                                     QSizeF(b.size()), QSizeF(size()));
@@ -214,6 +243,7 @@ void Orbik::geaendert(Aenderung Was)
         break;
     case Aenderung::Datei:
         m_geladen = false;
+        ++m_stand;
         [[fallthrough]];
     default:
         m_ansichtGueltig = false;
@@ -244,7 +274,8 @@ void Orbik::paintEvent(QPaintEvent *)
     p.fillRect(rect(), Qt::black);
     // Reading a file may ask the user something (a hint): never while painting.
     if (!bildGeladen()) {
-        planeLaden();
+        if (!m_laedt)
+            planeLaden();
         return;
     }
     const QImage &b = m_bild;
@@ -318,9 +349,9 @@ void Orbik::mouseMoveEvent(QMouseEvent *event)
         return;
     if ((p - m_ziehStart).manhattanLength() > klickSpielraum)
         m_gezogen = true;
-    if (!m_gezogen)
+    if (!m_gezogen || !bildGeladen())
         return;
-    const QImage &b = gezeigtesBild();
+    const QImage &b = m_bild;
     if (b.isNull())
         return;
     if (!m_ansichtGueltig)
@@ -341,8 +372,10 @@ void Orbik::mouseReleaseEvent(QMouseEvent *event)
     m_ziehen = false;
     if (m_gezogen)
         return;
-    // A click: the hotspot under the pointer shows its picture.
-    const QImage &b = gezeigtesBild();
+    // A click: the hotspot under the pointer shows its picture (once it is there).
+    if (!bildGeladen())
+        return;
+    const QImage &b = m_bild;
     if (!m_ansichtGueltig)
         setzeAnsichtZurueck();
     const int jetzt = gezeigt();
@@ -377,7 +410,9 @@ void Orbik::setzeRundlauf(bool An)
 
 bool Orbik::dreheUm(double dx)
 {
-    const QImage &b = gezeigtesBild();
+    if (!bildGeladen())
+        return false;
+    const QImage &b = m_bild;
     if (b.isNull())
         return false;
     if (!m_ansichtGueltig)

@@ -88,8 +88,9 @@ protected:
 private:
     // Moves the view across by dx box pixels when the picture wraps round; false when it does not.
     bool dreheUm(double dx);
-    // The shown picture, loaded when its path changed.
-    const QImage &gezeigtesBild();
+    // Reads the shown picture's file when it has not been read for its path, serving the window
+    // while it waits (elements/served_wait.h); false where the viewer went meanwhile.
+    bool lade();
     // Whether the shown picture's file has been read.
     bool bildGeladen() const;
     // Reads the shown picture's file once the current event is done, and shows it.
@@ -105,6 +106,8 @@ private:
     QString m_geladenAus; // the path the picture was loaded for
     QString m_ladefehler; // why the file there gave no picture
     bool m_geladen = false;
+    bool m_laedt = false; // its file is being read
+    quint64 m_stand = 0; // counts the pictures given or paths changed: a read of an older one is dropped
     bool m_ladenGeplant = false;
     QImage m_bild;
     orbik::Ansicht m_ansicht;

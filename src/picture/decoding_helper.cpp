@@ -1434,11 +1434,16 @@ bool decodeInProcess(const QByteArray &bytes, const DecodeJob &job, DecodeOutcom
     return handOver(ok, r, outcome);
 }
 
+// For tests: a turn refused as a helper's failure refuses it.
+Hook<bool(refusal::Refusal &)> turnFaultHook{"TurnFault", testSeam};
+
 // A turn's job in a helper: the turned file in r.bytes; false with the reason when the helper gave
 // no result.
 bool turnInHelper(Job kind, const std::function<void(QDataStream &)> &body, const QByteArray &bytes, const QString &name,
                   PictureProgress *progress, JobResult &r)
 {
+    if (turnFaultHook(r.reason))
+        return false;
     OwnedFd file = fileOfBytes(bytes, r.reason);
     if (!file.valid())
         return false;
@@ -1473,6 +1478,11 @@ void setDecodeFaultSeam(std::function<bool(const QString &path, refusal::Refusal
 void setDecodeBytesFaultSeam(std::function<bool(refusal::Refusal &refused)> fault)
 {
     decodeBytesFaultHook.set(std::move(fault));
+}
+
+void setTurnFaultSeam(std::function<bool(refusal::Refusal &refused)> fault)
+{
+    turnFaultHook.set(std::move(fault));
 }
 
 void startDecodingHelpersOrServe()

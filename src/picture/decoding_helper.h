@@ -122,8 +122,10 @@ pid_t decoderPid();
 // ended, ran out of time or memory or could not be started refuses it; an empty function takes
 // it away.
 void setDecodeFaultSeam(std::function<bool(const QString &path, refusal::Refusal &refused)> fault);
-// The same for each decode of bytes held in memory (decodeBytes).
+// The same for each decode of bytes held in memory (decodeBytes), and for each turn
+// (transformPicture, transformJpeg).
 void setDecodeBytesFaultSeam(std::function<bool(refusal::Refusal &refused)> fault);
+void setTurnFaultSeam(std::function<bool(refusal::Refusal &refused)> fault);
 
 // For tests of the helpers themselves: a job that does in a helper what it is told (what code of a
 // file's choosing could do there) instead of decoding, under the limits given (0: the ceiling, no

@@ -2,12 +2,17 @@
 
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
+#include "common/refusal_text.h"
+#include "common/silent_helper.h"
 #include "elements/panorama_viewer.h"
 #include "elements/pic_view.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 class TstPicView : public QObject {
     Q_OBJECT
@@ -54,6 +59,66 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&v));
         QCOMPARE(benannt<Orbik>(&v, "Image1")->geometry(), QRect(0, 0, v.width() - 1, v.height() - 1));
         QVERIFY(benannt<Orbik>(&v, "Image1")->isVisible());
+    }
+
+    // While the helper that reads the picture says nothing, the view goes on: what was posted to
+    // it runs, and the wait cursor shows that it works. Esc breaks the read off (and only that:
+    // the view stays, and the next Esc closes it), a close breaks it off and then closes the view,
+    // and a read that ran out of time is told with its reason, as the view tells any refusal.
+    void aSilentHelperHoldsNotTheView_data()
+    {
+        QTest::addColumn<QString>("derweil");
+        QTest::addColumn<int>("sekunden");
+        QTest::addColumn<int>("art");
+        QTest::addColumn<bool>("bleibt");
+        QTest::newRow("Esc") << "Esc" << 600 << int(refusal::Kind::BrokenOff) << true;
+        QTest::newRow("close") << "close" << 600 << int(refusal::Kind::BrokenOff) << false;
+        QTest::newRow("out of time") << "" << 1 << int(refusal::Kind::TookTooLong) << true;
+    }
+
+    void aSilentHelperHoldsNotTheView()
+    {
+        QFETCH(QString, derweil);
+        QFETCH(int, sekunden);
+        QFETCH(int, art);
+        QFETCH(bool, bleibt);
+        const QString datei = m_ordner.filePath(QStringLiteral("schweigt.png"));
+        QImage bild(30, 20, QImage::Format_RGB32);
+        bild.fill(Qt::red);
+        QVERIFY(bild.save(datei));
+        VollbildDatei = datei;
+        auto v = std::make_unique<frmPicView>();
+        v->resize(320, 200);
+        const Orbik *viewer = benannt<Orbik>(v.get(), "Image1");
+        bool wartete = false;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        SchweigenderHelfer *stumm = nullptr;
+        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), sekunden, [&] {
+            wartete = stumm->wartet();
+            if (const QCursor *c = QApplication::overrideCursor())
+                zeiger = c->shape();
+            if (derweil == QLatin1String("Esc"))
+                QTest::keyClick(v.get(), Qt::Key_Escape);
+            else if (derweil == QLatin1String("close"))
+                v->close();
+        });
+        stumm = &helfer;
+        v->show();
+        QTRY_VERIFY_WITH_TIMEOUT(helfer.beendet() == 1, 120'000);
+        QVERIFY(wartete);
+        QCOMPARE(zeiger, Qt::WaitCursor);
+        QCOMPARE(int(helfer.letzte().kind), art);
+        QTRY_VERIFY(!viewer->Ladefehler().isEmpty());
+        refusal::Refusal gezeigt;
+        QVERIFY(refusaltext::read(viewer->Ladefehler(), gezeigt));
+        QCOMPARE(int(gezeigt.kind), art);
+        QVERIFY(!QApplication::overrideCursor());
+        QTRY_COMPARE(v->isVisible(), bleibt);
+        if (!bleibt)
+            return;
+        QTest::keyClick(v.get(), Qt::Key_Escape);
+        QVERIFY(!v->isVisible());
+        QCOMPARE(helfer.begonnen(), 1);
     }
 };
 

@@ -1,0 +1,179 @@
+#include "elements/served_wait.h"
+
+#include "platform/helper_process.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+thread_local ServedWait *t_innermost = nullptr;
+
+// Input that could start work of its own: dropped while a wait is served.
+bool istEingabe(QEvent::Type t)
+{
+    switch (t) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::InputMethod:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+struct ServedWait::Private : QObject {
+    QPointer<QWidget> waiting;
+    bool watched = false; // a window was given
+    ServedWait *outer = nullptr;
+    // The modal window when the wait began: one opened from inside the wait takes its input.
+    QPointer<QWidget> modalBefore;
+    bool brokenOff = false;
+    bool cursor = false;
+    int depth = 0;
+    std::vector<QPointer<QWidget>> toClose;
+
+    // The user broke the wait off: the waits it lies in are broken off with it.
+    void breakOff()
+    {
+        for (Private *p = this; p; p = p->outer ? p->outer->d.get() : nullptr)
+            p->brokenOff = true;
+    }
+
+    bool serve()
+    {
+        // The waiting window went (it is never closed under the wait, but it may be deleted).
+        if (watched && !waiting)
+            brokenOff = true;
+        if (brokenOff)
+            return false;
+        if (!cursor) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            cursor = true;
+        }
+        // A wait begun by what is served here is served in its turn (the filter is set once).
+        if (depth++ == 0)
+            qApp->installEventFilter(this);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (--depth == 0)
+            qApp->removeEventFilter(this);
+        if (watched && !waiting)
+            brokenOff = true;
+        return !brokenOff;
+    }
+
+    // Whether the event goes to a modal window opened from inside the wait (to the window or to
+    // one of its widgets).
+    bool inNeuemModalem(QObject *o) const
+    {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || m == modalBefore)
+            return false;
+        if (auto *w = qobject_cast<QWidget *>(o))
+            return w == m || m->isAncestorOf(w);
+        auto *win = qobject_cast<QWindow *>(o);
+        return win && win == m->windowHandle();
+    }
+
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        const QEvent::Type t = e->type();
+        if (t == QEvent::Close) {
+            auto *w = qobject_cast<QWidget *>(o);
+            if (!w || !waiting || (w != waiting && !w->isAncestorOf(waiting)))
+                return false;
+            breakOff();
+            if (std::find(toClose.begin(), toClose.end(), w) == toClose.end())
+                toClose.emplace_back(w);
+            e->ignore();
+            return true;
+        }
+        if (!istEingabe(t) || inNeuemModalem(o))
+            return false;
+        if (t == QEvent::ShortcutOverride) {
+            // Taken here, so that no shortcut acts on the key: its press comes next.
+            e->accept();
+            return true;
+        }
+        if (t == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape)
+            breakOff();
+        return true;
+    }
+};
+
+ServedWait::ServedWait(QWidget *waiting)
+    : d(std::make_unique<Private>())
+{
+    // Only the window thread of an application with windows serves them.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || QThread::currentThread() != qApp->thread())
+        return;
+    d->waiting = waiting;
+    d->watched = waiting != nullptr;
+    d->modalBefore = QApplication::activeModalWidget();
+    d->outer = t_innermost;
+    // Work begun under a wait the user broke off waits no more either.
+    d->brokenOff = d->outer && d->outer->brokenOff();
+    t_innermost = this;
+    helperprocess::serveWhileWaiting([p = d.get()] { return p->serve(); });
+}
+
+ServedWait::~ServedWait()
+{
+    if (t_innermost == this) {
+        t_innermost = d->outer;
+        if (ServedWait *outer = d->outer)
+            helperprocess::serveWhileWaiting([p = outer->d.get()] { return p->serve(); });
+        else
+            helperprocess::serveWhileWaiting({});
+    }
+    if (d->cursor)
+        QApplication::restoreOverrideCursor();
+    // The windows closed meanwhile close now, once the work that waited is over.
+    for (const QPointer<QWidget> &w : d->toClose)
+        if (w)
+            QTimer::singleShot(0, w, [w] {
+                if (w)
+                    w->close();
+            });
+}
+
+bool ServedWait::brokenOff() const
+{
+    return d->brokenOff;
+}
+
+bool ServedWait::served() const
+{
+    return d->cursor;
+}

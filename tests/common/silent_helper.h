@@ -1,0 +1,95 @@
+#pragma once
+// A decoding helper that says nothing, for the tests of what a window does while it waits for
+// one. While it lives, each read of a file whose name ends as given (and each turn, where asked
+// for) goes to a real helper that works a moment and then sleeps, until the waiting thread breaks
+// the wait off or the helper's wall clock of the seconds given runs out; the read or the turn is
+// refused as that helper's job was. What the test does meanwhile is posted to the window thread
+// as each wait begins: it runs only where that thread serves its windows while it waits, and then
+// finds the wait still going on (wartet()). Made and ended on the window thread.
+
+#include "common/refusal_text.h"
+#include "picture/decoding_helper.h"
+#include "picture/refusal_reasons.h"
+
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class SchweigenderHelfer {
+public:
+    SchweigenderHelfer(QString name, int sekunden, std::function<void()> derweil, bool auchDrehungen = false)
+        : m_name(std::move(name))
+        , m_sekunden(sekunden)
+        , m_derweil(std::move(derweil))
+    {
+        decodinghelper::setDecodeFaultSeam([this](const QString &pfad, refusal::Refusal &r) {
+            if (!pfad.endsWith(m_name))
+                return false;
+            r = schweige();
+            return true;
+        });
+        if (auchDrehungen)
+            decodinghelper::setTurnFaultSeam([this](refusal::Refusal &r) {
+                r = schweige();
+                return true;
+            });
+    }
+    ~SchweigenderHelfer()
+    {
+        decodinghelper::setDecodeFaultSeam({});
+        decodinghelper::setTurnFaultSeam({});
+    }
+    SchweigenderHelfer(const SchweigenderHelfer &) = delete;
+    SchweigenderHelfer &operator=(const SchweigenderHelfer &) = delete;
+
+    // Whether a wait for the silent helper is going on.
+    bool wartet() const { return m_wartet.load(); }
+    // How many waits for it began, and how many ended.
+    int begonnen() const { return m_begonnen.load(); }
+    int beendet() const { return m_beendet.load(); }
+    // How the last wait ended.
+    refusal::Refusal letzte() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_letzte;
+    }
+
+private:
+    refusal::Refusal schweige()
+    {
+        ++m_begonnen;
+        m_wartet = true;
+        if (m_derweil)
+            QMetaObject::invokeMethod(m_kontext.get(), m_derweil, Qt::QueuedConnection);
+        QString antwort;
+        decodinghelper::runTestJob(decodinghelper::TestJob::Sleep, {0, 0, m_sekunden}, QString(), antwort);
+        refusal::Refusal r;
+        if (!refusaltext::read(antwort, r))
+            r = {refusal::Kind::DecoderEnded, QStringLiteral("[Test] the silent helper answered: ") + antwort};
+        {
+            QMutexLocker lock(&m_mutex);
+            m_letzte = r;
+        }
+        m_wartet = false;
+        ++m_beendet;
+        return r;
+    }
+
+    const QString m_name;
+    const int m_sekunden;
+    const std::function<void()> m_derweil;
+    // What is posted and not run yet goes with it.
+    const std::unique_ptr<QObject> m_kontext = std::make_unique<QObject>();
+    std::atomic<bool> m_wartet{false};
+    std::atomic<int> m_begonnen{0};
+    std::atomic<int> m_beendet{0};
+    mutable QMutex m_mutex;
+    refusal::Refusal m_letzte;
+};

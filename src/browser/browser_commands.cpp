@@ -12,6 +12,7 @@
 #include "browser/picture_editing_hook.h"
 #include "browser/print_hook.h"
 #include "elements/folder_lists.h"
+#include "elements/served_wait.h"
 #include "picture/dib_section.h"
 #include "picture/jpeg_codec.h"
 #include "picture/jpeg_turn.h"
@@ -340,20 +341,26 @@ void FrmBildviewer::befehlDrehen(const QStringList &dateien, bool rechts)
     };
     // What could not be turned is told once the run is over, all in one message.
     QList<Drehfehler> fehler;
-    for (const QString &pfad : dateien) {
-        const QString typ = typVon(pfad);
-        const bool jpeg = typ == QLatin1String(".jpg") || typ == QLatin1String("jpeg");
-        const bool schreibbar = jpeg || typ == QLatin1String(".bmp") || typ == QLatin1String(".png")
-                                || typ == QLatin1String(".tif") || typ == QLatin1String("tiff");
-        Drehfehler f;
-        if (!schreibbar)
-            fehler.append({Drehfehler::Art::NichtGedreht, pfad, QStringLiteral("Bilder dieses Typs werden nicht geschrieben.")});
-        else if (!drehe(pfad, rechts, fortschritt, &f))
-            fehler.append(f);
-        // Esc ends the rotation after the picture being turned.
-        if (Abbruch) {
-            Abbruch = false;
-            break;
+    {
+        // While a helper turns or reads a file, the window goes on; Esc or a close break the file
+        // off.
+        ServedWait warten(this);
+        for (const QString &pfad : dateien) {
+            const QString typ = typVon(pfad);
+            const bool jpeg = typ == QLatin1String(".jpg") || typ == QLatin1String("jpeg");
+            const bool schreibbar = jpeg || typ == QLatin1String(".bmp") || typ == QLatin1String(".png")
+                                    || typ == QLatin1String(".tif") || typ == QLatin1String("tiff");
+            Drehfehler f;
+            if (!schreibbar)
+                fehler.append({Drehfehler::Art::NichtGedreht, pfad, QStringLiteral("Bilder dieses Typs werden nicht geschrieben.")});
+            else if (!drehe(pfad, rechts, fortschritt, &f))
+                fehler.append(f);
+            // Esc ends the rotation after the picture being turned; while a helper worked on it, the
+            // picture is left as it was.
+            if (Abbruch || warten.brokenOff()) {
+                Abbruch = false;
+                break;
+            }
         }
     }
     Timer1->stop();
@@ -429,6 +436,9 @@ bool FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
     };
     // The reason is the reader's, shown as the kind of fault it tells of.
     const auto unlesbar = [&](const refusal::Refusal &grund) {
+        // Broken off by the user, the file was read well enough: it is only not turned.
+        if (grund.kind == refusal::Kind::BrokenOff)
+            return nichtGedreht(grund.text());
         *fehler = {Drehfehler::Art::Unlesbar, pfad, grund.text()};
         return false;
     };

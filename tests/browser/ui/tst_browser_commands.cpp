@@ -18,6 +18,7 @@
 #include "common/read_only_folder.h"
 #include "common/qtest_registry.h"
 #include "common/refusal_text.h"
+#include "common/silent_helper.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "picture/decoding_helper.h"
@@ -27,6 +28,7 @@
 #include "platform/file_ops.h"
 #include "platform/sound/media_control.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
@@ -808,6 +810,59 @@ private Q_SLOTS:
                                             QStringLiteral("bild3.gif: Bilder dieses Typs werden nicht geschrieben."),
                                             QStringLiteral("bild4.gif: Bilder dieses Typs werden nicht geschrieben.")}));
         QCOMPARE(QImage(gut).size(), QSize(6, 8));
+    }
+
+    // While the helper that turns a file says nothing, the browser goes on: what was posted to it
+    // runs and the wait cursor shows that it works. Esc breaks that file off and ends the run
+    // (the files after it are not begun), a turn that ran out of time is told with its reason,
+    // and every file stays as it was.
+    void aSilentHelperHoldsNotTheTurn_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::addColumn<int>("sekunden");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("Esc") << true << 600
+                             << QStringLiteral(" wurde nicht gedreht: ") + refusal::brokenOff(QString());
+        QTest::newRow("out of time") << false << 1
+                                     << QStringLiteral(" kann nicht gelesen werden und bleibt, wie sie ist.") + QChar(13)
+                                            + refusal::sentence(refusal::Kind::TookTooLong);
+    }
+
+    void aSilentHelperHoldsNotTheTurn()
+    {
+        QFETCH(bool, esc);
+        QFETCH(int, sekunden);
+        QFETCH(QString, meldung);
+        const QString erste = m_ordner + QStringLiteral("/m.png"), zweite = m_ordner + QStringLiteral("/n.png");
+        QVERIFY(muster().save(erste));
+        QVERIFY(muster().save(zweite));
+        const QByteArray vorher = lies(erste);
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        // With Esc both files are chosen, of which only the first is begun.
+        waehle(*b, esc ? QStringList{QStringLiteral("m.png"), QStringLiteral("n.png")} : QStringList{QStringLiteral("m.png")});
+        bool wartete = false;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        SchweigenderHelfer *stumm = nullptr;
+        SchweigenderHelfer helfer(QStringLiteral("/keine Datei"), sekunden, [&] {
+            wartete = stumm->wartet();
+            if (const QCursor *c = QApplication::overrideCursor())
+                zeiger = c->shape();
+            if (esc)
+                QTest::keyClick(b.get(), Qt::Key_Escape);
+        }, true);
+        stumm = &helfer;
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("drehen90rechts"));
+        QCOMPARE(helfer.begonnen(), 1);
+        QVERIFY(wartete);
+        QCOMPARE(zeiger, Qt::WaitCursor);
+        QCOMPARE(texte().size(), 2);
+        const QString gesagt = texte()[1];
+        QVERIFY2(gesagt.startsWith(QStringLiteral("Die Datei ") + erste + meldung), qPrintable(gesagt));
+        QCOMPARE(lies(erste), vorher);
+        QCOMPARE(lies(zweite), vorher);
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     void rotationTurnsAndKeepsWhatItCannotWrite()

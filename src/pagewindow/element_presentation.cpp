@@ -8,6 +8,7 @@
 #include "elements/panorama_viewer.h"
 #include "elements/picture_control.h"
 #include "elements/search_box.h"
+#include "elements/served_wait.h"
 #include "elements/text_label.h"
 #include "pagewindow/page_view.h"
 #include "pagewindow/picture_failure_watch.h"
@@ -21,6 +22,7 @@
 #include "playmode/play_mode.h"
 
 #include <QChar>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -59,8 +61,16 @@ void gibBild(Seitenansicht &w, qint32 Element, BildTyp &b, Bildelement &c)
     const QString datei = b.Datei;
     // The file as it was before it was read: a change after that reads it again.
     const Dateistand stand = dateistand(datei);
-    const PictureElementImage bild =
-        pictureForElement(datei, W, H, b.Rahmenstring(), b.Effektstring(), Album.LadenVerkleinert != 0);
+    // The window goes on while a helper reads the file; Esc breaks the read off (the element then
+    // tells so, as it tells any refusal).
+    const QPointer<Bildelement> control(&c);
+    PictureElementImage bild;
+    {
+        ServedWait warten(&c);
+        bild = pictureForElement(datei, W, H, b.Rahmenstring(), b.Effektstring(), Album.LadenVerkleinert != 0);
+    }
+    if (!control)
+        return;
     if (bild.rendered) {
         b.DarstellBreite = W;
         b.DarstellHoehe = H;

@@ -11,6 +11,7 @@
 #include "elements/core/stacking_list.h"
 #include "elements/input_codes.h"
 #include "elements/selection_handle.h"
+#include "elements/served_wait.h"
 #include "htmlexport/search_request.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
@@ -616,6 +617,9 @@ void frmNotePad::NeuZeichnen()
 {
     Hauptfensterdienste &h = hauptfenster();
     Malsperre sperre(this);
+    // While helpers read the page's pictures, the windows go on and Esc breaks the reads off; the
+    // page's own repaint waits for the rebuild, and a close of it for the reads' end.
+    ServedWait warten(this);
 
     // The progress runs over every picture and panorama record, deleted ones included.
     const auto obergrenze = [this](auto feld) {

@@ -1,11 +1,15 @@
 #include "picture/picture_parallel.h"
 
+#include "platform/helper_process.h"
+
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
-#include <latch>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include <sched.h>
@@ -40,6 +44,41 @@ QThreadPool &pool()
 
 // A task covers at least this many pixels, so the hand-over costs little.
 constexpr qint64 kPixelsPerTask = qint64(1) << 17;
+
+// The tasks of a band that have not ended yet.
+class Band {
+public:
+    explicit Band(int tasks) : m_left(tasks) {}
+    void done()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (--m_left == 0)
+            m_ended.notify_all();
+    }
+    // Waits until every task has ended. A thread that serves its windows while it waits for a
+    // helper (helperprocess::serveWhileWaiting) serves them meanwhile too; where it gives the wait
+    // up, `stop` tells the tasks' waits for helpers to end.
+    void wait(std::atomic<bool> *stop)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        const auto ended = [this] { return m_left == 0; };
+        if (!stop) {
+            m_ended.wait(guard, ended);
+            return;
+        }
+        while (!m_ended.wait_for(guard, std::chrono::milliseconds(helperprocess::kServeWhileWaitingMs), ended)) {
+            guard.unlock();
+            if (!helperprocess::serveNow())
+                stop->store(true);
+            guard.lock();
+        }
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_ended;
+    int m_left;
+};
 
 } // namespace
 
@@ -104,27 +143,37 @@ void forEachRow(int begin, int end, qint64 pixelsPerRow, const std::function<voi
     const int rowsPerTask = int(std::clamp<qint64>(kPixelsPerTask / perRow, 1, rows));
     const int bandRows = int(std::min<qint64>(qint64(rowsPerTask) * threads, rows));
     QThreadPool &workers = pool();
+    // A caller that serves its windows while it waits for helpers breaks off the waits of the
+    // workers too, where it gives its own up.
+    const auto stop = helperprocess::servesWhileWaiting() ? std::make_shared<std::atomic<bool>>(false) : nullptr;
     for (int b0 = begin; b0 < end; b0 += bandRows) {
         const int b1 = int(std::min<qint64>(qint64(b0) + bandRows, end));
         const int tasks = (b1 - b0 + rowsPerTask - 1) / rowsPerTask;
-        // Shared, so a worker may still be leaving count_down() when the wait below returns.
-        const auto done = std::make_shared<std::latch>(tasks);
+        // Shared, so a worker may still be leaving done() when the wait below returns.
+        const auto band = std::make_shared<Band>(tasks);
         const std::function<void(int)> *fn = &rowFn;
-        auto runTask = [fn, done, b0, b1, rowsPerTask](int t) {
+        auto runTask = [fn, band, b0, b1, rowsPerTask](int t) {
             const int r0 = b0 + t * rowsPerTask;
             const int r1 = std::min(b1, r0 + rowsPerTask);
             for (int r = r0; r < r1; ++r)
                 (*fn)(r);
-            done->count_down();
+            band->done();
+        };
+        auto onWorker = [runTask, stop](int t) {
+            if (stop)
+                helperprocess::serveWhileWaiting([stop] { return !stop->load(); });
+            runTask(t);
+            if (stop)
+                helperprocess::serveWhileWaiting({});
         };
         // The calling thread takes the first task itself; a task the pool cannot start at once
         // runs here too, so the band always completes.
         for (int t = 1; t < tasks; ++t) {
-            if (!workers.tryStart([runTask, t] { runTask(t); }))
+            if (!workers.tryStart([onWorker, t] { onWorker(t); }))
                 runTask(t);
         }
         runTask(0);
-        done->wait();
+        band->wait(stop.get());
         if (rowDone)
             for (int r = b0; r < b1; ++r)
                 rowDone(r);

@@ -806,6 +806,16 @@ void serveWhileWaiting(std::function<bool()> serve)
     t_serveWhileWaiting = std::move(serve);
 }
 
+bool servesWhileWaiting()
+{
+    return bool(t_serveWhileWaiting);
+}
+
+bool serveNow()
+{
+    return servedGoOn();
+}
+
 Helper::Wait Helper::wait(Message &out, const Watch &watch)
 {
     using namespace std::chrono;

@@ -136,6 +136,11 @@ Received receiveMessage(int socket, Message &out);
 // `serve` may itself start a job of a helper (an event it serves may ask for a picture).
 void serveWhileWaiting(std::function<bool()> serve);
 inline constexpr int kServeWhileWaitingMs = 40;
+// Whether the calling thread serves while it waits, and one call of what it serves (true where it
+// serves nothing): for a wait of its own that is no helper's, for work it shared out to threads
+// that wait for helpers.
+bool servesWhileWaiting();
+bool serveNow();
 
 // What a job may cost as its caller watches it.
 struct Watch {

@@ -15,6 +15,7 @@
 #include "common/page_window_support.h"
 #include "common/read_only_folder.h"
 #include "common/refusal_text.h"
+#include "common/silent_helper.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/picture_failure_watch.h"
 #include "picture/picture_cache.h"
@@ -22,6 +23,7 @@
 
 #include "base/text_fitting.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -496,6 +498,56 @@ private Q_SLOTS:
         QCOMPARE(vscroll1(w)->maximum(), 700);
         // Showing marks nothing changed.
         QCOMPARE(SeitenStatusListe[s].Geaendert, qint16(0));
+    }
+
+    // While the helpers that read a page's pictures say nothing, the windows go on: what was
+    // posted runs and the wait cursor shows that the page works. Esc breaks every read of the
+    // page off, and a read that ran out of time is told with its reason; each picture then tells
+    // why it shows nothing, and the window closes as usual.
+    void aSilentHelperHoldsNotThePage_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::addColumn<int>("sekunden");
+        QTest::addColumn<int>("art");
+        QTest::newRow("Esc") << true << 600 << int(refusal::Kind::BrokenOff);
+        QTest::newRow("out of time") << false << 1 << int(refusal::Kind::TookTooLong);
+    }
+
+    void aSilentHelperHoldsNotThePage()
+    {
+        QFETCH(bool, esc);
+        QFETCH(int, sekunden);
+        QFETCH(int, art);
+        Album.LadenVerkleinert = 0;
+        const QString eins = bilddatei(QStringLiteral("eins_schweigt.png"), QSize(20, 10), Qt::red);
+        const QString zwei = bilddatei(QStringLiteral("zwei_schweigt.png"), QSize(20, 10), Qt::blue);
+        frmNotePad *w = seite({bildElement(eins, QRect(10, 10, 40, 20)), bildElement(zwei, QRect(100, 10, 30, 30))});
+        const QPointer<frmNotePad> fenster(w);
+        bool wartete = false;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        SchweigenderHelfer *stumm = nullptr;
+        SchweigenderHelfer helfer(QStringLiteral("_schweigt.png"), sekunden, [&] {
+            if (stumm->wartet())
+                wartete = true;
+            if (const QCursor *c = QApplication::overrideCursor())
+                zeiger = c->shape();
+            if (esc && fenster)
+                QTest::keyClick(fenster.data(), Qt::Key_Escape);
+        });
+        stumm = &helfer;
+        w->NeuZeichnen();
+        QVERIFY(helfer.begonnen() > 0);
+        QCOMPARE(helfer.beendet(), helfer.begonnen());
+        QVERIFY(wartete);
+        QCOMPARE(zeiger, Qt::WaitCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        for (int i = 1; i <= 2; ++i) {
+            refusal::Refusal gezeigt;
+            QVERIFY2(refusaltext::read(image1(w, i)->Ladefehler(), gezeigt), qPrintable(image1(w, i)->Ladefehler()));
+            QCOMPARE(int(gezeigt.kind), art);
+        }
+        w->close();
+        QTRY_VERIFY(!w->isVisible());
     }
 
     void aRebuildMakesTheControlsAnew()

@@ -8,6 +8,7 @@
 #include "elements/panorama_viewer.h"
 #include "elements/pic_view.h"
 #include "elements/selection_handle.h"
+#include "elements/served_wait.h"
 #include "panorama/core/pano_canvas.h"
 #include "panorama/core/pano_import.h"
 #include "panorama/core/pano_work_files.h"
@@ -743,13 +744,22 @@ void FrmMakePano::cmdNaht_Click(int Index)
         return;
     const QString bilder[2] = {ListBilder->item(Index)->text(), ListBilder->item(Index > n - 2 ? 0 : Index + 1)->text()};
     cDIBSection vorschau[2];
-    for (int k = 0; k < 2; ++k) {
-        if (!LoadJpeg(vorschau[k], GetTempFile(bilder[k], 0))) {
+    int fehlt = -1;
+    bool abgebrochen = false;
+    {
+        // The window goes on while a helper reads the previews; Esc breaks the reads off.
+        ServedWait warten(this);
+        for (int k = 0; k < 2 && fehlt < 0; ++k)
+            if (!LoadJpeg(vorschau[k], GetTempFile(bilder[k], 0)))
+                fehlt = k;
+        abgebrochen = warten.brokenOff();
+    }
+    if (fehlt >= 0) {
+        if (!abgebrochen)
             Meldung(QStringLiteral("Die Vorschau des Bildes %1 kann nicht gelesen werden.")
-                        .arg(QDir::toNativeSeparators(bilder[k])),
+                        .arg(QDir::toNativeSeparators(bilder[fehlt])),
                     meldung::Ausruf, QStringLiteral("Fehler"));
-            return;
-        }
+        return;
     }
     RueckgabeZeile = 0;
     RueckgabeVonLinks = false;

@@ -5,6 +5,7 @@
 #include "album/album_model.h"
 #include "base/general_helpers.h"
 #include "elements/pic_view.h"
+#include "elements/served_wait.h"
 #include "picture/picture_loading.h"
 #include "platform/hook.h"
 #include "playmode/full_screen_window.h"
@@ -36,8 +37,17 @@ void zeigeVollbildViewer(const QString &Datei)
 
 void zeigeVollbild(const QString &Datei)
 {
-    frmVollbild v(hauptfensterWidget());
-    v.SetzeBild(LadePicture(Datei));
+    QWidget *fenster = hauptfensterWidget();
+    QImage bild;
+    {
+        // The windows go on while a helper reads the picture; a read broken off shows nothing.
+        ServedWait warten(fenster);
+        bild = LadePicture(Datei);
+        if (warten.brokenOff())
+            return;
+    }
+    frmVollbild v(fenster);
+    v.SetzeBild(bild);
     v.setWindowState(Qt::WindowMaximized);
     v.exec();
 }

@@ -284,23 +284,23 @@ bool readDibLayout(const uchar *data, qint64 size, qint64 headerAt, qint64 pixel
     if (l.topDown && l.rle)
         return refuse(Kind::Damaged, QStringLiteral("Run-length data cannot run top-down"));
 
-    // Bit-field masks: inside the larger headers, after the 40-byte one.
+    // Bit-field masks: red, green, blue and (in the larger headers or with the alpha
+    // compression) alpha. Those the header has no room for follow it: all of them after the
+    // 40-byte one, the alpha after the 52-byte one.
     qint64 at = headerAt + headerSize;
     if (l.bits == 32)
         l.masks[0] = 0xFF0000, l.masks[1] = 0xFF00, l.masks[2] = 0xFF, l.alphaMask = 0xFF000000;
     if (l.bitfields) {
-        const uchar *m = ih + 40;
         const bool withAlpha = headerSize >= 56 || compression == kCompressionAlphaBitfields;
-        if (headerSize == 40) {
-            const qint64 maskBytes = compression == kCompressionAlphaBitfields ? 16 : 12;
-            if (size - at < maskBytes)
-                return refuse(Kind::CutShort, QStringLiteral("The colour masks end after the file"));
-            m = data + at;
-            at += maskBytes;
-        }
-        for (int c = 0; c < 3; ++c)
-            l.masks[c] = u32(m + 4 * c);
-        l.alphaMask = withAlpha ? u32(m + 12) : 0;
+        const qint64 count = withAlpha ? 4 : 3, inHeader = std::min<qint64>(count, (headerSize - 40) / 4);
+        if (size - at < 4 * (count - inHeader))
+            return refuse(Kind::CutShort, QStringLiteral("The colour masks end after the file"));
+        quint32 masks[4] = {};
+        for (qint64 c = 0; c < count; ++c)
+            masks[c] = u32(c < inHeader ? ih + 40 + 4 * c : data + at + 4 * (c - inHeader));
+        at += 4 * (count - inHeader);
+        std::copy(masks, masks + 3, l.masks);
+        l.alphaMask = masks[3];
     }
 
     // The colour table.

@@ -46,7 +46,7 @@ struct Layout {
     int width = 7, height = 5; // height < 0: top-down
     int bits = 24;
     int compression = 0;
-    QByteArray masks;   // written after a 40-byte header, inside larger ones
+    QByteArray masks;   // inside the header as far as it has room, the rest after it
     QByteArray colours; // the colour table
     int coloursUsed = -1; // -1: the table's entries
 };
@@ -72,12 +72,9 @@ QByteArray bmp(const Layout &l, const QByteArray &pixels)
         le32(info, 2835);
         le32(info, l.coloursUsed >= 0 ? l.coloursUsed : l.colours.size() / 4);
         le32(info, 0);
-        if (l.headerSize > 40) {
-            info += l.masks;
-            info.resize(l.headerSize, '\0');
-        } else {
-            info += l.masks;
-        }
+        info += l.masks.left(l.headerSize - 40);
+        info.resize(l.headerSize, '\0');
+        info += l.masks.mid(l.headerSize - 40);
     }
     const qint64 offset = 14 + info.size() + l.colours.size();
     QByteArray b("BM");
@@ -217,6 +214,28 @@ std::vector<Case> validBitmaps()
                                                     }
                                                     return line;
                                                 })),
+                         coded});
+    }
+    {
+        // 32 bits with an alpha mask in the 52-byte header, which holds the colour masks only:
+        // the alpha mask follows it.
+        Layout l;
+        l.headerSize = 52;
+        l.bits = 32;
+        l.compression = 6;
+        le32(l.masks, 0x0000FF00);
+        le32(l.masks, 0x00FF0000);
+        le32(l.masks, qint64(0xFF000000));
+        le32(l.masks, 0x000000FF);
+        cases.push_back({"32AlphaMaskAfterVersion2", bmp(l, rows(w, h, 32, false, [&](int y) {
+                                                             QByteArray line;
+                                                             for (int x = 0; x < w; ++x) {
+                                                                 const Bgr c = code(x, y);
+                                                                 line.append(char(0x80)).append(char(c[2]));
+                                                                 line.append(char(c[1])).append(char(c[0]));
+                                                             }
+                                                             return line;
+                                                         })),
                          coded});
     }
     {
@@ -462,6 +481,57 @@ TEST(IcoReader, BitmapAndPngPictures)
         cDIBSection part;
         if (decodeIco(eight.left(cut), part, fehler))
             EXPECT_EQ(px(part, 5, 3), px(whole, 5, 3)) << cut;
+        else
+            EXPECT_TRUE(fehler.detail.startsWith(QStringLiteral("[ICO] "))) << cut;
+    }
+}
+
+TEST(IcoReader, MasksTheHeaderHasNoRoomForFollowIt)
+{
+    // 32 bits with alpha masks in a 52-byte header: red, green and blue inside it, the alpha
+    // after it, then the pixels (blue, green, red, alpha) and the transparency mask.
+    const int w = 3, h = 2;
+    QByteArray image;
+    le32(image, 52);
+    le32(image, w);
+    le32(image, 2 * h);
+    le16(image, 1);
+    le16(image, 32);
+    le32(image, 6);
+    for (int k = 0; k < 5; ++k)
+        le32(image, 0);
+    le32(image, 0x00FF0000);
+    le32(image, 0x0000FF00);
+    le32(image, 0x000000FF);
+    le32(image, qint64(0xFF000000));
+    auto alphaAt = [](int x, int y) { return uchar(40 * x + 100 * y + 7); };
+    image += rows(w, h, 32, false, [&](int y) {
+        QByteArray line;
+        for (int x = 0; x < w; ++x) {
+            const Bgr c = code(x, y);
+            line.append(char(c[0])).append(char(c[1])).append(char(c[2])).append(char(alphaAt(x, y)));
+        }
+        return line;
+    });
+    image += QByteArray(h * 4, '\0');
+
+    cDIBSection d, alpha;
+    refusal::Refusal fehler;
+    ASSERT_TRUE(decodeIco(icon(image), d, fehler, alpha)) << fehler.text().toStdString();
+    ASSERT_EQ(d.Width(), w);
+    ASSERT_EQ(d.Height(), h);
+    ASSERT_TRUE(alpha.isCreated());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            EXPECT_EQ(px(d, x, y), code(x, y)) << x << "," << y;
+            EXPECT_EQ(px(alpha, x, y)[0], alphaAt(x, y)) << x << "," << y;
+        }
+
+    // The bitmap cut anywhere, the directory giving its cut length: refused, or the whole picture.
+    for (int cut = 0; cut < image.size(); ++cut) {
+        cDIBSection part;
+        if (decodeIco(icon(image.left(cut)), part, fehler))
+            EXPECT_EQ(px(part, 2, 1), code(2, 1)) << cut;
         else
             EXPECT_TRUE(fehler.detail.startsWith(QStringLiteral("[ICO] "))) << cut;
     }

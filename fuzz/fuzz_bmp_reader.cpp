@@ -11,11 +11,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    // Run-length bitmaps may rightly stand for up to 100 million pixels in a few hundred bytes;
-    // larger than 2^20 pixels are skipped as only slow (the decoder refuses those that the data
-    // cannot describe before any work: they run).
+    // Run-length bitmaps may rightly stand for up to 100 million pixels in a few hundred bytes,
+    // in a bitmap file or an icon; larger than 2^20 pixels are skipped as only slow (the decoder
+    // refuses those that the data cannot describe before any work: they run).
     const QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    if (fuzzfiles::bmpPixels(file, 0) > fuzzfiles::kMaxFuzzPixels)
+    if (fuzzfiles::bmpPixels(file, 0) > fuzzfiles::kMaxFuzzPixels || fuzzfiles::icoPixels(file) > fuzzfiles::kMaxFuzzPixels)
         return 0;
     for (bool icon : {false, true}) {
         cDIBSection out;

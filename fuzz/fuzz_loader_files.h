@@ -82,19 +82,35 @@ inline qint64 s32(const QByteArray &b, qint64 i)
     return i + 3 < b.size() ? qint64(qint32(quint32(u16(b, i)) | (quint32(u16(b, i + 2)) << 16))) : 0;
 }
 
-// The pixels a bitmap at `at` of b (its info header at at + 14) declares, as far as its decoder
-// takes them: none for run-length data that cannot describe them (refused before any work).
-inline qint64 bmpPixels(const QByteArray &b, qint64 at)
+// The pixels a device-independent bitmap whose info header lies at `header` of b and whose
+// pixels at `pixels` declares, as far as its decoder takes them: none for run-length data that
+// cannot describe them (refused before any work). An icon's bitmap holds twice its height.
+inline qint64 dibPixels(const QByteArray &b, qint64 header, qint64 pixels, bool icon = false)
 {
     auto abs = [](qint64 v) { return v < 0 ? -v : v; };
-    if (u16(b, at + 14) == 12)
-        return u16(b, at + 18) * u16(b, at + 20);
-    const qint64 w = abs(s32(b, at + 18)), h = abs(s32(b, at + 22)), compression = s32(b, at + 30);
-    const qint64 pixels = s32(b, at + 10);
+    if (u16(b, header) == 12)
+        return u16(b, header + 4) * (u16(b, header + 6) / (icon ? 2 : 1));
+    const qint64 w = abs(s32(b, header + 4)), h = abs(s32(b, header + 8)) / (icon ? 2 : 1);
+    const qint64 compression = s32(b, header + 16);
     if ((compression == 1 || compression == 2) && pixels >= 0 && pixels <= b.size() &&
         w * h > runLengthReach(b.size() - pixels, w))
         return 0;
     return w * h;
+}
+
+// The pixels a bitmap file at `at` of b declares (dibPixels).
+inline qint64 bmpPixels(const QByteArray &b, qint64 at)
+{
+    return dibPixels(b, at + 14, s32(b, at + 10));
+}
+
+// The pixels the bitmap of an icon file's first picture declares (dibPixels; its pixels taken to
+// start with the bitmap, which only makes the run-length bound larger).
+inline qint64 icoPixels(const QByteArray &b)
+{
+    const qint64 at = s32(b, 18);
+    const bool icon = u16(b, 0) == 0 && u16(b, 2) == 1;
+    return icon && at >= 0 && at < b.size() ? dibPixels(b, at, at, true) : 0;
 }
 
 // The most pixels a frame header of an arithmetic-coded JPEG anywhere in b declares: such data

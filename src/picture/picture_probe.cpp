@@ -498,6 +498,11 @@ struct Chunks {
     QByteArray offsetValues, countValues;
     quint16 offsetType = 0, countType = 0;
     bool counts = false;
+    // Without byte counts the codec library assumes a count for each chunk (assumedCount); a
+    // compressed chunk is given `assumed` bytes, those the file holds beside its header and
+    // directory (the last chunk no further than the end of the file).
+    bool countsAssumed = false;
+    quint64 assumed = 0;
 
     // Value i of the entry of `tag` (its last where it holds fewer): `fallback` where the directory
     // does not give the tag, -1 where its value cannot be read.
@@ -507,14 +512,28 @@ struct Chunks {
         return e ? tiff.wholeNumber(*e, std::min<quint64>(i, e->count ? e->count - 1 : 0)) : fallback;
     }
     quint64 offset(quint64 k) const { return numberAt(tiff, offsetValues, offsetType, qsizetype(k)); }
-    // The bytes of chunk k; without byte counts the codec library reads a chunk up to the end of
-    // the file at most.
+    // The bytes of chunk k: its byte count, the count the codec library assumes where the
+    // directory gives none, or (old-style JPEG, whose reader holds its reads to the file) the rest
+    // of the file.
     quint64 count(quint64 k) const
     {
         if (counts)
             return numberAt(tiff, countValues, countType, qsizetype(k));
+        if (countsAssumed)
+            return assumedCount(k);
         const quint64 at = offset(k);
         return at < tiff.byteSize() ? tiff.byteSize() - at : 0;
+    }
+    // An uncompressed chunk is as long as its rows; a compressed one `assumed` bytes, the last
+    // cut at the end of the file.
+    quint64 assumedCount(quint64 k) const
+    {
+        if (compression == 1)
+            return decodedBytes(k);
+        const quint64 at = offset(k), size = tiff.byteSize();
+        if (k + 1 < expected || (at < size && assumed <= size - at))
+            return assumed;
+        return at < size ? size - at : 0;
     }
     // Its coded bytes the file holds.
     quint64 held(quint64 k) const
@@ -563,6 +582,36 @@ bool chunkTableType(quint16 type)
 {
     return type == tiffstructure::kByte || type == tiffstructure::kShort || type == tiffstructure::kLong
            || type == tiffstructure::kLong8;
+}
+
+// Where the directory gives no byte counts, what the codec library assumes: one chunk a plane or
+// none can be read (the library refuses the directory); an uncompressed chunk as long as its rows;
+// a compressed one as long as the file's bytes beside the header, the directory and the values
+// its entries hold outside it, shared among the planes.
+std::optional<Refusal> assumeCounts(Chunks &c)
+{
+    if (c.expected != (c.separate ? quint64(c.samples) : 1))
+        return Refusal{Kind::Damaged, QStringLiteral("[TIFF] The directory gives no byte counts for its %1 strips or tiles")
+                                          .arg(c.expected)};
+    c.countsAssumed = true;
+    if (c.compression == 1)
+        return {};
+    const tiffstructure::Structure &t = c.tiff;
+    quint64 space = quint64(t.headerSize() + t.countSize() + t.offsetSize())
+                    + timesAtMost(c.d.entries.size(), quint64(t.entrySize()));
+    for (const tiffstructure::Entry &e : c.d.entries) {
+        const int size = tiffstructure::typeSize(e.type);
+        if (size == 0)
+            return Refusal{Kind::Damaged, QStringLiteral("[TIFF] Without byte counts, an entry of the unknown type %1 "
+                                                         "leaves the strips without a size")
+                                              .arg(e.type)};
+        const quint64 bytes = timesAtMost(quint64(size), e.count);
+        if (bytes > quint64(t.offsetSize()))
+            space = bytes > ~quint64(0) - space ? ~quint64(0) : space + bytes;
+    }
+    const quint64 size = t.byteSize();
+    c.assumed = (size < space ? size : size - space) / quint64(c.separate ? c.samples : 1);
+    return {};
 }
 
 // Reads the page's directory at `at` into c; the refusal of a directory that cannot be judged
@@ -632,7 +681,7 @@ std::optional<Refusal> readChunks(Chunks &c, quint64 at)
     c.offsetType = offsets->type;
     c.countType = counts ? counts->type : 0;
     c.named = counts ? std::min(offsets->count, counts->count) : offsets->count;
-    return {};
+    return counts || c.compression == kOldJpeg ? std::nullopt : assumeCounts(c);
 }
 
 // The rules that refuse a page's coded data, each named after the damage it finds.

@@ -52,6 +52,7 @@ enum class Damage {
     ManySamples,
     ManySamplesNoCounts,
     LinesAfterItsHeader,
+    LinesPastItsAssumedCount,
     StrayBytesBeforeItsFrame,
     CutAfterStrayBytes,
     Arithmetic9000,
@@ -93,6 +94,7 @@ inline const char *damageName(Damage d)
     case Damage::ManySamples: return "ManySamples";
     case Damage::ManySamplesNoCounts: return "ManySamplesNoCounts";
     case Damage::LinesAfterItsHeader: return "LinesAfterItsHeader";
+    case Damage::LinesPastItsAssumedCount: return "LinesPastItsAssumedCount";
     case Damage::StrayBytesBeforeItsFrame: return "StrayBytesBeforeItsFrame";
     case Damage::CutAfterStrayBytes: return "CutAfterStrayBytes";
     case Damage::Arithmetic9000: return "Arithmetic9000";
@@ -362,6 +364,23 @@ inline QByteArray jbigLinesStraightAfterItsHeader()
     return s.insert(20, lines);
 }
 
+// The codec's own JBIG strip of w x h whose header declares 2,000,000,000 lines, in a file
+// without byte counts whose last bytes, after the directory, give the picture's lines: past the
+// bytes the codec library assumes for the strip (the file's beside its header and directory), so
+// that the codec keeps the header's lines and takes memory for them.
+inline QByteArray jbigLinesPastItsAssumedCount(int w, int h)
+{
+    const Coding jbig{"Jbig", COMPRESSION_JBIG, true};
+    QByteArray s = codedStrip(jbig, w, h);
+    if (s.size() < 20)
+        return {};
+    putBe32(s, 8, {2000000000}, true);
+    QByteArray lines("\xFF\xA0\0\0\0\0", 6); // the marker (0xFF 0x05), bits reversed, and h
+    putBe32(lines, 2, {quint32(h)}, true);
+    const QByteArray b = withoutEntry(withRawStrips(jbig, w, h, h, {s}), 279);
+    return b.isEmpty() ? b : b + lines;
+}
+
 // A flat grey picture of w x h coded as a JPEG stream in arithmetic coding, sequential or
 // `progressive` (red, green and blue coded as they are, none subsampled), its frame then made to
 // declare dw x dh pixels. The arithmetic decoder takes the end of the data as zeros, legally: such
@@ -424,7 +443,8 @@ inline qint64 entryValue(const QByteArray &b, quint16 tag)
 // own strip where the directory names it wrongly: with rows a strip that make two strips of the
 // picture, with a byte count 40 bytes past the end of the file, with 65 samples a pixel (a JBIG
 // strip whose header declares 2,000,000,000 lines) or with 2561 and no byte counts (the strip
-// declaring a far larger picture); the JBIG strip of lines given straight after its header, the
+// declaring a far larger picture); the JBIG strip of lines given straight after its header or
+// after the directory of a file without byte counts (jbigLinesPastItsAssumedCount), the
 // JPEG strip of a 9000 x 9000 frame after stray bytes (in a 9000 x 9000 TIFF, whatever w and h);
 // the first half of the JPEG codec's strip with two stray bytes after its start marker (the codec
 // warns of those first, and libjpeg then passes on no warning of the missing half); a flat picture
@@ -461,6 +481,7 @@ inline QByteArray tiff(const Coding &c, Damage d, int w = 37, int h = 23, int by
         return more.isEmpty() ? QByteArray() : withoutEntry(withEntryValue(withRawStrips(c, w, h, h, {more}), 277, 2561), 279);
     }
     case Damage::LinesAfterItsHeader: return withRawStrips(c, w, h, h, {jbigLinesStraightAfterItsHeader()});
+    case Damage::LinesPastItsAssumedCount: return jbigLinesPastItsAssumedCount(w, h);
     case Damage::StrayBytesBeforeItsFrame: return withRawStrips(c, 9000, 9000, 9000, {jpegStrayBytesBeforeItsFrame()});
     case Damage::Arithmetic9000: return withRawStrips(c, 9000, 9000, 9000, {arithmeticJpeg(16, 16, 9000, 9000)});
     case Damage::CutAfterStrayBytes: {
@@ -704,6 +725,7 @@ inline std::vector<std::pair<Damage, const char *>> damagesOf(const Coding &c)
     if (jbig) {
         r.push_back({Damage::ManySamplesNoCounts, "2561 samples a pixel, more than the 64 the program reads"});
         r.push_back({Damage::LinesAfterItsHeader, "The JBIG data of strip 0 declare 37 x 2000000000 pixels"});
+        r.push_back({Damage::LinesPastItsAssumedCount, "The JBIG data of strip 0 declare 37 x 2000000000 pixels"});
     }
     if (jpeg) {
         r.push_back({Damage::StrayBytesBeforeItsFrame, "declare 9000 x 9000 pixels, more than"});

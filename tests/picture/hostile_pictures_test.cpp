@@ -915,6 +915,39 @@ TEST(DamagedStrip, JbigLinesGivenLaterCountAsTheCodecCountsThem)
         << testing::PrintToString(probePictureData(inComment).refusal);
 }
 
+// Without byte counts the codec library gives a strip the file's bytes beside its header and
+// directory, and reads no directory that names more than a strip a plane: the coded data are
+// judged as it reads them. JBIG lines given at the end of the strip are within those bytes (the
+// file is read); two LZW strips without counts are refused by the probe as by the library.
+TEST(DamagedStrip, WithoutByteCountsAStripIsJudgedAsTheCodecLibraryReadsIt)
+{
+    const damagedstrips::Coding jbig{"Jbig", COMPRESSION_JBIG, true}, lzw{"Lzw", COMPRESSION_LZW, false};
+    QByteArray strip = damagedstrips::codedStrip(jbig, 37, 23);
+    ASSERT_GE(strip.size(), 20);
+    damagedstrips::putBe32(strip, 8, {100}, true);
+    QByteArray lines("\xFF\xA0\0\0\0\0", 6); // the marker (0xFF 0x05), bits reversed, and 23
+    damagedstrips::putBe32(lines, 2, {23}, true);
+    const QByteArray read = damagedstrips::withoutEntry(damagedstrips::withRawStrips(jbig, 37, 23, 23, {strip + lines}), 279);
+    EXPECT_FALSE(probePictureData(read).refusal) << testing::PrintToString(probePictureData(read).refusal);
+    cDIBSection dib;
+    ASSERT_TRUE(ladeBildInDib(dib, writeFile(QStringLiteral("JbigLinesLaterNoCounts.tif"), read)))
+        << letzterLadefehler().toStdString();
+    EXPECT_EQ(dib.Height(), 23);
+
+    const QByteArray half = damagedstrips::codedStrip(lzw, 37, 12);
+    const QByteArray twoStrips = damagedstrips::withoutEntry(damagedstrips::withRawStrips(lzw, 37, 23, 12, {half, half}), 279);
+    const std::optional<refusal::Refusal> refused = probePictureData(twoStrips).refusal;
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(int(refused->kind), int(refusal::Kind::Damaged));
+    EXPECT_TRUE(refused->detail.contains(QLatin1String("no byte counts for its 2 strips"))) << refused->text().toStdString();
+    tiffmemory::MemoryFile f;
+    f.bytes = twoStrips;
+    tiffmemory::Messages m;
+    EXPECT_FALSE(tiffmemory::openTiff(f, "r", m));
+    EXPECT_FALSE(ladeBildInDib(dib, writeFile(QStringLiteral("LzwTwoStripsNoCounts.tif"), twoStrips)));
+    EXPECT_TRUE(letzterLadefehler().contains(wordsOf(refused))) << letzterLadefehler().toStdString();
+}
+
 namespace {
 
 class WarnedStrip : public testing::TestWithParam<damagedstrips::Legal>

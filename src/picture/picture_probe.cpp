@@ -481,6 +481,8 @@ quint64 timesAtMost(quint64 a, quint64 b)
 constexpr qint64 kMostSamples = 64;
 // The largest width or height a TIFF can declare (its readers hold them in 32 bits).
 constexpr qint64 kMostTiffSide = 0xFFFFFFFF;
+// The most pixels a tile larger than its picture may have: 4096 x 4096.
+constexpr qint64 kMostTilePixels = qint64(1) << 24;
 
 // A page's strips or tiles as its directory names them, read and checked (readChunks): what the
 // rules below judge.
@@ -664,6 +666,18 @@ std::optional<Refusal> readChunks(Chunks &c, quint64 at)
     c.chunkRows = c.tiled ? c.number(323, 0) : std::clamp<qint64>(rowsPerStrip, 1, c.height);
     if (c.chunkWidth <= 0 || c.chunkRows <= 0 || c.chunkWidth > kMostTiffSide || c.chunkRows > kMostTiffSide)
         return damaged(QStringLiteral("Tiles of %1 x %2 pixels").arg(c.chunkWidth).arg(c.chunkRows));
+    // Tiles may reach past the picture, but one of more than kMostTilePixels that holds more than
+    // the whole picture (rounded up to the 16 pixels tiles come in) holds only that padding: no
+    // writer makes them, and the memory such a tile takes would be refused at every showing.
+    const auto rounded = [](qint64 side) { return quint64(side + 15) / 16 * 16; };
+    if (c.tiled
+        && timesAtMost(quint64(c.chunkWidth), quint64(c.chunkRows))
+               > std::max(quint64(kMostTilePixels), timesAtMost(rounded(c.width), rounded(c.height))))
+        return damaged(QStringLiteral("Tiles of %1 x %2 pixels, far larger than the picture of %3 x %4")
+                           .arg(c.chunkWidth)
+                           .arg(c.chunkRows)
+                           .arg(c.width)
+                           .arg(c.height));
     c.across = c.tiled ? (quint64(c.width) + quint64(c.chunkWidth) - 1) / quint64(c.chunkWidth) : 1;
     c.down = (quint64(c.height) + quint64(c.chunkRows) - 1) / quint64(c.chunkRows);
     c.expected = timesAtMost(timesAtMost(c.across, c.down), quint64(c.separate ? c.samples : 1));

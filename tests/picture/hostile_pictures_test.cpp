@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -946,6 +947,62 @@ TEST(DamagedStrip, WithoutByteCountsAStripIsJudgedAsTheCodecLibraryReadsIt)
     EXPECT_FALSE(tiffmemory::openTiff(f, "r", m));
     EXPECT_FALSE(ladeBildInDib(dib, writeFile(QStringLiteral("LzwTwoStripsNoCounts.tif"), twoStrips)));
     EXPECT_TRUE(letzterLadefehler().contains(wordsOf(refused))) << letzterLadefehler().toStdString();
+}
+
+namespace {
+
+// A fax picture (Group 4) of 37 x 23 pixels in one tile of tw x th pixels of 16 coded bytes.
+QByteArray faxInOneTile(quint32 tw, quint32 th)
+{
+    QByteArray b("II*\0", 4);
+    le32(b, 8 + 16);
+    b += QByteArray(16, '\0');
+    const std::vector<std::array<quint32, 4>> entries = {
+        {256, 3, 1, 37}, {257, 3, 1, 23}, {258, 3, 1, 1}, {259, 3, 1, 4},  {262, 3, 1, 0},
+        {277, 3, 1, 1},  {322, 4, 1, tw}, {323, 4, 1, th}, {324, 4, 1, 8}, {325, 4, 1, 16}};
+    le16(b, int(entries.size()));
+    for (const auto &[tag, type, count, value] : entries) {
+        le16(b, int(tag));
+        le16(b, int(type));
+        le32(b, count);
+        le32(b, value);
+    }
+    le32(b, 0);
+    return b;
+}
+
+} // namespace
+
+// A tile far larger than its picture (of more than 4096 x 4096 pixels, more than the whole picture)
+// holds nothing but padding; the memory it takes decoded would be refused at every showing. It is
+// damage, the file's verdict, on every path alike; a tile of a usual size past a small picture is
+// left to the codec (which finds the junk here).
+TEST(DamagedStrip, ATileFarLargerThanItsPictureIsDamage)
+{
+    const struct {
+        quint32 side;
+        bool far;
+    } cases[] = {{65536, true}, {32768, true}, {4112, true}, {4096, false}, {256, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.side);
+        const QByteArray bytes = faxInOneTile(c.side, c.side);
+        QByteArray turned;
+        refusal::Refusal turnWhy;
+        EXPECT_EQ(pictureturn::turnPictureFile(bytes, QStringLiteral("tile.tif"), true, turned, nullptr, &turnWhy),
+                  pictureturn::Result::Unreadable);
+        cDIBSection dib;
+        EXPECT_FALSE(ladeBildInDib(dib, writeFile(QStringLiteral("Tile%1.tif").arg(c.side), bytes)));
+        const QString loaded = letzterLadefehler();
+        const std::optional<refusal::Refusal> probed = probePictureData(bytes).refusal;
+        EXPECT_EQ(probed.has_value(), c.far);
+        if (!c.far)
+            continue;
+        EXPECT_EQ(int(probed->kind), int(refusal::Kind::Damaged));
+        EXPECT_TRUE(probed->detail.contains(QStringLiteral("Tiles of %1 x %1 pixels, far larger than the picture of 37 x 23").arg(c.side)))
+            << probed->text().toStdString();
+        EXPECT_TRUE(loaded.contains(probed->text())) << loaded.toStdString();
+        EXPECT_EQ(turnWhy.text(), probed->text());
+    }
 }
 
 namespace {

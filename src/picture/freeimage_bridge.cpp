@@ -186,10 +186,16 @@ bool pngGelesen(const QByteArray &bytes, cDIBSection &out, cDIBSection *alpha)
 
 // Why the JPEG pictures an MNG holds (the JDAT chunks of its JNG pictures, and their JDAA alpha)
 // are not read: more scans than the decoder reads, counted in a pass over their bytes before the
-// library decodes any (jpegScanRefusalOf). None where there are none too many.
+// library decodes any (jpegScanRefusalOf), each picture's to its end. None where there are none
+// too many.
 std::optional<refusal::Refusal> mngJpegScans(const QByteArray &mng)
 {
     jpegsegments::ScanCounter colour, alpha;
+    const auto refused = [&]() -> std::optional<refusal::Refusal> {
+        if (const int scans = std::max(colour.scans(), alpha.scans()); scans > kJpegMostScans)
+            return jpegScanRefusalOf(scans, QStringLiteral("[MNG] "));
+        return {};
+    };
     const auto be32 = [&mng](qsizetype i) {
         return quint32(uchar(mng[i])) << 24 | quint32(uchar(mng[i + 1])) << 16 | quint32(uchar(mng[i + 2])) << 8
                | quint32(uchar(mng[i + 3]));
@@ -201,6 +207,8 @@ std::optional<refusal::Refusal> mngJpegScans(const QByteArray &mng)
         const QByteArray type = mng.mid(at + 4, 4);
         const auto *data = reinterpret_cast<const uchar *>(mng.constData() + at + 8);
         if (type == "JHDR") {
+            if (auto why = refused())
+                return why;
             colour = {};
             alpha = {};
         } else if (type == "JDAT") {
@@ -208,11 +216,9 @@ std::optional<refusal::Refusal> mngJpegScans(const QByteArray &mng)
         } else if (type == "JDAA") {
             alpha.feed(data, qsizetype(length));
         }
-        if (const int scans = std::max(colour.scans(), alpha.scans()); scans > kJpegMostScans)
-            return jpegScanRefusalOf(scans, QStringLiteral("[MNG] "));
         at += 12 + qsizetype(length);
     }
-    return {};
+    return refused();
 }
 
 struct MemoryDeleter {

@@ -157,8 +157,9 @@ QByteArray tiffOfJpeg(const QByteArray &jpeg)
         });
 }
 
-// An MNG of one JNG picture: the grey JPEG (40 x 24) as its colour data.
-QByteArray mngOfJpeg(const QByteArray &jpeg)
+// An MNG of one JNG picture: the grey JPEG (40 x 24) as its colour data, in JDAT chunks of
+// `chunk` bytes (one chunk where 0).
+QByteArray mngOfJpegInChunks(const QByteArray &jpeg, qsizetype chunk)
 {
     QByteArray mng("\x8AMNG\r\n\x1a\n", 8), header, picture;
     for (const quint32 v : {40u, 24u, 1u, 0u, 0u, 0u, 1u})
@@ -169,10 +170,16 @@ QByteArray mngOfJpeg(const QByteArray &jpeg)
     // Grey of 8 bits, JPEG, progressive; no alpha.
     picture += QByteArray("\x08\x08\x08\x08\x00\x00\x00\x00", 8);
     picbytes::pngChunk(mng, "JHDR", picture);
-    picbytes::pngChunk(mng, "JDAT", jpeg);
+    for (qsizetype at = 0; at < jpeg.size(); at += chunk ? chunk : jpeg.size())
+        picbytes::pngChunk(mng, "JDAT", jpeg.mid(at, chunk ? chunk : jpeg.size()));
     picbytes::pngChunk(mng, "IEND", {});
     picbytes::pngChunk(mng, "MEND", {});
     return mng;
+}
+
+QByteArray mngOfJpeg(const QByteArray &jpeg)
+{
+    return mngOfJpegInChunks(jpeg, 0);
 }
 
 } // namespace
@@ -216,6 +223,21 @@ TEST(JpegScans, MoreThanTheLimitInsideATiffOrAnMngAreRefused)
                 pictureturn::turnPictureFile(file, path, true, turned, nullptr, &why) == pictureturn::Result::Turned;
             expectScans(wasTurned, wasTurned ? QString() : why.text(), "turn");
         }
+}
+
+// An MNG's JPEG picture is refused with all its scans counted, whether its data come in one JDAT
+// chunk or in many (as MNG writers split them): the count goes on past the chunk that passes the
+// limit, to the picture's end.
+TEST(JpegScans, AnMngPicturesScansAreCountedToItsEnd)
+{
+    const int scans = manyscans::kMostScans;
+    const QByteArray jpeg = manyscans::progressiveGrey(scans);
+    for (const qsizetype chunk : {qsizetype(0), qsizetype(200)}) {
+        SCOPED_TRACE(chunk);
+        cDIBSection loaded;
+        EXPECT_FALSE(ladeBildInDib(loaded, writeJpeg(QStringLiteral("chunks%1.mng").arg(chunk), mngOfJpegInChunks(jpeg, chunk))));
+        EXPECT_TRUE(letzterLadefehler().contains(QStringLiteral(" %1 scans").arg(scans))) << letzterLadefehler().toStdString();
+    }
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -543,6 +544,18 @@ struct Chunks {
         const quint64 at = offset(k);
         return at < tiff.byteSize() ? std::min(count(k), tiff.byteSize() - at) : 0;
     }
+    // The old-style JPEG stream the directory names, as the codec library takes it: its start and
+    // its length, up to the end of the file where the length is missing, 0 or runs past it; none
+    // where the directory names none or one that starts past the end of the file.
+    std::optional<std::pair<quint64, quint64>> interchangeStream() const
+    {
+        const qint64 at = number(513, 0), n = number(514, 0);
+        const quint64 size = tiff.byteSize();
+        if (at <= 0 || quint64(at) >= size)
+            return {};
+        const quint64 rest = size - quint64(at);
+        return std::pair{quint64(at), n <= 0 || quint64(n) > rest ? rest : quint64(n)};
+    }
     quint64 plane(quint64 k) const { return k / (across * down); }
     // A tile's rows are all of it; a strip holds the rows of the picture that are left where it is
     // the last of its plane.
@@ -836,9 +849,8 @@ std::optional<Refusal> oldStyleJpegDeclaresMore(const Chunks &c)
 {
     if (c.compression != kOldJpeg || c.tiled)
         return {};
-    const tiffstructure::Entry *stream = c.d.withTag(513);
-    const CodedBytes header = stream ? CodedBytes(c.tiff, quint64(std::max<qint64>(c.number(513, 0), 0)),
-                                                  quint64(std::max<qint64>(c.number(514, 0), 0)))
+    const std::optional<std::pair<quint64, quint64>> stream = c.interchangeStream();
+    const CodedBytes header = stream ? CodedBytes(c.tiff, stream->first, stream->second)
                                      : CodedBytes(c.tiff, c.offset(0), c.count(0));
     const DeclaredSize frame = jpegFrameSize(header, true);
     if (!frame.known() || (frame.width == c.width && frame.height >= c.height))
@@ -874,12 +886,10 @@ std::optional<Refusal> jpegScans(const Chunks &c)
             return std::nullopt;
         return jpegScanRefusalOf(n, QStringLiteral("[TIFF] "));
     };
-    if (c.compression == kOldJpeg && c.d.withTag(513)) {
-        const qint64 at = c.number(513, 0), n = c.number(514, 0);
-        if (at > 0 && n > 0)
-            if (auto why = refusedFor(scans(quint64(at), quint64(n))))
+    if (c.compression == kOldJpeg)
+        if (const std::optional<std::pair<quint64, quint64>> stream = c.interchangeStream())
+            if (auto why = refusedFor(scans(stream->first, stream->second)))
                 return why;
-    }
     for (quint64 k = 0; k < std::min(c.named, c.expected); ++k)
         if (auto why = refusedFor(scans(c.offset(k), c.held(k))))
             return why;

@@ -873,15 +873,20 @@ TEST(DamagedStrip, ACodecsOwnSizeIsHeldToItsStrip)
         << letzterLadefehler().toStdString();
     EXPECT_EQ(dib.Width(), 16);
 
-    // Old-style JPEG data are one stream for the picture: its frame is held to the picture.
+    // Old-style JPEG data are one stream for the picture: its frame is held to the picture, the
+    // stream's length given or not (the codec library then reads it to the end of the file).
     QByteArray wider = damagedstrips::jpegStream(37, 23);
     const qsizetype widerFrame = wider.indexOf(QByteArray("\xFF\xC0", 2));
     ASSERT_GT(widerFrame, 0);
     wider[widerFrame + 8] = char(60); // the samples a line: 37 made 60
-    const QString refusal = wordsOf(probePictureData(damagedstrips::oldStyleJpegTiff(wider, 37, 23)).refusal);
-    EXPECT_TRUE(refusal.contains(QLatin1String("The old-style JPEG data declare 60 x 23 pixels, but the picture has "
-                                               "37 x 23")))
-        << refusal.toStdString();
+    const QByteArray given = damagedstrips::oldStyleJpegTiff(wider, 37, 23);
+    for (const QByteArray &old : {given, damagedstrips::withoutEntry(given, 514), damagedstrips::withEntryValue(given, 514, 0)}) {
+        ASSERT_FALSE(old.isEmpty());
+        const QString refusal = wordsOf(probePictureData(old).refusal);
+        EXPECT_TRUE(refusal.contains(QLatin1String("The old-style JPEG data declare 60 x 23 pixels, but the picture has "
+                                                   "37 x 23")))
+            << refusal.toStdString();
+    }
 }
 
 // JBIG data may give their number of lines in a marker after the stripes, which the codec takes

@@ -16,6 +16,7 @@
 #include "picture/picture_turn.h"
 #include "picture/refusal_reasons.h"
 #include "picture/tga_reader.h"
+#include "picture/tiff_turn.h"
 #include "platform/helper_process.h"
 #include "platform/hook.h"
 #include "platform/posix_io.h"
@@ -147,12 +148,13 @@ struct Budget {
     qint64 wanted = 0;
 };
 
-Budget budgetFor(qint64 pixels, qint64 fileBytes, qint64 available)
+// `coding`: what a turn's coders take beside the picture (tiffturn::codingBytes).
+Budget budgetFor(qint64 pixels, qint64 fileBytes, qint64 available, qint64 coding = 0)
 {
     Budget b;
     const qint64 machine = helperprocess::addressSpaceCeiling();
     const qint64 ceiling = available > 0 ? std::min(available, machine) : machine;
-    const qint64 want = pixels > 0 && pixels < machine / 16 ? (qint64(128) << 20) + fileBytes + 16 * pixels : machine;
+    const qint64 want = pixels > 0 && pixels < machine / 16 ? (qint64(128) << 20) + fileBytes + 16 * pixels + coding : machine;
     b.addressSpace = std::min(want, ceiling);
     if (want > ceiling && want <= machine)
         b.wanted = want;
@@ -1449,7 +1451,11 @@ bool turnInHelper(Job kind, const std::function<void(QDataStream &)> &body, cons
         return false;
     const Reader reader = kind == Job::TurnJpeg ? Reader::Jpeg : Reader::Content;
     Expected e;
-    e.budget = budgetFor(declaredPixels(bytes, probePictureData(bytes), reader, name), bytes.size(), availableForJobs());
+    // A turn's coders each take their compression's working memory (the helper codes on as many
+    // threads as the caller's picture work may use).
+    const qint64 coding = kind == Job::TurnPicture ? tiffturn::codingBytes(bytes, picpar::threadCount()) : 0;
+    e.budget = budgetFor(declaredPixels(bytes, probePictureData(bytes), reader, name), bytes.size(), availableForJobs(),
+                         coding);
     e.bytes = true;
     e.lastCode = kind == Job::TurnJpeg ? int(jpegturn::Result::FurtherPicturesRefused) : int(pictureturn::Result::NoPageShown);
     e.refusedCode = kind == Job::TurnJpeg ? int(jpegturn::Result::Unreadable) : int(pictureturn::Result::Unreadable);

@@ -27,6 +27,8 @@
 #include <system_error>
 #include <thread>
 
+#include <sys/mman.h>
+
 namespace tiffturn {
 
 using tiffmemory::MemoryFile;
@@ -82,6 +84,25 @@ struct Coding {
 
 // JPEG pictures are coded again at this quality, as the program's other JPEG turns are.
 constexpr int kJpegQuality = 95;
+// LZMA and ZSTD code at libtiff's own levels, named here because a coder's working memory
+// follows from them (coderBytes).
+constexpr int kLzmaPreset = 6;
+constexpr int kZstdLevel = 9;
+
+// The working memory one coder of the compression takes beside the strip or tile it codes:
+// LZMA's at preset 6 about 94 MB, ZSTD's at level 9 about 17 MB; Deflate's at any level, and
+// every other coder's, less than a megabyte.
+qint64 coderBytes(quint16 compression)
+{
+    switch (compression) {
+    case COMPRESSION_LZMA: return qint64(96) << 20;
+    case COMPRESSION_ZSTD: return qint64(20) << 20;
+    default: return qint64(1) << 20;
+    }
+}
+
+// The address space of a thread's stack (the system's default of 8 MiB).
+constexpr qint64 kThreadStackBytes = qint64(8) << 20;
 
 // Why the turned picture was not written: what the coder said, or why the coding cannot be
 // written back.
@@ -119,6 +140,10 @@ bool setCoding(TIFF *tif, const Coding &c, const Messages &m, refusal::Refusal &
         why = notCoded(m.failed() ? m.error : QStringLiteral("[TIFF] The compression cannot be written"));
         return false;
     }
+    if (l.compression == COMPRESSION_LZMA)
+        TIFFSetField(tif, TIFFTAG_LZMAPRESET, kLzmaPreset);
+    if (l.compression == COMPRESSION_ZSTD)
+        TIFFSetField(tif, TIFFTAG_ZSTD_LEVEL, kZstdLevel);
     if (l.compression == COMPRESSION_JPEG) {
         TIFFSetField(tif, TIFFTAG_JPEGQUALITY, kJpegQuality);
         if (c.photometric == PHOTOMETRIC_YCBCR)
@@ -684,8 +709,41 @@ private:
 
 // Pictures of fewer bytes than this are coded on the calling thread alone.
 constexpr qint64 kBytesForThreads = qint64(1) << 20;
+// At most this many coders code a picture.
+constexpr int kMostCoders = 8;
+// Turned strips hold at most about this many bytes.
+constexpr qint64 kMostStripBytes = qint64(1) << 20;
 // Strips or tiles larger than this are not held several at a time.
 constexpr qint64 kLargestChunkForThreads = qint64(8) << 20;
+
+// The address space one coder's thread takes: its coder's working memory, its stack and the two
+// chunks the queue holds for each thread.
+qint64 bytesOfCoder(qint64 chunkBytes, quint16 compression)
+{
+    return coderBytes(compression) + kThreadStackBytes + 2 * chunkBytes;
+}
+
+// Whether `bytes` of address space can still be had: reserved without being used, and let go.
+bool addressSpaceFor(qint64 bytes)
+{
+    void *p = ::mmap(nullptr, std::size_t(bytes), PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return false;
+    ::munmap(p, std::size_t(bytes));
+    return true;
+}
+
+// How many of `threads` coders the job's address space has room for, beside the coded picture
+// (its chunks and the file made of them, each about as large as its samples at most): at least
+// one, which codes on the calling thread.
+int codersWithRoom(const Layout &l, int threads)
+{
+    const Chunks chunks(l);
+    const qint64 coded = 2 * chunks.bytes() * chunks.count(), each = bytesOfCoder(chunks.bytes(), l.compression);
+    while (threads > 1 && !addressSpaceFor(coded + threads * each))
+        --threads;
+    return threads;
+}
 
 // Codes the planes on `threads` threads, each chunk apart on whichever is free: the same chunks
 // as one coder makes. False, with the reason, where one is refused.
@@ -737,7 +795,7 @@ bool encodeOnThreads(const Coding &c, const RowOf &rowOf, int threads, std::vect
 bool encodeChunks(const Coding &c, const RowOf &rowOf, std::vector<QByteArray> &chunks, QByteArray &jpegTables,
                   refusal::Refusal &why)
 {
-    if (const int threads = codingThreads(c.layout); threads > 1) {
+    if (const int threads = codersWithRoom(c.layout, codingThreads(c.layout)); threads > 1) {
         jpegTables.clear();
         return encodeOnThreads(c, rowOf, threads, chunks, why);
     }
@@ -750,12 +808,23 @@ bool encodeChunks(const Coding &c, const RowOf &rowOf, std::vector<QByteArray> &
 int codingThreads(const Layout &l)
 {
     const Chunks chunks(l);
-    const int threads = int(std::min<qint64>({picpar::threadCount(), 8, chunks.count()}));
+    const int threads = int(std::min<qint64>({picpar::threadCount(), kMostCoders, chunks.count()}));
     // JPEG strips share tables the coder writes once: they are coded in one file.
     if (l.compression == COMPRESSION_JPEG || chunks.bytes() > kLargestChunkForThreads
         || chunks.bytes() * chunks.count() < kBytesForThreads)
         return 1;
     return std::max(1, threads);
+}
+
+qint64 codingBytes(const QByteArray &file, int threads)
+{
+    const tiffstructure::Structure s(file);
+    tiffstructure::Directory first;
+    if (threads <= 1 || !s.valid() || !s.directory(s.first(), first))
+        return 0;
+    const tiffstructure::Entry *e = first.withTag(TIFFTAG_COMPRESSION);
+    const qint64 compression = e ? s.wholeNumber(*e) : qint64(COMPRESSION_NONE);
+    return qint64(std::min(threads, kMostCoders)) * bytesOfCoder(kMostStripBytes, quint16(std::max<qint64>(compression, 0)));
 }
 
 bool encodeTiff(const pixelturn::PixelRows &rows, int samples, int bitsPerSample, QByteArray &out)
@@ -822,9 +891,6 @@ Outcome readCoding(TIFF *tif, const Layout &source, bool axesSwapped, Coding &c,
     c.bigTiff = TIFFIsBigTIFF(tif) != 0;
     return Outcome::Turned;
 }
-
-// Turned strips hold at most about this many bytes.
-constexpr qint64 kMostStripBytes = qint64(1) << 20;
 
 // The layout of the turned picture: tiles turn their shape; strips keep about their size in
 // bytes up to about a megabyte, so that a large picture's are coded on several threads (JPEG

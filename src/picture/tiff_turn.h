@@ -41,8 +41,16 @@ bool encodeTiff(const pixelturn::PixelRows &rows, int samples, int bitsPerSample
 // The threads that code the strips or tiles of a picture of this layout, its compression
 // among it: one for a picture of less than a megabyte, strips of more than 8 MB or JPEG strips
 // (they share the tables their coder writes), else as many as the calling thread's picture work
-// may use (picture_parallel.h), at most 8. Every chunk is coded as one thread codes it.
+// may use (picture_parallel.h), at most 8, and as many as the job's address space has room for
+// (codingBytes). Every chunk is coded as one thread codes it.
 int codingThreads(const tiffreader::Layout &l);
+
+// The address space the coders of a turn of the TIFF `file` on `threads` threads take: each its
+// compression's working memory at the level it codes (LZMA's about 94 MB, ZSTD's about 17 MB),
+// its thread's stack and the strips it holds; 0 for one thread or a file that is not a TIFF. A
+// turn's job is given it beside what the picture takes; where its address space holds less, the
+// picture is coded on as many threads as it has room for.
+qint64 codingBytes(const QByteArray &file, int threads);
 
 enum class Outcome {
     Turned,

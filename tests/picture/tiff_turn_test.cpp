@@ -450,6 +450,37 @@ TEST(TiffTurn, SeveralCodersWriteWhatOneWrites)
     }
 }
 
+// Each coder of a compression that works in much memory of its own (an LZMA coder's is about
+// 94 MB, far more than the small picture's) gets it, or the picture is coded on fewer threads:
+// on six threads the turn succeeds in the helper, under its limits, and reads back exactly.
+TEST(TiffTurn, CodersOfLargeWorkingMemoryTurnOnSixThreads)
+{
+    const Samples rgb = samples(700, 600, 24, 1);
+    struct Threads {
+        ~Threads() { picpar::setThreadCount(0); }
+    } restored;
+    picpar::setThreadCount(6);
+    for (const quint16 compression : {quint16(COMPRESSION_LZMA), quint16(COMPRESSION_ZSTD), quint16(COMPRESSION_ADOBE_DEFLATE)}) {
+        if (!TIFFIsCODECConfigured(compression))
+            continue;
+        const QByteArray file = tiffOf(rgb, 3, 8, "wl", false, 16, [compression](TIFF *t) {
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+            TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+        });
+        ASSERT_FALSE(file.isEmpty()) << compression;
+        QByteArray out;
+        refusal::Refusal why;
+        ASSERT_TRUE(turnedFile(file, true, out, why)) << compression << " " << why.text().toStdString();
+        TIFF *tif = openBytes(out, "coded.tif");
+        ASSERT_TRUE(tif) << compression;
+        quint16 coded = 0;
+        TIFFGetField(tif, TIFFTAG_COMPRESSION, &coded);
+        EXPECT_EQ(coded, compression);
+        EXPECT_TRUE(sameSamples(samplesOf(tif), turned(rgb, true))) << compression;
+        TIFFClose(tif);
+    }
+}
+
 // An uncompressed RGB TIFF written by hand with its directory before the pixels, as many
 // writers place it: cut short, it still names its size.
 QByteArray directoryFirst(const Samples &s)

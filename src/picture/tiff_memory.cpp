@@ -6,6 +6,7 @@
 #include "picture/refusal_reasons.h"
 
 #include <QLocale>
+#include <QSysInfo>
 #include <QLoggingCategory>
 #include <QFile>
 
@@ -281,6 +282,62 @@ bool ReadTiff::open(const QByteArray &bytes, refusal::Refusal &why)
     if (!tiff)
         why = {refusal::Kind::Damaged, messages.failed() ? messages.error : QStringLiteral("[TIFF] The file cannot be opened")};
     return bool(tiff);
+}
+
+namespace {
+
+// Whether libtiff, coding floating-point samples of a file of the other byte order with the
+// floating-point predictor, swaps them twice: two numbers coded and read back come out otherwise.
+bool predictedFloatsSwappedTwice()
+{
+    static const bool twice = [] {
+        MemoryFile f;
+        f.writable = true;
+        Messages m;
+        const float given[2] = {1.5f, -2.25f};
+        {
+            const Tiff t = openTiff(f, QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "wb" : "wl", m);
+            if (!t)
+                return false;
+            TIFFSetField(t.get(), TIFFTAG_IMAGEWIDTH, quint32(2));
+            TIFFSetField(t.get(), TIFFTAG_IMAGELENGTH, quint32(1));
+            TIFFSetField(t.get(), TIFFTAG_BITSPERSAMPLE, quint16(32));
+            TIFFSetField(t.get(), TIFFTAG_SAMPLESPERPIXEL, quint16(1));
+            TIFFSetField(t.get(), TIFFTAG_SAMPLEFORMAT, quint16(SAMPLEFORMAT_IEEEFP));
+            TIFFSetField(t.get(), TIFFTAG_PHOTOMETRIC, quint16(PHOTOMETRIC_MINISBLACK));
+            TIFFSetField(t.get(), TIFFTAG_COMPRESSION, quint16(COMPRESSION_LZW));
+            TIFFSetField(t.get(), TIFFTAG_PREDICTOR, quint16(PREDICTOR_FLOATINGPOINT));
+            TIFFSetField(t.get(), TIFFTAG_ROWSPERSTRIP, quint32(1));
+            float copy[2] = {given[0], given[1]};
+            if (TIFFWriteEncodedStrip(t.get(), 0, copy, sizeof copy) != tmsize_t(sizeof copy))
+                return false;
+        }
+        f.pos = 0;
+        f.writable = false;
+        const Tiff t = openTiff(f, "r", m);
+        float back[2] = {};
+        return t && TIFFReadEncodedStrip(t.get(), 0, back, sizeof back) == tmsize_t(sizeof back)
+               && (back[0] != given[0] || back[1] != given[1]);
+    }();
+    return twice;
+}
+
+} // namespace
+
+void beforeCoding(TIFF *tif, void *samples, qint64 bytes)
+{
+    quint16 predictor = PREDICTOR_NONE, bits = 0;
+    if (!TIFFIsByteSwapped(tif) || !TIFFGetField(tif, TIFFTAG_PREDICTOR, &predictor)
+        || predictor != PREDICTOR_FLOATINGPOINT || !TIFFGetField(tif, TIFFTAG_BITSPERSAMPLE, &bits)
+        || !predictedFloatsSwappedTwice())
+        return;
+    switch (bits) {
+    case 16: TIFFSwabArrayOfShort(static_cast<uint16_t *>(samples), tmsize_t(bytes / 2)); break;
+    case 24: TIFFSwabArrayOfTriples(static_cast<uint8_t *>(samples), tmsize_t(bytes / 3)); break;
+    case 32: TIFFSwabArrayOfLong(static_cast<uint32_t *>(samples), tmsize_t(bytes / 4)); break;
+    case 64: TIFFSwabArrayOfLong8(static_cast<uint64_t *>(samples), tmsize_t(bytes / 8)); break;
+    default: break;
+    }
 }
 
 } // namespace tiffmemory

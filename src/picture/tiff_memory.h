@@ -110,6 +110,13 @@ Tiff openTiff(MemoryFile &f, const char *mode, Messages &m);
 // cannot be opened (with libtiff's reason in m where it gave one).
 Tiff openTiffFile(const QString &path, Messages &m);
 
+// Makes the samples of one strip or tile (`bytes` of them, which may be changed) ready for libtiff's
+// coder of tif, just before they are handed to it: libtiff 4.5 swaps floating-point samples of a
+// file of the other byte order twice when it codes them with the floating-point predictor (once as
+// it takes them, once as it predicts), so that a reader finds them in the wrong order; where the
+// libtiff at hand does so (tried once, on a small file in memory), they are handed to it swapped.
+void beforeCoding(TIFF *tif, void *samples, qint64 bytes);
+
 // A file in memory opened for reading, with what libtiff says about it (the handle goes
 // first).
 struct ReadTiff {

@@ -222,6 +222,7 @@ public:
     // the reason, where the coder refuses it.
     bool code(TIFF *tif, quint32 i, uchar *samples, qint64 bytes, const Messages &m, refusal::Refusal &why) const
     {
+        tiffmemory::beforeCoding(tif, samples, bytes);
         const tmsize_t n = m_l.tiled ? TIFFWriteEncodedTile(tif, i, samples, tmsize_t(bytes))
                                      : TIFFWriteEncodedStrip(tif, i, samples, tmsize_t(bytes));
         if (n == bytes && !m.failed())

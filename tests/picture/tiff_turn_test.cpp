@@ -7,6 +7,7 @@
 #include "picture/picture_parallel.h"
 #include "picture/picture_turn.h"
 #include "picture/refusal_reasons.h"
+#include "picture/tiff_memory.h"
 #include "picture/tiff_turn.h"
 #include "picture_bytes.h"
 
@@ -130,6 +131,7 @@ QByteArray tiffOf(const Samples &s, int samplesPerPixel, int bitsPerSample, cons
         for (std::size_t p = 0; p < s.planes.size(); ++p)
             for (quint32 y = 0; y < s.height; ++y) {
                 QByteArray row = s.planes[p].mid(qsizetype(y) * s.rowBytes(), s.rowBytes());
+                tiffmemory::beforeCoding(tif, row.data(), row.size());
                 EXPECT_EQ(TIFFWriteScanline(tif, row.data(), y, tsample_t(p)), 1);
             }
     }
@@ -309,6 +311,18 @@ std::vector<TurnCase> turnCases()
         cases.push_back({"RGB of 12 bits", tiffOf(s, 3, 12, "wl", false, 2, [](TIFF *t) {
                              TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
                          }),
+                         s, false});
+    }
+    {
+        const Samples s = samples(15, 7, 96, 1);
+        cases.push_back({"RGB of 32-bit floating-point numbers, Deflate with their predictor, big-endian",
+                         tiffOf(s, 3, 32, "wb", false, 3,
+                                [](TIFF *t) {
+                                    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+                                    TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+                                    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+                                    TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_FLOATINGPOINT);
+                                }),
                          s, false});
     }
     {

@@ -133,12 +133,12 @@ bool decodesWhole(const std::optional<refusal::Refusal> &why)
     return false;
 }
 
-// A TIFF page (its bytes with that page first) the library cannot read, or gave no picture of:
-// libtiff's RGBA reader reads it, and where it cannot either, its reason is the error text.
-bool durchRgbaLeser(const QByteArray &page, cDIBSection &out, cDIBSection *alpha)
+// A TIFF page (its bytes with that page first), read as every path reads it
+// (tiffreader::decodePicture); where it cannot be, its reason is the error text.
+bool tiffGelesen(const QByteArray &page, cDIBSection &out, cDIBSection *alpha)
 {
     refusal::Refusal why;
-    if (!tiffreader::decodeRgba(page, out, alpha, why)) {
+    if (!tiffreader::decodePicture(page, out, alpha, why)) {
         verweigert(why);
         return false;
     }
@@ -157,20 +157,6 @@ FiBitmap bitmapOf(const cDIBSection &picture)
     for (int r = 0; r < picture.Height(); ++r)
         std::memcpy(FreeImage_GetScanLine(dib.get(), r), picture.scanLine(r), bytes);
     return dib;
-}
-
-// A TIFF page of 8-bit RGB or grey samples, decoded by the program's own reader straight into the
-// picture (which the library would hold twice: its own bitmap and the converted copy). False, with
-// `taken` false, for a page of another kind; else whether it was read (the reason as the error
-// text where not).
-bool direktGelesen(const QByteArray &page, cDIBSection &out, bool &taken)
-{
-    refusal::Refusal why;
-    const tiffreader::Direct d = tiffreader::decodeRgbOrGrey(page, out, why);
-    taken = d != tiffreader::Direct::NotTaken;
-    if (d == tiffreader::Direct::Refused)
-        verweigert(why);
-    return d == tiffreader::Direct::Read;
 }
 
 // A PNG, read by the program's own reader as the library would read it, up to its last row.
@@ -233,51 +219,23 @@ Memory memoryOf(const QByteArray &bytes)
                                        DWORD(bytes.size())));
 }
 
-// The page of the TIFF file at `path` that every decoder shows (tiffreader::fileShownPage),
-// through the library: the file where it lies when that is its first page, else its bytes with
-// that page named first. Null, with the reason, where no page can be shown.
+// The page of the TIFF file at `path` that every decoder shows (tiffreader::fileShownPage), read
+// as every path reads it. Null, with the reason, where no page can be shown.
 FiBitmap shownTiffPage(const QString &path)
 {
     const tiffreader::ShownPage shown = tiffreader::fileShownPage(path);
     if (!decodesWhole(shown.refusal))
         return nullptr;
-    // The page's bytes, where the library is not to read the file where it lies.
-    const auto pageBytes = [&](QByteArray &first) {
-        QByteArray bytes;
-        refusal::Refusal why;
-        if (!readPictureBytes(path, "TIFF", bytes, why)) {
-            verweigert(why);
-            return false;
-        }
-        first = tiffWithPageFirst(bytes, shown.directory);
-        return true;
-    };
-    const auto byRgbaReader = [&]() -> FiBitmap {
-        QByteArray first;
-        cDIBSection picture;
-        if (!pageBytes(first) || !durchRgbaLeser(first, picture, nullptr))
-            return nullptr;
-        return bitmapOf(picture);
-    };
-    if (shown.byRgbaReader)
-        return byRgbaReader();
-    FiBitmap dib;
-    zuhoeren();
-    if (shown.page == 0) {
-        dib.reset(FreeImage_Load(FIF_TIFF, QFile::encodeName(path).constData(), 0));
-    } else {
-        QByteArray first;
-        if (!pageBytes(first))
-            return nullptr;
-        const Memory memory = memoryOf(first);
-        dib.reset(memory ? FreeImage_LoadFromMemory(FIF_TIFF, memory.get(), 0) : nullptr);
-    }
-    if (!dib)
-        return byRgbaReader();
-    if (!ungetadelt() || !FreeImage_HasPixels(dib.get()) ||
-        !pictureSizeReadable(FreeImage_GetWidth(dib.get()), FreeImage_GetHeight(dib.get())))
+    QByteArray bytes;
+    refusal::Refusal why;
+    if (!readPictureBytes(path, "TIFF", bytes, why)) {
+        verweigert(why);
         return nullptr;
-    return dib;
+    }
+    cDIBSection picture;
+    if (!tiffGelesen(tiffWithPageFirst(bytes, shown.directory), picture, nullptr))
+        return nullptr;
+    return bitmapOf(picture);
 }
 
 // A page of a multipage file, locked while this lives and unlocked unchanged after.
@@ -463,55 +421,11 @@ FiBitmap freeImageLade(const QString &Datei, int format)
 
 namespace {
 
-// The page of a TIFF file every decoder shows (tiffreader::shownPage): the file's bytes with that
-// page first, empty, with the reason, where no page can be shown; and whether it is one the
-// library cannot read.
-struct TiffPage {
-    QByteArray bytes;
-    bool byRgbaReader = false;
-};
-
-TiffPage shownTiffPageFirst(const QByteArray &tiff)
+// The page of a TIFF file every decoder shows (tiffreader::shownPage), read as every path reads it.
+bool shownTiffPageRead(const QByteArray &tiff, cDIBSection &out, cDIBSection *alpha)
 {
     const tiffreader::ShownPage shown = tiffreader::shownPage(tiff);
-    if (!decodesWhole(shown.refusal))
-        return {};
-    return {tiffWithPageFirst(tiff, shown.directory), shown.byRgbaReader};
-}
-
-} // namespace
-
-namespace {
-
-// A TIFF's bytes as the library may read them: the first directory without the tags that make
-// it read other directories (EXIF, GPS, interoperability) and without the IPTC records.
-// Reading the EXIF or GPS directory of a file with an ICC profile, the library goes on to copy
-// the profile from memory that reading freed; the IPTC records of a big-endian file it turns in
-// place as whole 32-bit numbers however many bytes they are. The pixels need neither.
-QByteArray tiffFuerBibliothek(const QByteArray &tiff)
-{
-    constexpr quint16 kIptc = 33723;
-    const tiffstructure::Structure s(tiff);
-    tiffstructure::Directory d;
-    if (!s.valid() || !s.directory(s.first(), d))
-        return tiff;
-    // The entries kept move up over those left out; the link to the next directory follows
-    // them (none where the directory had none).
-    const qsizetype entrySize = s.entrySize(), offsetSize = s.offsetSize();
-    QByteArray r = tiff;
-    qsizetype to = qsizetype(d.at) + s.countSize();
-    for (const tiffstructure::Entry &e : d.entries) {
-        if (tiffstructure::isPointerTag(e.tag) || e.tag == kIptc)
-            continue;
-        r.replace(to, entrySize, tiff.constData() + e.at, entrySize);
-        to += entrySize;
-    }
-    if (to == qsizetype(d.linkAt))
-        return tiff;
-    r.replace(to, offsetSize, d.linked ? tiff.mid(qsizetype(d.linkAt), offsetSize) : QByteArray(offsetSize, '\0'));
-    const quint64 kept = quint64(to - qsizetype(d.at) - s.countSize()) / quint64(entrySize);
-    s.order().putNumber(r.data() + d.at, kept, s.countSize());
-    return r;
+    return decodesWhole(shown.refusal) && tiffGelesen(tiffWithPageFirst(tiff, shown.directory), out, alpha);
 }
 
 } // namespace
@@ -527,19 +441,10 @@ bool freeImageDecode(const QByteArray &bytes, int format, cDIBSection &out)
         return pngGelesen(bytes, out, nullptr);
     if (fif == FIF_MNG && !decodesWhole(mngJpegScans(bytes)))
         return false;
-    QByteArray data = bytes;
-    TiffPage page;
-    if (fif == FIF_TIFF) {
-        page = shownTiffPageFirst(bytes);
-        if (page.bytes.isEmpty())
-            return false;
-        if (page.byRgbaReader)
-            return durchRgbaLeser(page.bytes, out, nullptr);
-        bool taken = false;
-        if (const bool read = direktGelesen(page.bytes, out, taken); taken)
-            return read;
-        data = tiffFuerBibliothek(page.bytes);
-    } else if (FreeImage_FIFSupportsNoPixels(fif)) {
+    if (fif == FIF_TIFF)
+        return shownTiffPageRead(bytes, out, nullptr);
+    const QByteArray &data = bytes;
+    if (FreeImage_FIFSupportsNoPixels(fif)) {
         // The size is read first and must be allowed.
         const Memory header = memoryOf(data);
         FiBitmap sized(header ? FreeImage_LoadFromMemory(fif, header.get(), FIF_LOAD_NOPIXELS) : nullptr);
@@ -551,16 +456,9 @@ bool freeImageDecode(const QByteArray &bytes, int format, cDIBSection &out)
         return false;
     zuhoeren();
     FiBitmap dib(FreeImage_LoadFromMemory(fif, memory.get(), 0));
-    if (!dib && fif == FIF_TIFF)
-        return durchRgbaLeser(page.bytes, out, nullptr);
     cDIBSection picture;
-    if (!dib || !ungetadelt() || !FreeImage_HasPixels(dib.get()))
+    if (!dib || !ungetadelt() || !FreeImage_HasPixels(dib.get()) || !FreeImage_BMP_From_DIB(dib.get(), picture))
         return false;
-    if (!FreeImage_BMP_From_DIB(dib.get(), picture)) {
-        // A type of samples the library cannot bring to 8 bits.
-        dib.reset();
-        return fif == FIF_TIFF && durchRgbaLeser(page.bytes, out, nullptr);
-    }
     out.swap(picture);
     return true;
 }
@@ -576,44 +474,21 @@ bool freeImageDecodeWithAlpha(const QByteArray &bytes, int format, cDIBSection &
         return pngGelesen(bytes, out, &alpha);
     if (fif == FIF_MNG && !decodesWhole(mngJpegScans(bytes)))
         return false;
-    QByteArray data = bytes;
-    TiffPage page;
-    if (fif == FIF_TIFF) {
-        page = shownTiffPageFirst(bytes);
-        if (page.bytes.isEmpty())
-            return false;
-        if (page.byRgbaReader)
-            return durchRgbaLeser(page.bytes, out, &alpha);
-        bool taken = false;
-        if (const bool read = direktGelesen(page.bytes, out, taken); taken) {
-            // Such samples have no alpha.
-            if (read)
-                alpha.ClearUp();
-            return read;
-        }
-        data = tiffFuerBibliothek(page.bytes);
-    }
+    if (fif == FIF_TIFF)
+        return shownTiffPageRead(bytes, out, &alpha);
+    const QByteArray &data = bytes;
     if (FreeImage_FIFSupportsNoPixels(fif)) {
         const Memory memory = memoryOf(data);
         FiBitmap header(memory ? FreeImage_LoadFromMemory(fif, memory.get(), FIF_LOAD_NOPIXELS) : nullptr);
-        if (!header && fif == FIF_TIFF)
-            return durchRgbaLeser(page.bytes, out, &alpha);
         if (!header || !pictureSizeReadable(FreeImage_GetWidth(header.get()), FreeImage_GetHeight(header.get())))
             return false;
     }
     const Memory memory = memoryOf(data);
     zuhoeren();
     FiBitmap dib(memory ? FreeImage_LoadFromMemory(fif, memory.get(), 0) : nullptr);
-    if (!dib && fif == FIF_TIFF)
-        return durchRgbaLeser(page.bytes, out, &alpha);
     cDIBSection picture, coverage;
-    if (!dib || !ungetadelt())
+    if (!dib || !ungetadelt() || !FreeImage_BMP_From_DIB(dib.get(), picture))
         return false;
-    if (!FreeImage_BMP_From_DIB(dib.get(), picture)) {
-        // A type of samples the library cannot bring to 8 bits.
-        dib.reset();
-        return fif == FIF_TIFF && durchRgbaLeser(page.bytes, out, &alpha);
-    }
     if (FreeImage_IsTransparent(dib.get())) {
         bool opaque = true;
         if (!alphaOf(dib.get(), coverage, opaque)) {

@@ -55,13 +55,11 @@ void StarteFreeImage();
 int freeImageDateiTyp(const QString &Datei);
 
 // Loads the file as one picture in the format the library finds (the size is read first and
-// must be allowed, see picture_limits.h). Null when the library cannot read it. Of a TIFF, here
-// and in every function below, the library is handed the page every decoder shows, the first
-// whose every strip or tile the codec decodes (tiffreader::shownPage); where there is none,
-// nothing: null (false), the reason the error text. A page the library cannot read (samples kept
-// apart in tiles, LogLuv colours: tiffreader::libraryCannotRead), or of which it gives no picture
-// it can bring to 8 bits, is read by libtiff's RGBA reader instead (tiffreader::decodeRgba), and
-// where that cannot read it either, its reason is the error text.
+// must be allowed, see picture_limits.h). Null when the library cannot read it. A TIFF, here and
+// in every function below, never goes to the library: the page every decoder shows, the first
+// whose every strip or tile the codec decodes (tiffreader::shownPage), is read as every path reads
+// a TIFF (tiffreader::decodePicture); where there is none, or it cannot be read, nothing: null
+// (false), the reason the error text.
 FiBitmap freeImageLade(const QString &Datei);
 
 // The same for a file whose format the caller has established (a format number of the

@@ -10,7 +10,7 @@ namespace refusal {
 
 namespace {
 
-constexpr int kKinds = int(Kind::BrokenOff) + 1;
+constexpr int kKinds = int(kLastKind) + 1;
 
 const std::array<QString, kKinds> &sentences()
 {
@@ -31,6 +31,7 @@ const std::array<QString, kKinds> &sentences()
         QStringLiteral("Der Dekoder des Programms lässt sich nicht starten."),
         QStringLiteral("Das gedrehte Bild lässt sich nicht kodieren."),
         QStringLiteral("Das Lesen des Bildes wurde abgebrochen."),
+        QStringLiteral("Bilder dieses Farbmodells und dieser Tiefe kann das Programm nicht lesen."),
     };
     return s;
 }
@@ -52,6 +53,7 @@ bool ofTheMoment(Kind kind)
     case Kind::CutShort:
     case Kind::TooLargeForItsBytes:
     case Kind::CompressionNotRead:
+    case Kind::KindNotRead:
     case Kind::TooManyScans:
     case Kind::TooLarge:
     case Kind::NotAPicture: return false;
@@ -120,6 +122,7 @@ QString decoderEnded(const QString &found) { return worded(Kind::DecoderEnded, f
 QString tookTooLong(const QString &found) { return worded(Kind::TookTooLong, found); }
 QString decoderNotStarted(const QString &found) { return worded(Kind::DecoderNotStarted, found); }
 QString brokenOff(const QString &found) { return worded(Kind::BrokenOff, found); }
+QString kindNotRead(const QString &found) { return worded(Kind::KindNotRead, found); }
 
 } // namespace refusal
 
@@ -133,7 +136,7 @@ QDataStream &operator>>(QDataStream &s, refusal::Refusal &r)
     quint8 kind = 0;
     s >> kind >> r.detail;
     // A kind the program does not know makes the whole message one it cannot read.
-    if (kind > quint8(refusal::Kind::BrokenOff)) {
+    if (kind > quint8(refusal::kLastKind)) {
         s.setStatus(QDataStream::ReadCorruptData);
         r = {};
         return s;

@@ -52,7 +52,11 @@ enum class Kind : quint8 {
     // A read the user broke off (Esc, or the window that waited for it closed) before the picture
     // came.
     BrokenOff,
+    // A picture of a colour model, or samples of a depth or number type, no reader here brings to
+    // its colours; the detail names what it is. The last kind.
+    KindNotRead,
 };
+inline constexpr Kind kLastKind = Kind::KindNotRead;
 
 // The sentence that names a kind.
 QString sentence(Kind kind);
@@ -101,6 +105,7 @@ QString decoderEnded(const QString &found);
 QString tookTooLong(const QString &found);
 QString decoderNotStarted(const QString &found);
 QString brokenOff(const QString &found);
+QString kindNotRead(const QString &found);
 
 } // namespace refusal
 

@@ -10,7 +10,9 @@
 #include "picture/tiff_structure.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <optional>
@@ -32,13 +34,6 @@ Refusal unreadChunk(const Messages &m, quint32 which)
     return {Kind::Damaged, !said.isEmpty() ? said : QStringLiteral("[TIFF] Strip or tile %1 cannot be read").arg(which)};
 }
 
-// Why libtiff's RGBA reader does not take the picture: the codec's error where it gave one (the
-// file is damaged), else its reason (a coding it does not read).
-Refusal notRgba(const Messages &m, const char *said)
-{
-    return m.failed() ? Refusal{Kind::Damaged, m.error}
-                      : Refusal{Kind::CompressionNotRead, QStringLiteral("[TIFF] ") + QString::fromLatin1(said)};
-}
 
 // Strips larger than this are decoded a row at a time.
 constexpr qint64 kWholeStripBytes = qint64(32) << 20;
@@ -261,7 +256,7 @@ ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
             return true;
         const std::optional<Refusal> why = page.refusal ? page.refusal : firstDecodingFailure(tif, m);
         if (!why) {
-            shown = {index, at, {}, libraryCannotRead(tif)};
+            shown = {index, at, {}};
             return true;
         }
         if (index == 0)
@@ -453,6 +448,159 @@ ShownPage fileShownPage(const QString &path)
 
 namespace {
 
+// What a picture's samples are, as libtiff's RGBA reader sees them: its colour model, the number
+// type and depth of its samples, how many of them are colours, and which one (if any) is its alpha.
+struct Model {
+    quint16 photometric = PHOTOMETRIC_MINISBLACK;
+    quint16 format = SAMPLEFORMAT_UINT;
+    quint16 inkset = INKSET_CMYK;
+    int samples = 1, bits = 1, colours = 1;
+    bool planar = false;
+    // The sample that is the alpha, and whether the colours are multiplied by it; -1 for none.
+    int alphaAt = -1;
+    // A palette's colours (1 << bits entries each) and whether they are of 16 bits (else 8).
+    const quint16 *red = nullptr, *green = nullptr, *blue = nullptr;
+    bool map16 = false;
+};
+
+Model modelOf(TIFF *tif)
+{
+    Model m;
+    quint16 samples = 1, bits = 1, planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &m.format);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &m.inkset);
+    m.samples = samples;
+    m.bits = bits;
+    m.planar = planar == PLANARCONFIG_SEPARATE;
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &m.photometric))
+        m.photometric = samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    // The extra samples as the RGBA reader counts them: the first is the alpha where it is named
+    // one, or where it is of no named kind after three colours; four samples of RGB without any
+    // named are colours and an associated alpha.
+    quint16 extra = 0;
+    quint16 *types = nullptr;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &types);
+    bool alpha = false;
+    if (extra >= 1 && types)
+        alpha = types[0] == EXTRASAMPLE_ASSOCALPHA || types[0] == EXTRASAMPLE_UNASSALPHA
+                || (types[0] == EXTRASAMPLE_UNSPECIFIED && samples > 3);
+    if (extra == 0 && samples == 4 && m.photometric == PHOTOMETRIC_RGB) {
+        extra = 1;
+        alpha = true;
+    }
+    m.colours = int(samples) - int(std::min<quint16>(extra, samples));
+    if (alpha && m.colours < m.samples)
+        m.alphaAt = m.colours;
+    if (m.photometric == PHOTOMETRIC_PALETTE && bits <= 16
+        && TIFFGetField(tif, TIFFTAG_COLORMAP, &m.red, &m.green, &m.blue)) {
+        // A map of entries below 256 throughout is one of 8 bits (as old writers wrote them).
+        const qint64 entries = qint64(1) << bits;
+        for (qint64 i = 0; i < entries && !m.map16; ++i)
+            m.map16 = m.red[i] >= 256 || m.green[i] >= 256 || m.blue[i] >= 256;
+    }
+    return m;
+}
+
+// The words that name a picture's kind: its colour model, its samples and their depth.
+QString kindWords(const Model &m)
+{
+    QString model;
+    switch (m.photometric) {
+    case PHOTOMETRIC_MINISWHITE: model = QStringLiteral("grey, white at zero"); break;
+    case PHOTOMETRIC_MINISBLACK: model = QStringLiteral("grey"); break;
+    case PHOTOMETRIC_RGB: model = QStringLiteral("RGB"); break;
+    case PHOTOMETRIC_PALETTE: model = QStringLiteral("palette"); break;
+    case PHOTOMETRIC_MASK: model = QStringLiteral("transparency mask"); break;
+    case PHOTOMETRIC_SEPARATED:
+        model = m.inkset == INKSET_CMYK ? QStringLiteral("CMYK") : QStringLiteral("separated inks (ink set %1)").arg(m.inkset);
+        break;
+    case PHOTOMETRIC_YCBCR: model = QStringLiteral("YCbCr"); break;
+    case PHOTOMETRIC_CIELAB: model = QStringLiteral("CIE L*a*b*"); break;
+    case PHOTOMETRIC_ICCLAB: model = QStringLiteral("ICC L*a*b*"); break;
+    case PHOTOMETRIC_ITULAB: model = QStringLiteral("ITU L*a*b*"); break;
+    case PHOTOMETRIC_CFA: model = QStringLiteral("colour filter array"); break;
+    case PHOTOMETRIC_LOGL: model = QStringLiteral("LogL"); break;
+    case PHOTOMETRIC_LOGLUV: model = QStringLiteral("LogLuv"); break;
+    default: model = QStringLiteral("photometric interpretation %1").arg(m.photometric); break;
+    }
+    if (m.alphaAt >= 0)
+        model += QStringLiteral(" with alpha");
+    QString number;
+    switch (m.format) {
+    case SAMPLEFORMAT_INT: number = QStringLiteral(" (signed integers)"); break;
+    case SAMPLEFORMAT_IEEEFP: number = QStringLiteral(" (floating point)"); break;
+    case SAMPLEFORMAT_UINT:
+    case SAMPLEFORMAT_VOID: break;
+    default: number = QStringLiteral(" (number type %1)").arg(m.format); break;
+    }
+    return QStringLiteral("[TIFF] %1, %2 sample%3 of %4 bits%5%6")
+        .arg(model)
+        .arg(m.samples)
+        .arg(m.samples == 1 ? "" : "s")
+        .arg(m.bits)
+        .arg(number)
+        .arg(m.planar ? QStringLiteral(", kept apart") : QString());
+}
+
+bool unsignedSamples(const Model &m)
+{
+    return m.format == SAMPLEFORMAT_UINT || m.format == SAMPLEFORMAT_VOID;
+}
+
+// Whether libtiff's RGBA reader reads the picture's colours and keeps the rule of every reader
+// here (deeper samples at their nearest 8-bit level): every colour model it alone knows (YCbCr,
+// CIE L*a*b* interleaved, LogL, LogLuv...), and of the models the program reads itself, the depths
+// and layouts at which it reads them (grey of 16 bits it takes by the high byte alone, and in tiles
+// that reach past the picture's right edge from the wrong bytes; CMYK kept apart only without
+// extra samples).
+bool rgbaReaderReads(const Model &m)
+{
+    const bool whole = unsignedSamples(m);
+    switch (m.photometric) {
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_MINISWHITE:
+    case PHOTOMETRIC_PALETTE: return whole && (m.bits == 1 || m.bits == 2 || m.bits == 4 || m.bits == 8);
+    case PHOTOMETRIC_RGB: return whole && (m.bits == 8 || m.bits == 16);
+    case PHOTOMETRIC_SEPARATED: return whole && m.bits == 8 && (!m.planar || m.samples == 4);
+    case PHOTOMETRIC_CIELAB: return !m.planar;
+    default: return true;
+    }
+}
+
+// Whether the program reads the picture's samples itself: grey, RGB, palette and CMYK colours of
+// unsigned samples of up to 16 bits or of 32, or floating-point ones of 16, 32 or 64 bits (from
+// 0 to 1), with their alpha; the samples at their nearest 8-bit level.
+bool samplesReadHere(const Model &m)
+{
+    const bool numbers = (unsignedSamples(m) && (m.bits <= 16 || m.bits == 32))
+                         || (m.format == SAMPLEFORMAT_IEEEFP && (m.bits == 16 || m.bits == 32 || m.bits == 64));
+    switch (m.photometric) {
+    case PHOTOMETRIC_MINISBLACK:
+    case PHOTOMETRIC_MINISWHITE: return numbers && m.colours >= 1;
+    case PHOTOMETRIC_RGB: return numbers && m.colours >= 3;
+    case PHOTOMETRIC_PALETTE: return unsignedSamples(m) && m.bits <= 16 && m.colours >= 1 && m.red;
+    case PHOTOMETRIC_SEPARATED: return numbers && m.inkset == INKSET_CMYK && m.colours >= 4;
+    default: return false;
+    }
+}
+
+// Why libtiff's RGBA reader does not take the picture: the codec's error where it gave one (the
+// file is damaged), else the picture's kind with the reader's reason.
+Refusal notRgba(TIFF *tif, const Messages &m, const char *said)
+{
+    if (m.failed())
+        return {Kind::Damaged, m.error};
+    const QString reason = QString::fromLatin1(said);
+    return {Kind::KindNotRead, kindWords(modelOf(tif)) + (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason)};
+}
+
+} // namespace
+
+namespace {
+
 // Ends the RGBA reader's use of a picture.
 struct RgbaImage {
     TIFFRGBAImage img{};
@@ -480,17 +628,6 @@ void alphaAsStored(TIFF *tif)
 
 } // namespace
 
-bool libraryCannotRead(TIFF *tif)
-{
-    quint16 planar = PLANARCONFIG_CONTIG, photometric = PHOTOMETRIC_MINISBLACK, compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-    return (TIFFIsTiled(tif) && planar == PLANARCONFIG_SEPARATE) || photometric == PHOTOMETRIC_LOGLUV
-           || photometric == PHOTOMETRIC_LOGL || compression == COMPRESSION_SGILOG
-           || compression == COMPRESSION_SGILOG24;
-}
-
 bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, Refusal &why)
 {
     ReadTiff r;
@@ -514,12 +651,12 @@ bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, Re
         return refuse(*cut);
     char said[1024] = {};
     if (!TIFFRGBAImageOK(tif, said))
-        return refuse(notRgba(m, said));
+        return refuse(notRgba(tif, m, said));
     alphaAsStored(tif);
     RgbaImage rgba;
     rgba.begun = TIFFRGBAImageBegin(&rgba.img, tif, 1, said) != 0;
     if (!rgba.begun || m.failed())
-        return refuse(notRgba(m, said));
+        return refuse(notRgba(tif, m, said));
     // The rows as stored, top first.
     rgba.img.orientation = ORIENTATION_TOPLEFT;
     rgba.img.req_orientation = ORIENTATION_TOPLEFT;
@@ -687,6 +824,307 @@ bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &a
     grey.swap(g);
     alpha.swap(a);
     return true;
+}
+
+
+namespace {
+
+// A half-precision number as a float.
+float fromHalf(quint16 h)
+{
+    const int sign = h >> 15, exponent = (h >> 10) & 0x1F, mantissa = h & 0x3FF;
+    float v = 0;
+    if (exponent == 0)
+        v = std::ldexp(float(mantissa), -24);
+    else if (exponent == 31)
+        v = mantissa ? std::numeric_limits<float>::quiet_NaN() : std::numeric_limits<float>::infinity();
+    else
+        v = std::ldexp(float(mantissa | 0x400), exponent - 25);
+    return sign ? -v : v;
+}
+
+// Sample `index` of a row of samples of model m (as libtiff decodes them: packed from the
+// highest bit, words in the machine's order) as the program reads it: a palette's index as it
+// is, any other sample at its nearest 8-bit level (floating-point ones from 0 to 1).
+quint32 sampleValue(const Model &m, const uchar *row, qint64 index)
+{
+    if (m.format == SAMPLEFORMAT_IEEEFP) {
+        double v = 0;
+        if (m.bits == 16) {
+            quint16 h;
+            std::memcpy(&h, row + 2 * index, 2);
+            v = fromHalf(h);
+        } else if (m.bits == 32) {
+            float f;
+            std::memcpy(&f, row + 4 * index, 4);
+            v = f;
+        } else {
+            std::memcpy(&v, row + 8 * index, 8);
+        }
+        if (!(v > 0))
+            return 0; // NaN too
+        return v >= 1 ? 255 : quint32(std::lround(v * 255));
+    }
+    quint64 raw = 0;
+    if (m.bits == 8) {
+        raw = row[index];
+    } else if (m.bits == 16) {
+        quint16 w;
+        std::memcpy(&w, row + 2 * index, 2);
+        raw = w;
+    } else if (m.bits == 32) {
+        quint32 w;
+        std::memcpy(&w, row + 4 * index, 4);
+        raw = w;
+    } else {
+        // Packed from the highest bit of each byte on.
+        const quint64 bit = quint64(index) * quint64(m.bits);
+        const uchar *at = row + bit / 8;
+        const int shift = int(bit % 8);
+        const quint32 window = quint32(at[0]) << 16 | quint32(shift + m.bits > 8 ? at[1] : 0) << 8
+                               | quint32(shift + m.bits > 16 ? at[2] : 0);
+        raw = (window >> (24 - shift - m.bits)) & ((1u << m.bits) - 1);
+    }
+    if (m.photometric == PHOTOMETRIC_PALETTE && index % m.samples == 0 && !m.planar)
+        return quint32(raw);
+    const quint64 most = (quint64(1) << m.bits) - 1;
+    return quint32((raw * 255 + most / 2) / most);
+}
+
+// A palette entry at 8 bits, as the RGBA reader takes it: a map of 16 bits by its high byte.
+uchar mapped(const Model &m, quint16 entry)
+{
+    return uchar(m.map16 ? entry >> 8 : entry);
+}
+
+// One pixel of model m from its samples as sampleValue gives them, into the picture's blue,
+// green and red (and the alpha's level where there is one), the colours as the RGBA reader gives
+// them at 8 bits.
+void putPixel(const Model &m, const quint32 *v, uchar *bgr, uchar *alpha)
+{
+    uchar r = 0, g = 0, b = 0;
+    switch (m.photometric) {
+    case PHOTOMETRIC_MINISWHITE: r = g = b = uchar(255 - v[0]); break;
+    case PHOTOMETRIC_MINISBLACK: r = g = b = uchar(v[0]); break;
+    case PHOTOMETRIC_RGB:
+        r = uchar(v[0]);
+        g = uchar(v[1]);
+        b = uchar(v[2]);
+        break;
+    case PHOTOMETRIC_PALETTE: {
+        const quint32 i = std::min<quint32>(v[0], quint32((1u << m.bits) - 1));
+        r = mapped(m, m.red[i]);
+        g = mapped(m, m.green[i]);
+        b = mapped(m, m.blue[i]);
+        break;
+    }
+    case PHOTOMETRIC_SEPARATED: {
+        const quint32 k = 255 - v[3];
+        r = uchar(k * (255 - v[0]) / 255);
+        g = uchar(k * (255 - v[1]) / 255);
+        b = uchar(k * (255 - v[2]) / 255);
+        break;
+    }
+    default: break;
+    }
+    bgr[0] = b;
+    bgr[1] = g;
+    bgr[2] = r;
+    if (alpha)
+        alpha[0] = alpha[1] = alpha[2] = uchar(m.alphaAt >= 0 ? v[m.alphaAt] : 255);
+}
+
+// Decodes the picture of the opened source, of model m (samplesReadHere), into `out` and, where it
+// has an alpha and `alpha` is given, its alpha. Interleaved samples go from each band straight into
+// the picture; samples kept apart are held at 8 bits (a palette's index at 16) until the last plane
+// has come.
+bool decodeSamplesHere(TIFF *tif, const Layout &l, Messages &msgs, const Model &m, cDIBSection &out,
+                       cDIBSection *alpha, Refusal &why)
+{
+    const auto noMemory = [&why] {
+        why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for the picture")};
+        return false;
+    };
+    qint64 strip = 0;
+    const bool rowsApart = !l.tiled && rowsApartAllowed(tif, strip) && strip > kBandStripBytes;
+    const qint64 rowBytes = l.rowBytes();
+    const qint64 bandBytes = l.tiled ? rowBytes * l.tileLength : rowsApart ? rowBytes : rowBytes * l.rowsPerStrip;
+    std::unique_ptr<uchar[]> band(new (std::nothrow) uchar[std::size_t(bandBytes)]);
+    cDIBSection picture, coverage;
+    // The RGBA reader gives CMYK colours opaque, whatever extra samples they have.
+    const bool withAlpha = alpha && m.alphaAt >= 0 && m.photometric != PHOTOMETRIC_SEPARATED;
+    if (!band || !picture.createForOverwrite(int(l.width), int(l.height))
+        || (withAlpha && !coverage.createForOverwrite(int(l.width), int(l.height))))
+        return noMemory();
+    // Samples kept apart: each plane's values, of one or two bytes.
+    const int kept = m.planar ? m.samples : 0;
+    const int wide = m.photometric == PHOTOMETRIC_PALETTE && m.bits > 8 ? 2 : 1;
+    std::vector<std::unique_ptr<uchar[]>> planes(static_cast<std::size_t>(kept));
+    const std::size_t planeBytes = std::size_t(l.width) * l.height * std::size_t(wide);
+    for (auto &p : planes) {
+        p.reset(new (std::nothrow) uchar[planeBytes]);
+        if (!p)
+            return noMemory();
+    }
+    Model one = m;
+    one.planar = false;
+    one.samples = 1;
+    std::vector<quint32> values(std::size_t(m.samples));
+    bool opaque = true;
+    const auto put = [&](quint32 y, quint32 x) {
+        uchar *a = withAlpha ? coverage.pixel(int(x), int(y)) : nullptr;
+        putPixel(m, values.data(), picture.pixel(int(x), int(y)), a);
+        opaque = opaque && (!a || a[0] == 0xFF);
+    };
+    const auto place = [&](int p, quint32 first, quint32 n) {
+        for (quint32 k = 0; k < n; ++k) {
+            const uchar *row = band.get() + qint64(k) * rowBytes;
+            const quint32 y = first + k;
+            if (!m.planar) {
+                for (quint32 x = 0; x < l.width; ++x) {
+                    for (int i = 0; i < m.samples; ++i)
+                        values[std::size_t(i)] = sampleValue(m, row, qint64(x) * m.samples + i);
+                    put(y, x);
+                }
+                continue;
+            }
+            // The palette's index is taken as it is, every other sample at its level.
+            one.photometric = p == 0 ? m.photometric : PHOTOMETRIC_MINISBLACK;
+            uchar *to = planes[std::size_t(p)].get() + std::size_t(y) * l.width * std::size_t(wide);
+            for (quint32 x = 0; x < l.width; ++x) {
+                const quint32 v = sampleValue(one, row, x);
+                if (wide == 2)
+                    std::memcpy(to + 2 * x, &v, 2);
+                else
+                    to[x] = uchar(v);
+            }
+            if (p + 1 < m.samples)
+                continue;
+            for (quint32 x = 0; x < l.width; ++x) {
+                for (int i = 0; i < m.samples; ++i) {
+                    const uchar *from = planes[std::size_t(i)].get() + (std::size_t(y) * l.width + x) * std::size_t(wide);
+                    quint16 w = from[0];
+                    if (wide == 2)
+                        std::memcpy(&w, from, 2);
+                    values[std::size_t(i)] = w;
+                }
+                put(y, x);
+            }
+        }
+        return true;
+    };
+    if (!decodeBands(tif, l, msgs, rowsApart, why, [&band](int, quint32, quint32) { return band.get(); }, place))
+        return false;
+    out.swap(picture);
+    if (alpha) {
+        if (opaque)
+            coverage.ClearUp();
+        alpha->swap(coverage);
+    }
+    return true;
+}
+
+// CIE L*a*b* samples kept apart, laid together in a file of one uncompressed strip that the RGBA
+// reader reads (it reads such colours interleaved only); the tags that tell their colours kept.
+bool labLaidTogether(TIFF *tif, const Layout &l, Messages &msgs, const Model &m, QByteArray &file, Refusal &why)
+{
+    if (!unsignedSamples(m) || (m.bits != 8 && m.bits != 16)) {
+        why = {Kind::KindNotRead, kindWords(m)};
+        return false;
+    }
+    Planes planes;
+    if (!decodePlanes(tif, l, msgs, planes, why))
+        return false;
+    float *white = nullptr;
+    const bool whitePoint = TIFFGetField(tif, TIFFTAG_WHITEPOINT, &white) && white;
+    quint16 extra = 0;
+    quint16 *types = nullptr;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &types);
+    tiffmemory::MemoryFile f;
+    f.writable = true;
+    Messages said;
+    const int bytes = m.bits / 8;
+    {
+        const tiffmemory::Tiff t = tiffmemory::openTiff(f, "w8", said);
+        if (!t) {
+            why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for the picture")};
+            return false;
+        }
+        TIFFSetField(t.get(), TIFFTAG_IMAGEWIDTH, l.width);
+        TIFFSetField(t.get(), TIFFTAG_IMAGELENGTH, l.height);
+        TIFFSetField(t.get(), TIFFTAG_BITSPERSAMPLE, quint16(m.bits));
+        TIFFSetField(t.get(), TIFFTAG_SAMPLESPERPIXEL, quint16(m.samples));
+        TIFFSetField(t.get(), TIFFTAG_PHOTOMETRIC, quint16(PHOTOMETRIC_CIELAB));
+        TIFFSetField(t.get(), TIFFTAG_PLANARCONFIG, quint16(PLANARCONFIG_CONTIG));
+        TIFFSetField(t.get(), TIFFTAG_COMPRESSION, quint16(COMPRESSION_NONE));
+        TIFFSetField(t.get(), TIFFTAG_ROWSPERSTRIP, l.height);
+        if (extra > 0 && types)
+            TIFFSetField(t.get(), TIFFTAG_EXTRASAMPLES, extra, types);
+        if (whitePoint)
+            TIFFSetField(t.get(), TIFFTAG_WHITEPOINT, white);
+        QByteArray row(qsizetype(l.width) * m.samples * bytes, '\0');
+        for (quint32 y = 0; y < l.height; ++y) {
+            for (quint32 x = 0; x < l.width; ++x)
+                for (int i = 0; i < m.samples; ++i)
+                    std::memcpy(row.data() + (qsizetype(x) * m.samples + i) * bytes,
+                                planes[std::size_t(i)].row(int(y)) + qsizetype(x) * bytes, std::size_t(bytes));
+            if (TIFFWriteScanline(t.get(), row.data(), y, 0) < 0) {
+                why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for the picture")};
+                return false;
+            }
+        }
+    }
+    file = std::move(f.bytes);
+    return true;
+}
+
+} // namespace
+
+bool decodePicture(const QByteArray &page, cDIBSection &out, cDIBSection *alpha, Refusal &why)
+{
+    cDIBSection direct;
+    switch (decodeRgbOrGrey(page, direct, why)) {
+    case Direct::Read:
+        out.swap(direct);
+        if (alpha)
+            alpha->ClearUp();
+        return true;
+    case Direct::Refused: return false;
+    case Direct::NotTaken: break;
+    }
+    Model m;
+    {
+        ReadTiff probe;
+        if (!probe.open(page, why))
+            return false;
+        m = modelOf(probe.tiff.get());
+    }
+    if (rgbaReaderReads(m))
+        return decodeRgba(page, out, alpha, why);
+    ReadTiff r;
+    r.file.mapped = true;
+    Layout l;
+    bool unknown = false;
+    if (!r.open(page, why) || !readLayout(r.tiff.get(), page, l, why, unknown)) {
+        if (unknown)
+            why = {Kind::KindNotRead, kindWords(m)};
+        return false;
+    }
+    TIFF *tif = r.tiff.get();
+    // The palette is the open handle's.
+    m = modelOf(tif);
+    if (m.photometric == PHOTOMETRIC_CIELAB) {
+        QByteArray together;
+        if (!labLaidTogether(tif, l, r.messages, m, together, why))
+            return false;
+        r.tiff.reset();
+        return decodeRgba(together, out, alpha, why);
+    }
+    if (!samplesReadHere(m)) {
+        why = {Kind::KindNotRead, kindWords(m)};
+        return false;
+    }
+    return decodeSamplesHere(tif, l, r.messages, m, out, alpha, why);
 }
 
 } // namespace tiffreader

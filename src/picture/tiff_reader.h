@@ -94,8 +94,6 @@ struct ShownPage {
     int page = -1;
     quint64 directory = 0;
     std::optional<refusal::Refusal> refusal;
-    // The page is one the codec library cannot read (libraryCannotRead): decodeRgba reads it.
-    bool byRgbaReader = false;
 };
 
 // The first page of the file whose size is allowed, whose coded data can hold it (the header
@@ -121,11 +119,6 @@ Direct decodeRgbOrGrey(const QByteArray &file, cDIBSection &out, refusal::Refusa
 // a damaged one.
 bool decodeGreyAlpha16(const QByteArray &file, cDIBSection &grey, cDIBSection &alpha, refusal::Refusal &why);
 
-// Whether the codec library cannot read the first picture of the opened file, which libtiff's RGBA
-// reader reads: samples kept apart in tiles, and LogLuv colours (which the library gives only as
-// floating-point numbers it cannot bring to 8 bits).
-bool libraryCannotRead(struct tiff *tif);
-
 // The first picture of a TIFF file through libtiff's RGBA reader, which reads what libtiff decodes
 // (any compression, samples interleaved or apart in strips or tiles, YCbCr, LogLuv, CIE L*a*b*...):
 // into `out` (24 bits, its rows as they are stored, whatever orientation the file names, as every
@@ -139,5 +132,18 @@ bool libraryCannotRead(struct tiff *tif);
 // a sample, a photometric interpretation it does not know...) is refused as a coding not read, with
 // libtiff's reason. False, `out` and `alpha` unchanged, with the reason.
 bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, refusal::Refusal &why);
+
+// The one reading of a TIFF page (the file's bytes with that page first) on every path that shows,
+// judges, prints, exports or batch-processes it, into `out` (24 bits, its rows as they are stored)
+// and, where the picture has an alpha and `alpha` is given, its alpha (left empty for an opaque
+// one): the colours libtiff's RGBA reader gives, samples of more than 8 bits at their nearest 8-bit
+// level. 8-bit RGB and grey are decoded straight into the picture (decodeRgbOrGrey); grey, RGB,
+// palette and CMYK samples of the depths the RGBA reader does not read, or does not read by that
+// rule (1 to 16 and 32 bits, floating point of 16, 32 and 64 bits from 0 to 1), are read here with
+// its colour conversions; CIE L*a*b* samples kept apart are laid together for it; every other kind
+// goes to the RGBA reader (decodeRgba). A kind none of them reads is refused as KindNotRead, with
+// words that name its colour model, its samples and their depth. False, `out` and `alpha`
+// unchanged, with the reason.
+bool decodePicture(const QByteArray &page, cDIBSection &out, cDIBSection *alpha, refusal::Refusal &why);
 
 } // namespace tiffreader

@@ -27,6 +27,7 @@
 #include "common/shared_files.h"
 #include "common/test_env.h"
 #include "common/test_files.h"
+#include "common/tiff_kinds.h"
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/jpeg_codec.h"
@@ -583,6 +584,47 @@ TEST_F(StapelLaufTest, WasLibtiffLiestWirdGelesen)
     EXPECT_EQ(testfiles::readFile(ordner + "luv.tif"), luv);
 }
 
+// A TIFF of CMYK in tiles is read in libtiff's colours: "Kontrast" over it with "Überschreiben"
+// writes what it writes over an RGB TIFF of those colours. A TIFF of a kind no reader here reads
+// (grey of signed samples) is named with its kind, as every loader names it, and left as it was.
+TEST_F(StapelLaufTest, KontrastUeberCmykInKachelnSchreibtDasWahreBild)
+{
+    using tiffkinds::Kind;
+    using tiffkinds::Layout;
+    Layout kacheln;
+    kacheln.tiled = true;
+    kacheln.compression = COMPRESSION_LZW;
+    const QByteArray cmyk = tiffkinds::written(Kind{PHOTOMETRIC_SEPARATED, 4, 8}, kacheln, 37, 23);
+    cDIBSection wahr, deckung;
+    ASSERT_TRUE(tiffkinds::rgbaReading(cmyk, wahr, deckung));
+    const QByteArray rgb = tiffkinds::writtenWith(Kind{PHOTOMETRIC_RGB, 3, 8}, Layout{}, 37, 23,
+                                                  [&wahr](int x, int y, int s, double &) { return quint64(wahr.pixel(x, y)[2 - s]); });
+    const QByteArray vorzeichen = tiffkinds::written(Kind{PHOTOMETRIC_MINISBLACK, 1, 8, SAMPLEFORMAT_INT}, Layout{}, 37, 23);
+    ASSERT_FALSE(cmyk.isEmpty());
+    ASSERT_FALSE(rgb.isEmpty());
+    ASSERT_FALSE(vorzeichen.isEmpty());
+    schreibe(ordner + "cmyk.tif", cmyk);
+    schreibe(ordner + "rgb.tif", rgb);
+    schreibe(ordner + "vorzeichen.tif", vorzeichen);
+
+    StapelAuftrag a = auftrag({"cmyk.tif", "rgb.tif", "vorzeichen.tif"}, {"Kontrast(20)"});
+    a.optionen.ueberschreiben = true;
+    Rekorder k;
+    const StapelErgebnis e = stapelLauf(k, a);
+    EXPECT_EQ(e.geschrieben, (QStringList{ordner + "cmyk.tif", ordner + "rgb.tif"}));
+    cDIBSection ausCmyk, ausRgb;
+    ASSERT_TRUE(ladeBildInDib(ausCmyk, ordner + "cmyk.tif")) << letzterLadefehler().toStdString();
+    ASSERT_TRUE(ladeBildInDib(ausRgb, ordner + "rgb.tif")) << letzterLadefehler().toStdString();
+    EXPECT_SAME_PICTURE(ausCmyk, ausRgb);
+    EXPECT_FALSE(picturetest::samePixels(ausCmyk, wahr)) << "the contrast was raised";
+
+    EXPECT_EQ(testfiles::readFile(ordner + "vorzeichen.tif"), vorzeichen);
+    const QString grund = ladegrund(ordner + "vorzeichen.tif");
+    EXPECT_EQ(grund, refusal::kindNotRead(QStringLiteral("[TIFF] grey, 1 sample of 8 bits (signed integers)")));
+    ASSERT_EQ(k.meldungen.size(), 1u);
+    EXPECT_EQ(k.meldungen[0].text, "Diese Dateien konnten nicht gelesen werden:" + CR + "vorzeichen.tif: " + grund);
+}
+
 TEST_F(StapelLaufTest, FehlschlaegeLassenJedesOriginal)
 {
     // A picture large enough that its write stops half-way at the file size limit.
@@ -1093,8 +1135,9 @@ struct Rgba {
 Rgba gelesen(const QString &pfad)
 {
     Rgba r;
-    if (pfad.endsWith(QLatin1String(".bmp"))) {
-        // The program's own reader: the fourth byte of 32-bit pixels is their alpha.
+    if (pfad.endsWith(QLatin1String(".bmp")) || pfad.endsWith(QLatin1String(".tif"))) {
+        // The program's own readers: the fourth byte of 32-bit pixels is their alpha; a TIFF's
+        // colours as stored beside it.
         const QByteArray bytes = testfiles::readFile(pfad);
         cDIBSection rgb, alpha;
         if (!picturealpha::decodeWithAlpha(bytes, probePictureData(bytes), rgb, alpha))

@@ -13,7 +13,7 @@ namespace refusaltext {
 inline bool read(const QString &text, refusal::Refusal &out)
 {
     const QString open = QStringLiteral(" (Details: ");
-    for (int i = 0; i <= int(refusal::Kind::BrokenOff); ++i) {
+    for (int i = 0; i <= int(refusal::kLastKind); ++i) {
         const auto kind = refusal::Kind(i);
         const QString sentence = refusal::sentence(kind);
         if (!text.startsWith(sentence))

@@ -43,7 +43,7 @@ enum class Expect {
     Twin,       // the twin's picture, exactly
     TwinNear,   // the twin's picture, each sample within a few levels (JPEG-coded planes)
     LogLuv,     // the colours libtiff's LogLuv codec gives
-    OldJpeg,    // the JPEG stream's picture, within a few levels on average
+    JpegStream, // the JPEG stream's picture, within a few levels on average
 };
 
 struct Legal {
@@ -52,7 +52,7 @@ struct Legal {
     QByteArray twin;
     Expect expect = Expect::Twin;
     pictureturn::Result turned = pictureturn::Result::Turned;
-    QByteArray jpeg; // for OldJpeg
+    QByteArray jpeg; // for JpegStream
 };
 
 void PrintTo(const Legal &l, std::ostream *os)
@@ -124,7 +124,7 @@ std::vector<Legal> legalFiles()
     r.push_back(laidOut("BigTiffApartInTiles", big));
 
     r.push_back({"LogLuv", libtiffpictures::logLuv(kW, kH), {}, Expect::LogLuv, Result::NotTurnable, {}});
-    r.push_back({"OldStyleJpegWithTagZero", libtiffpictures::oldStyleJpegWithTagZero(), {}, Expect::OldJpeg,
+    r.push_back({"OldStyleJpegWithTagZero", libtiffpictures::oldStyleJpegWithTagZero(), {}, Expect::JpegStream,
                  Result::NotTurnable, damagedstrips::jpegStream(kW, kH)});
     Layout plain;
     plain.compression = COMPRESSION_LZW;
@@ -196,7 +196,7 @@ TEST_P(LibtiffPicture, IsShownOnEveryPath)
         EXPECT_NE(px(picture, 0, 0), px(picture, kW - 1, kH - 1));
         break;
     }
-    case Expect::OldJpeg: {
+    case Expect::JpegStream: {
         cDIBSection decoded;
         ASSERT_TRUE(decodeJpegBytes(c.jpeg, decoded));
         EXPECT_LE(meanDifference(picture, decoded), 6.0);
@@ -236,26 +236,29 @@ TEST_P(LibtiffPicture, IsShownOnEveryPath)
         << letzterLadefehler().toStdString();
     ASSERT_EQ(back.Width(), kH);
     ASSERT_EQ(back.Height(), kW);
-    // A quarter turn clockwise: the left column, bottom first, is the new top row.
+    // A quarter turn clockwise: the left column, bottom first, is the new top row; JPEG data are
+    // coded again, within a few levels.
+    const int most = c.expect == Expect::JpegStream ? 8 : 0;
     for (int y = 0; y < kW; ++y)
         for (int x = 0; x < kH; ++x)
-            ASSERT_EQ(px(back, x, y), px(picture, y, kH - 1 - x)) << x << ',' << y;
+            for (int k = 0; k < 3; ++k)
+                ASSERT_LE(std::abs(back.pixel(x, y)[k] - picture.pixel(y, kH - 1 - x)[k]), most) << x << ',' << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LibtiffPicture, testing::ValuesIn(legalFiles()),
                          [](const testing::TestParamInfo<Legal> &info) { return info.param.name; });
 
-// A file neither the codec library nor libtiff's RGBA reader takes (CMYK of 16 bits a sample, kept
-// apart in tiles) is refused on every path as a coding the program does not read, with libtiff's
-// reason; a file of samples apart in tiles with a damaged tile as damaged, one cut short as cut.
+// A file of a kind no reader here reads (YCbCr of 16 bits a sample, kept apart in tiles) is refused
+// on every path as a kind the program does not read, named by its colour model and depth, never as
+// a compression; a file of samples apart in tiles with a damaged tile as damaged, one cut short as
+// cut.
 TEST(LibtiffPictureRefused, TellsWhatItFound)
 {
-    Layout cmyk;
-    cmyk.compression = COMPRESSION_ADOBE_DEFLATE;
-    cmyk.apart = cmyk.tiled = true;
-    cmyk.samples = 4;
-    cmyk.bits = 16;
-    cmyk.photometric = PHOTOMETRIC_SEPARATED;
+    Layout ycbcr;
+    ycbcr.compression = COMPRESSION_ADOBE_DEFLATE;
+    ycbcr.apart = ycbcr.tiled = true;
+    ycbcr.bits = 16;
+    ycbcr.photometric = PHOTOMETRIC_YCBCR;
     Layout apart;
     apart.compression = COMPRESSION_LZW;
     apart.apart = apart.tiled = true;
@@ -290,8 +293,8 @@ TEST(LibtiffPictureRefused, TellsWhatItFound)
         refusal::Kind kind;
         const char *says;
     } cases[] = {
-        {"Cmyk16", libtiffpictures::written(cmyk, kW, kH, libtiffpictures::samplesOf(kW, kH, 4, 16)),
-         refusal::Kind::CompressionNotRead, "Sorry, can not handle"},
+        {"YCbCr16", libtiffpictures::written(ycbcr, kW, kH, libtiffpictures::samplesOf(kW, kH, 3, 16)),
+         refusal::Kind::KindNotRead, "[TIFF] YCbCr, 3 samples of 16 bits, kept apart"},
         {"JunkTile", junked, refusal::Kind::Damaged, "[TIFF]"},
         {"CutTile", cut, refusal::Kind::CutShort, "[TIFF]"},
     };

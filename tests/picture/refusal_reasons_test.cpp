@@ -81,6 +81,7 @@ TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
         {refusal::Kind::TookTooLong, refusal::tookTooLong},
         {refusal::Kind::DecoderNotStarted, refusal::decoderNotStarted},
         {refusal::Kind::BrokenOff, refusal::brokenOff},
+        {refusal::Kind::KindNotRead, refusal::kindNotRead},
     };
     // Words that name another kind than the one chosen where the fault was found.
     const QString misleading = QStringLiteral("[TIFF] Read error: unexpected end of file, not enough memory");
@@ -101,7 +102,7 @@ TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
     // A kind past the last one is no refusal of any kind: the message that carries it is unreadable.
     QByteArray sent;
     QDataStream out(&sent, QIODevice::WriteOnly);
-    out << quint8(quint8(refusal::Kind::BrokenOff) + 1) << misleading;
+    out << quint8(quint8(refusal::kLastKind) + 1) << misleading;
     QDataStream in(sent);
     refusal::Refusal received{refusal::Kind::Damaged, QStringLiteral("x")};
     in >> received;
@@ -139,7 +140,8 @@ TEST(RefusalReasons, ARefusalOfTheMomentIsNoVerdictOnTheFile)
     pruefe(refusal::Kind::NotAFile, true);
     pruefe(refusal::Kind::NotCoded, true);
     pruefe(refusal::Kind::BrokenOff, true);
-    EXPECT_EQ(gesehen.size(), std::size_t(refusal::Kind::BrokenOff) + 1) << "a kind no table tells";
+    pruefe(refusal::Kind::KindNotRead, false);
+    EXPECT_EQ(gesehen.size(), std::size_t(refusal::kLastKind) + 1) << "a kind no table tells";
 }
 
 // ---- one small hostile file of each kind, on every path --------------------------------------

@@ -235,8 +235,11 @@ bool harmlessPixelWarning(const char *module, const QString &text)
     if (startsWith(module, "OJPEG"))
         return text.startsWith(QLatin1String("Deprecated and troublesome old-style JPEG"));
     // A last JPEG strip coded at the full strip height: the codec gives the picture's rows of it.
+    // A strip or tile of progressive JPEG (legal, if rare): the codec reads it whole, with a notice
+    // that other readers may not (the header probe has held its scans to the bound of every JPEG).
     return std::strcmp(module, "JPEGPreDecode") == 0
-           && text.startsWith(QLatin1String("JPEG strip size exceeds expected dimensions"));
+           && (text.startsWith(QLatin1String("JPEG strip size exceeds expected dimensions"))
+               || text.startsWith(QLatin1String("The JPEG strip/tile is encoded with progressive mode")));
 }
 
 void leiteMeldungenInsProtokoll()

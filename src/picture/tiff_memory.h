@@ -27,8 +27,8 @@ struct MemoryFile {
 // What libtiff says about one file. An error refuses the file. A warning while the pixels are
 // decoded (decodingPixels) is damage and refuses it too, unless it is one of the notices the
 // program names as harmless (harmlessPixelWarning): codes of old-style LZW, old-style JPEG, a last
-// JPEG strip coded at the full strip height, and those of the JPEG codec its decoder reads past (a
-// few extraneous bytes before a marker, as cameras write them...). A warning about the directory
+// JPEG strip coded at the full strip height, a strip of progressive JPEG, and those of the JPEG
+// codec its decoder reads past (a few extraneous bytes before a marker, as cameras write them...). A warning about the directory
 // and its tags (an unknown tag, an ASCII value without its end...) refuses nothing, and neither
 // does its complaint that a tag asked for is not one it knows (isTagQuery). The messages go to the
 // log (category "mirvomirvo.codec", see leiteMeldungenInsProtokoll and OneFile). A read that fails

@@ -241,4 +241,29 @@ inline QByteArray oldStyleJpegWithTagZero()
     return withEntries(b, {});
 }
 
+// A smooth picture of w x h coded as a progressive JPEG stream, its red, green and blue coded as
+// they are (none subsampled).
+inline QByteArray progressiveJpeg(int w, int h)
+{
+    return jpegmemory::coded(
+        w, h, 3, JCS_RGB, 92,
+        [](jpeg_compress_struct &cinfo) {
+            jpeg_set_colorspace(&cinfo, JCS_RGB);
+            jpeg_simple_progression(&cinfo);
+        },
+        [w](int y, JSAMPLE *row) {
+            for (int x = 0; x < w; ++x) {
+                row[3 * x] = JSAMPLE(40 + 4 * x);
+                row[3 * x + 1] = JSAMPLE(60 + 5 * y);
+                row[3 * x + 2] = JSAMPLE(200 - 2 * x - 3 * y);
+            }
+        });
+}
+
+// A TIFF of RGB in one strip of JPEG data, the strip the progressive stream `jpeg` of w x h.
+inline QByteArray progressiveJpegStrip(const QByteArray &jpeg, int w, int h)
+{
+    return damagedstrips::withRawStrips({"Jpeg", COMPRESSION_JPEG, false}, w, h, h, {jpeg});
+}
+
 } // namespace libtiffpictures

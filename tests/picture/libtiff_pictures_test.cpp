@@ -126,6 +126,9 @@ std::vector<Legal> legalFiles()
     r.push_back({"LogLuv", libtiffpictures::logLuv(kW, kH), {}, Expect::LogLuv, Result::NotTurnable, {}});
     r.push_back({"OldStyleJpegWithTagZero", libtiffpictures::oldStyleJpegWithTagZero(), {}, Expect::JpegStream,
                  Result::NotTurnable, damagedstrips::jpegStream(kW, kH)});
+    const QByteArray progressive = libtiffpictures::progressiveJpeg(kW, kH);
+    r.push_back({"ProgressiveJpegStrip", libtiffpictures::progressiveJpegStrip(progressive, kW, kH), {}, Expect::JpegStream,
+                 Result::Turned, progressive});
     Layout plain;
     plain.compression = COMPRESSION_LZW;
     const QByteArray samples = libtiffpictures::samplesOf(kW, kH, 3, 8);

@@ -268,6 +268,43 @@ ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
     return shown;
 }
 
+// Decodes the tiles of layout l one at a time into the memory of one, plane by plane, each plane's
+// rows of tiles from the top, each from the left: tileDone(p, x, y, n, tile) takes the n rows of
+// the tile at (x, y) of plane p (l.tileRowBytes() apart), rowDone(p, y, n) each row of tiles once
+// its tiles are taken. False, with the reason, at the first tile that fails.
+template <class TileDone, class RowDone>
+bool decodeTiles(TIFF *tif, const Layout &l, Messages &m, Refusal &why, TileDone tileDone, RowDone rowDone)
+{
+    const qint64 tileBytes = l.tileRowBytes() * l.tileLength;
+    std::unique_ptr<uchar[]> tile(new (std::nothrow) uchar[std::size_t(tileBytes)]);
+    if (!tile) {
+        why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for a tile")};
+        return false;
+    }
+    const tiffmemory::DecodingPixels decoding(m);
+    for (int p = 0; p < l.planes(); ++p)
+        for (quint32 ty = 0; ty < l.tilesDown(); ++ty) {
+            const quint32 y = ty * l.tileLength, n = std::min(l.tileLength, l.height - y);
+            for (quint32 tx = 0; tx < l.tilesAcross(); ++tx) {
+                const quint32 x = tx * l.tileWidth;
+                const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
+                if (TIFFReadEncodedTile(tif, which, tile.get(), tmsize_t(tileBytes)) != tileBytes || m.failed()) {
+                    why = unreadChunk(m, which);
+                    return false;
+                }
+                if (const std::optional<Refusal> heard = heardAfterSilence(tif, m, which)) {
+                    why = *heard;
+                    return false;
+                }
+                if (!tileDone(p, x, y, n, static_cast<const uchar *>(tile.get())))
+                    return false;
+            }
+            if (!rowDone(p, y, n))
+                return false;
+        }
+    return true;
+}
+
 // Decodes the picture of layout l a band of rows at a time, plane by plane from the top: a strip,
 // a row of tiles, or (rowsApart) one row of a strip. bandRows(p, first, n) gives the memory for
 // rows first to first + n - 1 of plane p, l.rowBytes() apart (nullptr where there is none);
@@ -320,34 +357,18 @@ bool decodeBands(TIFF *tif, const Layout &l, Messages &m, bool rowsApart, Refusa
                     return false;
             }
     } else {
-        const qint64 tileRow = l.tileRowBytes(), tileBytes = tileRow * l.tileLength;
-        std::unique_ptr<uchar[]> tile(new (std::nothrow) uchar[std::size_t(tileBytes)]);
-        if (!tile) {
-            why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for a tile")};
-            return false;
-        }
-        for (int p = 0; p < l.planes(); ++p)
-            for (quint32 ty = 0; ty < l.tilesDown(); ++ty) {
-                const quint32 y = ty * l.tileLength, n = std::min(l.tileLength, l.height - y);
-                uchar *rows = bandRows(p, y, n);
-                if (!rows)
-                    return noMemory();
-                for (quint32 tx = 0; tx < l.tilesAcross(); ++tx) {
-                    const quint32 x = tx * l.tileWidth;
-                    const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
-                    if (TIFFReadEncodedTile(tif, which, tile.get(), tmsize_t(tileBytes)) != tileBytes || m.failed())
-                        return failed(which);
-                    if (silenced(which))
-                        return false;
-                    // Tiles are whole multiples of 16 pixels: each starts on a whole byte.
-                    const qint64 at = qint64(x) * l.bitsPerPixel() / 8;
-                    const qint64 bytes = std::min(tileRow, rowBytes - at);
-                    for (quint32 r = 0; r < n; ++r)
-                        std::memcpy(rows + qint64(r) * rowBytes + at, tile.get() + qint64(r) * tileRow, std::size_t(bytes));
-                }
-                if (!bandDone(p, y, n))
-                    return false;
-            }
+        uchar *rows = nullptr;
+        const auto toBand = [&](int p, quint32 x, quint32 y, quint32 n, const uchar *tile) {
+            if (x == 0 && !(rows = bandRows(p, y, n)))
+                return noMemory();
+            // Tiles are whole multiples of 16 pixels: each starts on a whole byte.
+            const qint64 at = qint64(x) * l.bitsPerPixel() / 8;
+            const qint64 bytes = std::min(l.tileRowBytes(), rowBytes - at);
+            for (quint32 r = 0; r < n; ++r)
+                std::memcpy(rows + qint64(r) * rowBytes + at, tile + qint64(r) * l.tileRowBytes(), std::size_t(bytes));
+            return true;
+        };
+        return decodeTiles(tif, l, m, why, toBand, bandDone);
     }
     return true;
 }
@@ -626,10 +647,72 @@ void alphaAsStored(TIFF *tif)
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, count, associated.data());
 }
 
+// The samples of a row (1 grey, 3 RGB) of the opened picture where it is of LogL or LogLuv
+// colours in strips, which the codec brings to 8 bits a sample itself once the RGBA reader has
+// asked it to (the reader then takes them as they are); 0 for any other picture.
+int logLuvRowSamples(TIFF *tif, const TIFFRGBAImage &img)
+{
+    quint16 photometric = 0, planar = PLANARCONFIG_CONTIG;
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    const int samples = photometric == PHOTOMETRIC_LOGL ? 1 : photometric == PHOTOMETRIC_LOGLUV ? 3 : 0;
+    if (!samples || TIFFIsTiled(tif) || planar != PLANARCONFIG_CONTIG || img.alpha != 0
+        || qint64(TIFFScanlineSize64(tif)) != qint64(img.width) * samples)
+        return 0;
+    return samples;
+}
+
+// The LogL or LogLuv picture of the opened file (logLuvRowSamples) read a row at a time straight
+// into `out`: the same pixels as the RGBA reader gives, which would take the memory of a whole
+// strip, four bytes a pixel, beside the picture (a strip may hold all of it).
+bool logLuvRows(TIFF *tif, Messages &m, quint32 width, quint32 height, int samples, cDIBSection &out,
+                cDIBSection *alpha, Refusal &why)
+{
+    std::unique_ptr<uchar[]> row(new (std::nothrow) uchar[std::size_t(width) * std::size_t(samples)]);
+    cDIBSection picture;
+    if (!row || !picture.createForOverwrite(int(width), int(height))) {
+        why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for the picture")};
+        return false;
+    }
+    const tiffmemory::DecodingPixels decoding(m);
+    for (quint32 y = 0; y < height; ++y) {
+        if (TIFFReadScanline(tif, row.get(), y, 0) < 0 || m.failed()) {
+            const QString reason = m.reason();
+            why = {Kind::Damaged, !reason.isEmpty() ? reason : QStringLiteral("[TIFF] Row %1 cannot be read").arg(y)};
+            return false;
+        }
+        const uchar *s = row.get();
+        uchar *d = picture.pixel(0, int(y));
+        if (samples == 1) {
+            for (quint32 x = 0; x < width; ++x, d += 3)
+                d[0] = d[1] = d[2] = s[x];
+        } else {
+            for (quint32 x = 0; x < width; ++x, s += 3, d += 3) {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+            }
+        }
+    }
+    out.swap(picture);
+    if (alpha)
+        alpha->ClearUp();
+    return true;
+}
+
 } // namespace
 
 bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, Refusal &why)
 {
+    // Samples of 8 bits, RGB or grey, are read a strip or a row of tiles at a time straight into
+    // the picture, each plane's tiles in turn: the pixels the RGBA reader gives, without its band
+    // of four bytes a pixel and a tile of every plane at once beside the picture (a tile may hold
+    // a whole plane).
+    if (const Direct d = decodeRgbOrGrey(file, out, why); d != Direct::NotTaken) {
+        if (d == Direct::Read && alpha)
+            alpha->ClearUp();
+        return d == Direct::Read;
+    }
     ReadTiff r;
     r.file.mapped = true;
     if (!r.open(file, why))
@@ -660,6 +743,9 @@ bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, Re
     // The rows as stored, top first.
     rgba.img.orientation = ORIENTATION_TOPLEFT;
     rgba.img.req_orientation = ORIENTATION_TOPLEFT;
+
+    if (const int samples = logLuvRowSamples(tif, rgba.img))
+        return logLuvRows(tif, m, width, height, samples, out, alpha, why);
 
     // A band is the rows of one strip or one row of tiles: each is decoded once.
     quint32 band = height;
@@ -741,32 +827,34 @@ Direct decodeRgbOrGrey(const QByteArray &file, cDIBSection &out, Refusal &why)
     if (!r.open(file, unused) || !readLayout(r.tiff.get(), file, l, unused, unknown) || !rgbOrGrey(r.tiff.get(), l))
         return Direct::NotTaken;
     TIFF *tif = r.tiff.get();
-    // The memory of one band: a strip (of a row where strips are large), or a row of tiles.
+    // The memory of one band: a strip (of a row where strips are large); tiles go to their places
+    // one at a time.
     qint64 strip = 0;
     const bool rowsApart = rowsApartAllowed(tif, strip) && strip > kBandStripBytes;
     const qint64 rowBytes = l.rowBytes();
-    const qint64 bandBytes = l.tiled ? rowBytes * l.tileLength : rowsApart ? rowBytes : rowBytes * l.rowsPerStrip;
-    std::unique_ptr<uchar[]> band(new (std::nothrow) uchar[std::size_t(bandBytes)]);
+    const qint64 bandBytes = l.tiled ? 0 : rowsApart ? rowBytes : rowBytes * l.rowsPerStrip;
+    std::unique_ptr<uchar[]> band(bandBytes > 0 ? new (std::nothrow) uchar[std::size_t(bandBytes)] : nullptr);
     cDIBSection picture;
-    if (!band || !picture.createForOverwrite(int(l.width), int(l.height))) {
+    if ((bandBytes > 0 && !band) || !picture.createForOverwrite(int(l.width), int(l.height))) {
         why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for the picture")};
         return Direct::Refused;
     }
-    // Each band's samples go to their places in the picture's pixels (blue, green, red).
+    // The n rows of `columns` samples of plane p at `from` (`stride` bytes apart) go to their
+    // places from (x, first) in the picture's pixels (blue, green, red).
     const bool grey = l.samples == 1, planar = l.planes() > 1;
-    const auto place = [&](int p, quint32 first, quint32 n) {
+    const auto place = [&](int p, quint32 x, quint32 first, quint32 n, quint32 columns, const uchar *from, qint64 stride) {
         for (quint32 k = 0; k < n; ++k) {
-            const uchar *s = band.get() + qint64(k) * rowBytes;
-            uchar *d = picture.pixel(0, int(first + k));
+            const uchar *s = from + qint64(k) * stride;
+            uchar *d = picture.pixel(int(x), int(first + k));
             if (grey) {
-                for (quint32 x = 0; x < l.width; ++x, d += 3)
-                    d[0] = d[1] = d[2] = s[x];
+                for (quint32 c = 0; c < columns; ++c, d += 3)
+                    d[0] = d[1] = d[2] = s[c];
             } else if (planar) {
                 d += 2 - p;
-                for (quint32 x = 0; x < l.width; ++x, d += 3)
-                    *d = s[x];
+                for (quint32 c = 0; c < columns; ++c, d += 3)
+                    *d = s[c];
             } else {
-                for (quint32 x = 0; x < l.width; ++x, s += 3, d += 3) {
+                for (quint32 c = 0; c < columns; ++c, s += 3, d += 3) {
                     d[0] = s[2];
                     d[1] = s[1];
                     d[2] = s[0];
@@ -775,7 +863,17 @@ Direct decodeRgbOrGrey(const QByteArray &file, cDIBSection &out, Refusal &why)
         }
         return true;
     };
-    if (!decodeBands(tif, l, r.messages, rowsApart, why, [&band](int, quint32, quint32) { return band.get(); }, place))
+    const bool read =
+        l.tiled ? decodeTiles(
+                      tif, l, r.messages, why,
+                      [&](int p, quint32 x, quint32 y, quint32 n, const uchar *tile) {
+                          return place(p, x, y, n, std::min(l.tileWidth, l.width - x), tile, l.tileRowBytes());
+                      },
+                      [](int, quint32, quint32) { return true; })
+                : decodeBands(
+                      tif, l, r.messages, rowsApart, why, [&band](int, quint32, quint32) { return band.get(); },
+                      [&](int p, quint32 first, quint32 n) { return place(p, 0, first, n, l.width, band.get(), rowBytes); });
+    if (!read)
         return Direct::Refused;
     out.swap(picture);
     return Direct::Read;

@@ -1,0 +1,131 @@
+// Covers: src/picture/tiff_reader.cpp
+// Pictures libtiff's RGBA reader reads are read a band at a time, at the cost of their pixels,
+// giving the pixels the RGBA reader gives: LogL and LogLuv colours a row at a time, whatever their
+// strips hold; samples of 8 bits apart in tiles a tile at a time, however large the tiles.
+
+#include "tiff_written.h"
+
+#include "common/picture_compare.h"
+#include "common/picture_fixtures.h"
+#include "picture/dib_section.h"
+#include "picture/refusal_reasons.h"
+#include "picture/tiff_memory.h"
+#include "picture/tiff_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace dibtest;
+
+namespace {
+
+// A picture of w x h in LogL (grey) or LogLuv colours, written by libtiff from luminances and
+// colours in XYZ that run through their range, `rowsPerStrip` rows a strip.
+QByteArray logFile(bool colour, int w, int h, quint32 rowsPerStrip)
+{
+    return tiffwritten::written([&](TIFF *t) {
+        const int samples = colour ? 3 : 1;
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, quint32(w));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, quint32(h));
+        TIFFSetField(t, TIFFTAG_COMPRESSION, quint16(COMPRESSION_SGILOG));
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, quint16(colour ? PHOTOMETRIC_LOGLUV : PHOTOMETRIC_LOGL));
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, quint16(samples));
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, quint16(PLANARCONFIG_CONTIG));
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+        TIFFSetField(t, TIFFTAG_SGILOGDATAFMT, SGILOGDATAFMT_FLOAT);
+        std::vector<float> row(std::size_t(samples * w));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x)
+                for (int s = 0; s < samples; ++s)
+                    row[std::size_t(samples * x + s)] = 0.002f + 1.2f * float((x * 7 + y * 3 + s * 5) % w) / float(w);
+            if (TIFFWriteScanline(t, row.data(), quint32(y), 0) < 0)
+                return false;
+        }
+        return true;
+    });
+}
+
+// An RGB picture of w x h, its samples kept apart in tiles of `tile` x `tile`, LZW.
+QByteArray apartInTiles(int w, int h, quint32 tile)
+{
+    return tiffwritten::written([&](TIFF *t) {
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, quint32(w));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, quint32(h));
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, quint16(8));
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, quint16(3));
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, quint16(PHOTOMETRIC_RGB));
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, quint16(PLANARCONFIG_SEPARATE));
+        TIFFSetField(t, TIFFTAG_COMPRESSION, quint16(COMPRESSION_LZW));
+        TIFFSetField(t, TIFFTAG_TILEWIDTH, tile);
+        TIFFSetField(t, TIFFTAG_TILELENGTH, tile);
+        std::vector<uchar> samples(std::size_t(tile) * tile);
+        for (int p = 0; p < 3; ++p)
+            for (quint32 y = 0; y < quint32(h); y += tile)
+                for (quint32 x = 0; x < quint32(w); x += tile) {
+                    for (quint32 r = 0; r < tile; ++r)
+                        for (quint32 c = 0; c < tile; ++c)
+                            samples[std::size_t(r) * tile + c] = uchar((x + c) * (p + 3) + (y + r) * (7 - p) + p * 50);
+                    if (TIFFWriteTile(t, samples.data(), x, y, 0, quint16(p)) < 0)
+                        return false;
+                }
+        return true;
+    });
+}
+
+// The picture libtiff's RGBA reader gives of the file, rows as stored (blue, green, red).
+cDIBSection rgbaReaderPicture(const QByteArray &file)
+{
+    tiffmemory::MemoryFile f;
+    f.bytes = file;
+    tiffmemory::Messages m;
+    const tiffmemory::Tiff tif = tiffmemory::openTiff(f, "r", m);
+    quint32 w = 0, h = 0;
+    cDIBSection out;
+    if (!tif || !TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h)
+        || !out.Create(int(w), int(h)))
+        return {};
+    std::vector<quint32> raster(std::size_t(w) * h);
+    if (!TIFFReadRGBAImageOriented(tif.get(), w, h, raster.data(), ORIENTATION_TOPLEFT, 1))
+        return {};
+    for (quint32 y = 0; y < h; ++y)
+        for (quint32 x = 0; x < w; ++x) {
+            const quint32 v = raster[std::size_t(y) * w + x];
+            uchar *p = out.pixel(int(x), int(y));
+            p[0] = uchar(TIFFGetB(v));
+            p[1] = uchar(TIFFGetG(v));
+            p[2] = uchar(TIFFGetR(v));
+        }
+    return out;
+}
+
+} // namespace
+
+TEST(TiffBands, GiveWhatTheRgbaReaderGives)
+{
+    const struct {
+        const char *name;
+        QByteArray file;
+    } cases[] = {
+        {"LogL, strips of 8 rows", logFile(false, 53, 61, 8)},
+        {"LogL, one strip", logFile(false, 53, 61, 61)},
+        {"LogLuv, strips of 8 rows", logFile(true, 53, 61, 8)},
+        {"LogLuv, one strip", logFile(true, 53, 61, 61)},
+        {"LogLuv, strips of 5 rows", logFile(true, 53, 61, 5)},
+        {"RGB apart in tiles of 16", apartInTiles(53, 61, 16)},
+        {"RGB apart in one tile a plane", apartInTiles(53, 61, 64)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.isEmpty());
+        const cDIBSection expected = rgbaReaderPicture(c.file);
+        ASSERT_TRUE(expected.isCreated());
+        cDIBSection picture, alpha;
+        refusal::Refusal why;
+        ASSERT_TRUE(tiffreader::decodeRgba(c.file, picture, &alpha, why)) << why.text().toStdString();
+        EXPECT_SAME_PICTURE(picture, expected);
+        EXPECT_FALSE(alpha.isCreated());
+        // Not one colour: the ramps come through.
+        EXPECT_NE(px(picture, 0, 0), px(picture, 30, 40));
+    }
+}

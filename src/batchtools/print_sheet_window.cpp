@@ -368,6 +368,7 @@ void frmDruckenMulti::ladeBilder(Browserwerkzeugdienst *browser)
     const int n = int(dateien.size());
     modell.bilder.resize(n);
     vorschaubilder.resize(n);
+    m_ladegruende.resize(n);
     for (int i = 1; i <= n; ++i) {
         melde(QStringLiteral("Laden der Bilder..."), ladefortschritt(i, n));
         Vorschaubild v = ladeVorschaubild(dateien[i - 1]);
@@ -376,6 +377,7 @@ void frmDruckenMulti::ladeBilder(Browserwerkzeugdienst *browser)
         b.OrigBreite = float(v.OrigBreite);
         b.OrigHoehe = float(v.OrigHoehe);
         vorschaubilder[i - 1] = std::move(v.bild);
+        m_ladegruende[i - 1] = std::move(v.grund);
     }
     melde(QStringLiteral("Vorschau..."), 100);
     AktualisiereSeitenrahmen();
@@ -451,6 +453,42 @@ void frmDruckenMulti::Eigenschaften()
 void frmDruckenMulti::Drucken()
 {
     modell.erledigeAnstehendes();
+    // What cannot be printed is named, with its reason, before anything is written, and a sheet
+    // with nothing on it is not written at all.
+    QStringList nichtGedruckt;
+    const auto nenne = [&nichtGedruckt](const QString &datei, const QString &grund) {
+        nichtGedruckt << (grund.isEmpty() ? datei : datei + QStringLiteral(": ") + grund);
+    };
+    const auto sageNichtGedruckt = [&nichtGedruckt] {
+        if (!nichtGedruckt.isEmpty())
+            Meldung(QStringLiteral("Nicht gedruckt:") + QLatin1Char('\r') + nichtGedruckt.join(QLatin1Char('\r')),
+                    meldung::Ausruf, QStringLiteral("Warnung"));
+    };
+    // Centimetres on the page, from the printable area's top left corner.
+    const QRectF druckbereich = m_drucker->pageLayout().paintRect(QPageLayout::Millimeter);
+    const QRectF seite(0, 0, druckbereich.width() / 10, druckbereich.height() / 10);
+    QList<int> aufDerSeite;
+    for (int i = 1; i <= modell.anzahl(); ++i) {
+        const Druckbild &b = modell.bild(i);
+        if (b.Datei.isEmpty())
+            continue; // a sheet opened without a file: no picture to name
+        if (vorschaubilder.value(i - 1).isNull()) {
+            // Gave no picture when the sheet opened (and so no size on it either).
+            nenne(b.Datei, m_ladegruende.value(i - 1));
+            continue;
+        }
+        const QRectF ziel(b.Links, b.Oben, b.BreiteAbs, b.HoeheAbs);
+        if (!ziel.intersects(seite))
+            continue; // placed off the page: nothing of it would show
+        if (ziel.width() > 0 && ziel.height() > 0)
+            aufDerSeite << i;
+        else
+            nenne(b.Datei, QString());
+    }
+    if (aufDerSeite.isEmpty()) {
+        sageNichtGedruckt();
+        return;
+    }
     if (m_drucker->outputFormat() == QPrinter::PdfFormat) {
         Dateiwahl w;
         w.speichern = true;
@@ -484,49 +522,45 @@ void frmDruckenMulti::Drucken()
         pdf->setTitle(m_drucker->docName());
     }
     QPagedPaintDevice &geraet = alsPdf ? static_cast<QPagedPaintDevice &>(*pdf) : *m_drucker;
-    QPainter p;
-    if (!p.begin(&geraet)) {
-        fehler();
-        return;
-    }
-    // Centimetres on the page: the painter's origin is the printable area's top left corner.
+    // The print starts with the first picture in hand: one that the file no longer gives (gone,
+    // its permission taken since the sheet opened) leaves no page behind.
     const double punkteX = geraet.logicalDpiX() / 2.54, punkteY = geraet.logicalDpiY() / 2.54;
-    p.scale(punkteX, punkteY);
-    const QRectF druckbereich = m_drucker->pageLayout().paintRect(QPageLayout::Millimeter);
-    const QRectF seite(0, 0, druckbereich.width() / 10, druckbereich.height() / 10);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    QStringList nichtGedruckt;
+    QPainter p;
     for (int i = 1; i <= modell.anzahl(); ++i) {
         modell.WaehleBild(i);
+        if (!aufDerSeite.contains(i))
+            continue;
         const Druckbild &b = modell.bild(i);
         const QRectF ziel(b.Links, b.Oben, b.BreiteAbs, b.HoeheAbs);
-        if (!ziel.intersects(seite))
-            continue; // placed off the page: nothing of it would show
         const QImage bild = druckbild(b.Datei, QSizeF(ziel.width() * punkteX, ziel.height() * punkteY));
-        if (bild.isNull() || !(ziel.width() > 0) || !(ziel.height() > 0)) {
-            // A picture that gives none is named with the loader's reason.
-            const QString grund = bild.isNull() ? letzterLadefehler() : QString();
-            nichtGedruckt << (grund.isEmpty() ? b.Datei : b.Datei + QStringLiteral(": ") + grund);
+        if (bild.isNull()) {
+            nenne(b.Datei, letzterLadefehler());
             continue;
+        }
+        if (!p.isActive()) {
+            if (!p.begin(&geraet)) {
+                Picture1->update();
+                fehler();
+                return;
+            }
+            p.scale(punkteX, punkteY);
+            p.setRenderHint(QPainter::SmoothPixmapTransform, true);
         }
         p.drawImage(ziel, bild);
     }
-    const bool gut = p.end();
     Picture1->update();
-    if (!gut) {
+    sageNichtGedruckt();
+    if (!p.isActive())
+        return;
+    if (!p.end()) {
         fehler();
         return;
     }
     if (alsPdf) {
         QString grund;
-        if (!writeFileSafely(name, pdfDaten.data(), &grund)) {
+        if (!writeFileSafely(name, pdfDaten.data(), &grund))
             fehler(grund);
-            return;
-        }
     }
-    if (!nichtGedruckt.isEmpty())
-        Meldung(QStringLiteral("Nicht gedruckt:") + QLatin1Char('\r') + nichtGedruckt.join(QLatin1Char('\r')),
-                meldung::Ausruf, QStringLiteral("Warnung"));
 }
 
 QString frmDruckenMulti::vorlagenDatei(bool speichern)

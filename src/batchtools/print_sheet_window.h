@@ -119,6 +119,7 @@ private:
 
     std::unique_ptr<QPrinter> m_drucker;
     druckbogen::Vorschaumass m_mass;
+    QVector<QString> m_ladegruende; // why picture i gave no preview: m_ladegruende[i - 1]
 };
 
 // The file dialogs of the layout file and the PDF file: the chosen path, empty when cancelled.

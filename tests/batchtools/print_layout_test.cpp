@@ -113,7 +113,9 @@ TEST(DruckbogenVorschau, LargePicturesShrinkTo800WideSmallerOnesStay)
         EXPECT_TRUE(k.bild.isNull()) << qPrintable(leer);
         EXPECT_EQ(k.OrigBreite, 0);
         EXPECT_EQ(k.OrigHoehe, 0);
+        EXPECT_FALSE(k.grund.isEmpty()) << qPrintable(leer);
     }
+    EXPECT_TRUE(g.grund.isEmpty());
     EXPECT_EQ(vorschauZiel(0, 0), QSize(800, 800));
 }
 

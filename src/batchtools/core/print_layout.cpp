@@ -132,8 +132,10 @@ Vorschaubild ladeVorschaubild(const QString &Datei)
     // picture twice. A JPEG comes reduced by the codec's scaling, no smaller than the preview.
     cDIBSection dib;
     QSize datei;
-    if (!ladeBildInDib(dib, Datei, [](QSize s) { return vorschauZiel(s.width(), s.height()); }, &datei))
+    if (!ladeBildInDib(dib, Datei, [](QSize s) { return vorschauZiel(s.width(), s.height()); }, &datei)) {
+        r.grund = letzterLadefehler();
         return r;
+    }
     r.OrigBreite = datei.width();
     r.OrigHoehe = datei.height();
     const QSize z = vorschauZiel(r.OrigBreite, r.OrigHoehe);

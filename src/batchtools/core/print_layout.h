@@ -46,6 +46,7 @@ struct Vorschaubild {
     QImage bild;        // the reduced preview; null when the file gave no picture
     int OrigBreite = 0; // the full picture's pixel size
     int OrigHoehe = 0;
+    QString grund;      // why the file gave no picture (the loader's reason), else empty
 };
 // The preview width and height a picture of w x h pixels is reduced to: 800 wide and twice the
 // height a 400 wide box gives it (1 x 1 for an empty picture counts as square).

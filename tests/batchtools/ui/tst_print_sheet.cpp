@@ -376,6 +376,72 @@ private Q_SLOTS:
         pruefeDruck(*f, pdf, {1});
     }
 
+    // A picture the sheet got no picture of when it opened (its user may not read it, its bytes
+    // are damaged) has no size on the sheet; it is named with its reason before anything is
+    // written, and a sheet with nothing left to print is not written at all.
+    void picturesUnreadableWhenTheSheetOpensAreNamedBeforeAnythingIsWritten_data()
+    {
+        QTest::addColumn<bool>("ersterGut");
+        QTest::newRow("beside a good one") << true;
+        QTest::newRow("nothing left to print") << false;
+    }
+    void picturesUnreadableWhenTheSheetOpensAreNamedBeforeAnythingIsWritten()
+    {
+        QFETCH(bool, ersterGut);
+        const QString gesperrt = m_ordner + QStringLiteral("/gruen.png");
+        const QString kaputt = m_ordner + QStringLiteral("/blau.png");
+        QFile k(kaputt);
+        QVERIFY(k.open(QIODevice::ReadWrite));
+        QVERIFY(k.resize(k.size() / 2)); // the pixel data cut short
+        k.close();
+        if (!ersterGut)
+            QVERIFY(QFile::remove(m_ordner + QStringLiteral("/rot.png")));
+        QVERIFY(QFile::setPermissions(gesperrt, QFileDevice::Permissions()));
+        std::unique_ptr<frmDruckenMulti> f;
+        {
+            const nurlesen::RechteBinden binden;
+            QVERIFY(nurlesen::unlesbar(gesperrt));
+            f = neuerBogen();
+        }
+        QFile::setPermissions(gesperrt, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        f->drucker().setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = testenv::root() + QStringLiteral("druck5/bogen.pdf");
+        QDir().mkpath(QFileInfo(pdf).absolutePath());
+        QFile::remove(pdf);
+        m_gewaehlt = pdf;
+        int gefragt = 0;
+        setzeDruckdateiwahl([&](QWidget *, const frmDruckenMulti::Dateiwahl &) {
+            ++gefragt;
+            return m_gewaehlt;
+        });
+        QStringList gesagt;
+        bool schonGeschrieben = false;
+        setzeMeldungsHandler([&](const QString &text, int, const QString &) {
+            gesagt << text;
+            schonGeschrieben = schonGeschrieben || QFile::exists(pdf);
+            return 0;
+        });
+        benannt<QPushButton>(f.get(), "cmdDrucken")->click();
+        QCOMPARE(gesagt.size(), 1);
+        QVERIFY(!schonGeschrieben);
+        const QStringList zeilen = gesagt[0].split(QLatin1Char('\r'));
+        QCOMPARE(zeilen.size(), ersterGut ? 3 : 4);
+        QCOMPARE(zeilen[0], QStringLiteral("Nicht gedruckt:"));
+        const int gesperrtZeile = ersterGut ? 1 : 2;
+        if (!ersterGut)
+            QVERIFY2(zeilen[1].startsWith(f->modell.bild(1).Datei + QStringLiteral(": ") + refusal::missing(QString())),
+                     qPrintable(zeilen[1]));
+        QVERIFY2(zeilen[gesperrtZeile].startsWith(gesperrt + QStringLiteral(": ") + refusal::cannotOpen(QString())),
+                 qPrintable(zeilen[gesperrtZeile]));
+        const QString kaputtZeile = zeilen[gesperrtZeile + 1];
+        QVERIFY2(kaputtZeile.startsWith(kaputt + QStringLiteral(": ")) && kaputtZeile.size() > kaputt.size() + 2,
+                 qPrintable(kaputtZeile));
+        QCOMPARE(QFile::exists(pdf), ersterGut);
+        QCOMPARE(gefragt, ersterGut ? 1 : 0);
+        if (ersterGut)
+            pruefeDruck(*f, pdf, {1});
+    }
+
     void hugeTinyAndOffPagePicturesPrintWithoutHarm()
     {
         MM_QTEST_NEEDS_PROGRAMS(QStringLiteral("pdfimages"));

@@ -222,13 +222,12 @@ bool gleichLang(const QString &a, const QString &b)
     return QFileInfo(a).size() == QFileInfo(b).size();
 }
 
-// The refusal of a file that could not be opened or looked at for the system's error `fehler`
-// ("Die Datei lässt sich nicht öffnen." with "Keine Berechtigung" ... as its detail), as the
-// loaders word it.
-QString nichtZuOeffnen(int fehler)
+// The refusal of the file at `Pfad` that could not be opened or looked at for the system's error
+// `fehler` ("Die Datei lässt sich nicht öffnen. Keine Berechtigung." with the system's words as
+// its detail), as the loaders word it.
+QString nichtZuOeffnen(const QString &Pfad, int fehler)
 {
-    return refusal::Refusal{refusal::kindOfOpenError(fehler), QStringLiteral("Cannot open the file: ") + systemFehlertext(fehler)}
-        .text();
+    return refusal::ofOpenError(Pfad, fehler).text();
 }
 
 // Why the file cannot be read (nichtZuOeffnen); empty when it can.
@@ -239,7 +238,7 @@ QString lesegrund(const QString &Pfad)
         ::close(fd);
         return {};
     }
-    return nichtZuOeffnen(errno);
+    return nichtZuOeffnen(Pfad, errno);
 }
 
 QString lesefehler(const QString &Pfad, const QString &Grund)
@@ -454,7 +453,8 @@ bool kopiereDateiSicher(const QString &Quelle, const QString &Ziel, QString &Feh
     }
     if (!ein.open(QIODevice::ReadOnly)) {
         Fehler = lesefehler(Quelle,
-                            refusal::ofUnopened(Quelle, QStringLiteral("Cannot open the file: ") + systemFehlertext(ein.errorString()))
+                            refusal::ofUnopened(Quelle, QStringLiteral("Cannot open the file: ") + ein.errorString(),
+                                                systemFehlernummer(ein.errorString()))
                                 .text());
         return false;
     }
@@ -610,7 +610,7 @@ std::optional<QString> vorbereiteteKopie(const HtmlDateiAnfrage &Anfrage, const 
     }
     // A source the user may not read would give a copy without its picture (the frame
     // alone): it is named for that instead. So is one the loaders refused earlier in the record.
-    const QString nichtLesbar = unzugaenglich(stand) ? nichtZuOeffnen(stand.fehler)
+    const QString nichtLesbar = unzugaenglich(stand) ? nichtZuOeffnen(lesen, stand.fehler)
         : stand.datei                                ? lesegrund(lesen)
                                                      : QString();
     const HtmlKopientafel::Urteil *urteil = stand.datei ? frueheresUrteil(Protokoll.kopien(), lesen, stand) : nullptr;
@@ -701,7 +701,7 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
         // In a run, a missing picture or a file of the wrong kind is named once at the run's end.
         // A plain copy of a missing file left in the folder by an earlier run still serves.
         if (unzugaenglich(stand))
-            return kopieGescheitert(sammlung, Anfrage.quelle, lesefehler(lesen, nichtZuOeffnen(stand.fehler)), Fehler);
+            return kopieGescheitert(sammlung, Anfrage.quelle, lesefehler(lesen, nichtZuOeffnen(lesen, stand.fehler)), Fehler);
         if (!stand.datei) {
             sammlung->notiereFehlend(Anfrage.quelle);
             if (!einfach || !istEchteDatei(ausgabe + name)) {

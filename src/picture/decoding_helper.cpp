@@ -309,7 +309,7 @@ public:
             return true;
         void *p = ::mmap(nullptr, size_t(m_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, m_fd, 0);
         if (p == MAP_FAILED) {
-            reason = {refusal::Kind::CannotOpen, QStringLiteral("Cannot read the file: ") + QString::fromLocal8Bit(std::strerror(errno))};
+            reason = refusal::ofReadError(errno);
             return false;
         }
         m_data = static_cast<char *>(p);
@@ -357,11 +357,7 @@ OwnedFd openPicture(const QString &path, refusal::Refusal &reason)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        const int e = errno;
-        const refusal::Kind kind = refusal::kindOfOpenError(e);
-        reason = refusal::Refusal{kind, kind == refusal::Kind::Missing
-                                            ? QStringLiteral("File not found: ") + path
-                                            : QStringLiteral("Cannot open the file: ") + QString::fromLocal8Bit(std::strerror(e))};
+        reason = refusal::ofOpenError(path, errno);
         return OwnedFd();
     }
     OwnedFd f(fd);

@@ -1,6 +1,7 @@
 #include "picture/image_info.h"
 
 #include "picture/refusal_reasons.h"
+#include "platform/system_error.h"
 
 #include <QFile>
 
@@ -31,7 +32,8 @@ bool CImageInfo::ReadImageInfo(const QString &sFileName, refusal::Refusal *unope
     QFile f(sFileName);
     if (!f.open(QIODevice::ReadOnly)) {
         if (unopened)
-            *unopened = refusal::ofUnopened(sFileName, QStringLiteral("Cannot open the file: ") + f.errorString());
+            *unopened = refusal::ofUnopened(sFileName, QStringLiteral("Cannot open the file: ") + f.errorString(),
+                                            systemFehlernummer(f.errorString()));
         return false;
     }
     readFromBytes(f.read(kHeadSize));

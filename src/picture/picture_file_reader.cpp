@@ -30,15 +30,15 @@ bool readPictureBytes(const QString &FileName, const char *name, QByteArray &dat
     using refusal::Kind;
     data.clear();
     const QString prefix = QLatin1Char('[') + QLatin1String(name) + QStringLiteral("] ");
-    auto refuse = [&](Kind kind, const QString &text) {
+    auto refuse = [&](Kind kind, const QString &text, int systemError = 0) {
         data.clear();
-        fehler = refusal::Refusal{kind, prefix + text};
+        fehler = refusal::Refusal{kind, prefix + text, systemError};
         return false;
     };
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
-        return refuse(refusal::ofUnopened(FileName, {}).kind,
-                      QStringLiteral("Cannot open the file: ") + systemFehlertext(f.errorString()));
+        return refuse(refusal::ofUnopened(FileName, {}).kind, QStringLiteral("Cannot open the file: ") + f.errorString(),
+                      systemFehlernummer(f.errorString()));
     if (!QFileInfo(FileName).isFile())
         return refuse(Kind::NotAFile, QStringLiteral("Not a regular file"));
     if (f.size() > kMaxFile)
@@ -53,7 +53,8 @@ bool readPictureBytes(const QString &FileName, const char *name, QByteArray &dat
     if (data.size() > kMaxFile)
         return refuse(Kind::TooLarge, QStringLiteral("The file is too large"));
     if (f.error() != QFileDevice::NoError)
-        return refuse(Kind::CannotOpen, QStringLiteral("Cannot read the file: ") + systemFehlertext(f.errorString()));
+        return refuse(Kind::CannotOpen, QStringLiteral("Cannot read the file: ") + f.errorString(),
+                      systemFehlernummer(f.errorString()));
     return true;
 }
 

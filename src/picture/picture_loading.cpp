@@ -405,9 +405,7 @@ std::optional<refusal::Refusal> ladegrundNachKopf(const QString &Datei)
     // Opened as the loader opens it, so that a file that cannot be is refused in the same words.
     const int fd = ::open(QFile::encodeName(Datei).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        const int fehler = errno;
-        return refusal::Refusal{refusal::kindOfOpenError(fehler),
-                                QStringLiteral("Cannot open the file: ") + QString::fromLocal8Bit(std::strerror(fehler))};
+        return refusal::ofOpenError(Datei, errno);
     }
     ::close(fd);
     const DecoderChoice wahl = chooseDecoder(probePictureFile(Datei), Datei);

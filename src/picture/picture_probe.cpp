@@ -5,6 +5,7 @@
 #include "picture/picture_limits.h"
 #include "picture/refusal_reasons.h"
 #include "picture/tiff_structure.h"
+#include "platform/system_error.h"
 
 #include <QFile>
 
@@ -1253,7 +1254,8 @@ bool withFileSource(const QString &path, const std::function<void(const Source &
     // the blocks around them.
     if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (unopened)
-            *unopened = refusal::ofUnopened(path, QStringLiteral("Cannot open the file: ") + f.errorString());
+            *unopened = refusal::ofUnopened(path, QStringLiteral("Cannot open the file: ") + f.errorString(),
+                                            systemFehlernummer(f.errorString()));
         return false;
     }
     Source s;

@@ -1,10 +1,13 @@
 #include "picture/refusal_reasons.h"
 
+#include "platform/system_error.h"
+
 #include <QDataStream>
 #include <QFileInfo>
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 namespace refusal {
 
@@ -72,9 +75,13 @@ bool ofTheMoment(Kind kind)
 
 QString Refusal::text() const
 {
+    QString t = sentence(kind);
+    // The system's reason in the user's words; a missing file's "not found" the sentence says.
+    if (systemError != 0 && !(kind == Kind::Missing && systemError == ENOENT))
+        t += QLatin1Char(' ') + systemFehlertext(systemError) + QLatin1Char('.');
     if (detail.isEmpty())
-        return sentence(kind);
-    return sentence(kind) + kDetailsOpen + detail + QLatin1Char(')');
+        return t;
+    return t + kDetailsOpen + detail + QLatin1Char(')');
 }
 
 Kind kindOfOpenError(int error)
@@ -92,10 +99,23 @@ Kind kindOfOpenError(int error)
     }
 }
 
-Refusal ofUnopened(const QString &path, const QString &found)
+Refusal ofUnopened(const QString &path, const QString &found, int error)
 {
     const QFileInfo info(path);
-    return {!info.exists() ? Kind::Missing : !info.isFile() ? Kind::NotAFile : Kind::CannotOpen, found};
+    return {!info.exists() ? Kind::Missing : !info.isFile() ? Kind::NotAFile : Kind::CannotOpen, found, error};
+}
+
+Refusal ofOpenError(const QString &path, int error)
+{
+    const Kind kind = kindOfOpenError(error);
+    if (kind == Kind::Missing && error == ENOENT)
+        return {kind, QStringLiteral("File not found: ") + path, error};
+    return {kind, QStringLiteral("Cannot open the file: ") + QString::fromLocal8Bit(std::strerror(error)), error};
+}
+
+Refusal ofReadError(int error)
+{
+    return {Kind::CannotOpen, QStringLiteral("Cannot read the file: ") + QString::fromLocal8Bit(std::strerror(error)), error};
 }
 
 namespace {
@@ -128,7 +148,7 @@ QString kindNotRead(const QString &found) { return worded(Kind::KindNotRead, fou
 
 QDataStream &operator<<(QDataStream &s, const refusal::Refusal &r)
 {
-    return s << quint8(r.kind) << r.detail;
+    return s << quint8(r.kind) << r.detail << qint32(r.systemError);
 }
 
 QDataStream &operator>>(QDataStream &s, refusal::Refusal &r)
@@ -141,6 +161,9 @@ QDataStream &operator>>(QDataStream &s, refusal::Refusal &r)
         r = {};
         return s;
     }
+    qint32 systemError = 0;
+    s >> systemError;
     r.kind = refusal::Kind(kind);
+    r.systemError = systemError;
     return s;
 }

@@ -69,12 +69,16 @@ QString sentence(Kind kind);
 // until the file changes.
 bool ofTheMoment(Kind kind);
 
-// A refusal: its kind and what was found.
+// A refusal: its kind and what was found, and the system's error number where the system refused
+// (an open or a read that failed).
 struct Refusal {
     Kind kind = Kind::Damaged;
     QString detail;
+    int systemError = 0;
 
-    // The sentence of the kind, then " (Details: <detail>)" where there is a detail.
+    // The sentence of the kind, the system's reason in the user's words where the system gave one
+    // ("Keine Berechtigung."), then " (Details: <detail>)" where there is a detail: the
+    // detail keeps the system's own words.
     QString text() const;
     bool operator==(const Refusal &) const = default;
 };
@@ -86,8 +90,14 @@ Kind kindOfOpenError(int error);
 
 // The refusal of a file at `path` that could not be opened for reading (`found` as its detail):
 // Missing where nothing is there, NotAFile where something other than a regular file is, else
-// CannotOpen.
-Refusal ofUnopened(const QString &path, const QString &found);
+// CannotOpen. `error` is the failed call's error number, 0 where it is not known.
+Refusal ofUnopened(const QString &path, const QString &found, int error = 0);
+// The refusal of a file at `path` whose open(2) failed with `error`: its kind by
+// kindOfOpenError, the system's words as the detail.
+Refusal ofOpenError(const QString &path, int error);
+// The refusal of a file whose read failed with `error` (a read, a mapping): CannotOpen, with
+// the system's words as the detail.
+Refusal ofReadError(int error);
 
 // The text of a refusal of the kind each names, `found` as its detail.
 QString damaged(const QString &found);

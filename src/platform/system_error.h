@@ -1,7 +1,8 @@
 #pragma once
-// The system's reason for a failed file operation as the user reads it: the common errors
-// (no permission, no space, read-only, not found, name too long ...) in the menu language,
-// others as the system words them. Every message that names a system reason takes it from here.
+// The system's reason for a failed operation as the user reads it: in the menu language, every
+// error a file, folder or process can meet (no permission, no space, read-only, not found, name
+// too long, too many open files ...) in its own words, any other as a system error with its
+// number and the system's words. Every message that names a system reason takes it from here.
 
 #include <QString>
 
@@ -12,9 +13,11 @@ inline constexpr int kNameVergeben = 0x10000 + 1;
 
 // The reason for the error number (kNameVergeben included).
 QString systemFehlertext(int nummer);
-// A reason the system or Qt already put into words (QFile::errorString(), strerror): a common
-// one in the menu language, any other text unchanged.
+// A reason the system or Qt already put into words (QFile::errorString(), strerror): in the
+// menu language where it is the system's words for an error number, any other text unchanged.
 QString systemFehlertext(const QString &beschreibung);
+// The error number whose words (the system's or Qt's) `beschreibung` is; 0 for other text.
+int systemFehlernummer(const QString &beschreibung);
 
 // The reason a device gave (QFile::errorString()) for a failure whose error number was
 // `nummer`: when the device gave none (Qt's "Unknown error", as after a write cut short on a

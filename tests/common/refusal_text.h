@@ -4,6 +4,7 @@
 // The program itself never reads a refusal back from its words; a test reads what the user reads.
 
 #include "picture/refusal_reasons.h"
+#include "platform/system_error.h"
 
 #include <QString>
 
@@ -18,11 +19,22 @@ inline bool read(const QString &text, refusal::Refusal &out)
         const QString sentence = refusal::sentence(kind);
         if (!text.startsWith(sentence))
             continue;
-        const QString rest = text.mid(sentence.size());
+        QString rest = text.mid(sentence.size());
+        // The system's reason, where the system refused ("Keine Berechtigung.").
+        int systemError = 0;
+        const qsizetype details = rest.indexOf(open);
+        const QString reason = (details < 0 ? rest : rest.left(details)).trimmed();
+        for (int n = 1; n <= 133 && !reason.isEmpty(); ++n) {
+            if (reason == systemFehlertext(n) + QLatin1Char('.')) {
+                systemError = n;
+                rest = rest.mid(details < 0 ? rest.size() : details);
+                break;
+            }
+        }
         if (rest.startsWith(open) && rest.endsWith(QLatin1Char(')')))
-            out = {kind, rest.mid(open.size(), rest.size() - open.size() - 1)};
+            out = {kind, rest.mid(open.size(), rest.size() - open.size() - 1), systemError};
         else
-            out = {kind, rest.trimmed()};
+            out = {kind, rest.trimmed(), systemError};
         return true;
     }
     return false;

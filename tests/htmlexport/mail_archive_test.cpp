@@ -37,6 +37,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -944,8 +945,9 @@ TEST_F(MailArchive, AnUnreadablePictureIsNamedWithItsReason)
     const QChar cr(13);
     const auto zeile = [](const QString &datei) {
         return datei + QStringLiteral(": Die Datei ") + datei
-               + QStringLiteral(" kann nicht gelesen werden: Die Datei lässt sich nicht öffnen. (Details: Cannot open the file: "
-                                "Keine Berechtigung)");
+               + QStringLiteral(" kann nicht gelesen werden: Die Datei lässt sich nicht öffnen. Keine Berechtigung. (Details: "
+                                "Cannot open the file: ")
+               + QString::fromLocal8Bit(std::strerror(EACCES)) + QLatin1Char(')');
     };
     const struct {
         bool mail;

@@ -99,6 +99,22 @@ TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
         in >> received;
         EXPECT_EQ(received, r);
     }
+    // Where the system refused, its reason in the user's words follows the sentence, and its own
+    // words stay in the detail; the number goes along.
+    const refusal::Refusal gesperrt{refusal::Kind::CannotOpen, QStringLiteral("Cannot open the file: Permission denied"), EACCES};
+    EXPECT_EQ(gesperrt.text(), refusal::sentence(refusal::Kind::CannotOpen)
+                                   + QStringLiteral(" Keine Berechtigung. (Details: Cannot open the file: Permission denied)"));
+    {
+        QByteArray sent;
+        QDataStream out(&sent, QIODevice::WriteOnly);
+        out << gesperrt;
+        QDataStream in(sent);
+        refusal::Refusal received;
+        in >> received;
+        EXPECT_EQ(received, gesperrt);
+    }
+    // A file not found says so once.
+    EXPECT_EQ((refusal::Refusal{refusal::Kind::Missing, {}, ENOENT}.text()), refusal::sentence(refusal::Kind::Missing));
     // A kind past the last one is no refusal of any kind: the message that carries it is unreadable.
     QByteArray sent;
     QDataStream out(&sent, QIODevice::WriteOnly);

@@ -40,9 +40,30 @@ TEST(SystemError, CommonReasonsReadInTheMenuLanguage)
         }
     }
     setzeSystemtextEnglisch(false);
-    // Other texts pass unchanged; an uncommon number keeps the system's words.
+    // Other texts pass unchanged.
     EXPECT_EQ(systemFehlertext(QStringLiteral("Die Seite ist nicht geladen.")), QStringLiteral("Die Seite ist nicht geladen."));
-    EXPECT_EQ(systemFehlertext(EXDEV), qt_error_string(EXDEV));
+    EXPECT_EQ(systemFehlernummer(QStringLiteral("Die Seite ist nicht geladen.")), 0);
+}
+
+// No reason of the system's reaches the user in its English words: every error number, from
+// the number and from the words the system or Qt gave for it, reads in German; one without words
+// of its own is a system error with its number.
+TEST(SystemError, EveryErrorNumberReadsInGerman)
+{
+    setzeSystemtextEnglisch(false);
+    for (int nummer = 1; nummer <= 133; ++nummer) {
+        const QString english = QString::fromLatin1(::strerrordesc_np(nummer) ? ::strerrordesc_np(nummer) : "");
+        const QString german = systemFehlertext(nummer);
+        EXPECT_FALSE(german.isEmpty()) << nummer;
+        if (!english.isEmpty())
+            EXPECT_FALSE(german.contains(english)) << nummer << " " << qPrintable(german);
+        else
+            EXPECT_TRUE(german.startsWith(QStringLiteral("Systemfehler %1 (").arg(nummer))) << qPrintable(german);
+        for (const QString &system : {qt_error_string(nummer), QString::fromLocal8Bit(std::strerror(nummer))}) {
+            EXPECT_EQ(systemFehlertext(system), german) << qPrintable(system);
+            EXPECT_NE(systemFehlernummer(system), 0) << qPrintable(system);
+        }
+    }
 }
 
 } // namespace

@@ -743,8 +743,8 @@ private Q_SLOTS:
         // A file its user may not read cannot be opened, with the system's reason, whether he
         // may write it or not.
         if (art == QLatin1String("unreadable") || art == QLatin1String("locked")) {
-            QVERIFY2(grund.startsWith(refusal::cannotOpen(QString())), qPrintable(grund));
-            QVERIFY2(grund.endsWith(QStringLiteral("Keine Berechtigung)")), qPrintable(grund));
+            QVERIFY2(grund.startsWith(refusal::sentence(refusal::Kind::CannotOpen) + QStringLiteral(" Keine Berechtigung. (Details: ")),
+                     qPrintable(grund));
         }
         QFile::setPermissions(pfad, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (art != QLatin1String("gone"))

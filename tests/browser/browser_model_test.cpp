@@ -92,6 +92,21 @@ TEST(BrowserFileList, PatternMatchesWithoutRegardToCaseAndSortsByName)
     EXPECT_EQ(l.ListCount(), 4);
 }
 
+// The composite patterns name every type the program reads: TIFFs the program reads and turns
+// are shown under "Alle unterstützten Bilddateien" and "Alle unterstützten Dateien".
+TEST(BrowserFileList, AllPicturesAndAllFilesShowTiffs)
+{
+    const QStringList bilder = {QStringLiteral("a.tif"), QStringLiteral("B.TIFF"), QStringLiteral("c.tga"),
+                                QStringLiteral("d.koala")};
+    const QString ordner = ordnerMit(QStringLiteral("tiffs"), bilder + QStringList{QStringLiteral("e.tiffx"), QStringLiteral("f.txt")});
+    for (const QString &muster : {dateitypen::allePictures(), dateitypen::alleDateien()}) {
+        DateiListe l;
+        l.setPattern(muster);
+        ASSERT_TRUE(l.setPath(ordner));
+        EXPECT_EQ(l.namen(), bilder) << qPrintable(muster);
+    }
+}
+
 TEST(BrowserFileList, OpeningAFolderRemovesWhatAKilledRunLeftInIt)
 {
     const QString laufend = temporaryNameIn(QString(), QStringLiteral("tmp"));

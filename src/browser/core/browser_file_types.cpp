@@ -4,8 +4,8 @@ namespace dateitypen {
 
 QString allePictures()
 {
-    return QStringLiteral("*.bmp;*.ico;*.gif;*.jpg;*.jpeg;*.png;*.pcx;*.tga;*.wmf;*.emf;*.wbmp;*.pbm;*.pgm;*.ppm;"
-                          "*.pbmraw;*.pgmraw;*.ppmraw;*.psd;*.jbig;*.jbg;*.ras;*.iff;*.lbm;*.cut;*.pcd;*.koala");
+    return QStringLiteral("*.bmp;*.ico;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.pcx;*.tga;*.wmf;*.emf;*.wbmp;*.pbm;*.pgm;"
+                          "*.ppm;*.pbmraw;*.pgmraw;*.ppmraw;*.psd;*.jbig;*.jbg;*.ras;*.iff;*.lbm;*.cut;*.pcd;*.koala");
 }
 
 QString alleMedien()
@@ -15,8 +15,8 @@ QString alleMedien()
 
 QString alleDateien()
 {
-    return QStringLiteral("*.bmp;*.ico;*.gif;*.jpg;*.jpeg;*.png;*.pcx;*.tga;*.wmf;*.emf;*.mid;*.wav;*.avi;*.mpeg;"
-                          "*.mp3;*.mpg;*.mp2;*.mp1;*.cda;*.wbmp;*.pbm;*.pgm;*.ppm;*.pbmraw;*.pgmraw;*.ppmraw;*.psd;"
+    return QStringLiteral("*.bmp;*.ico;*.gif;*.jpg;*.jpeg;*.png;*.tif;*.tiff;*.pcx;*.tga;*.wmf;*.emf;*.mid;*.wav;*.avi;"
+                          "*.mpeg;*.mp3;*.mpg;*.mp2;*.mp1;*.cda;*.wbmp;*.pbm;*.pgm;*.ppm;*.pbmraw;*.pgmraw;*.ppmraw;*.psd;"
                           "*.jbig;*.jbg;*.ras;*.iff;*.lbm;*.cut;*.pcd;*.koala");
 }
 

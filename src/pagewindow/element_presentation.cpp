@@ -88,8 +88,9 @@ void gibBild(Seitenansicht &w, qint32 Element, BildTyp &b, Bildelement &c)
             name = datei;
         const std::optional<refusal::Refusal> grund = ladegrundDesBildes(datei, b.Rahmenstring());
         if (!grund) {
+            // Missing now, not for ever: read again when the file is put back.
             c.SetzeFehlendeDatei(name);
-            w.bildfehler().vergiss(Element);
+            w.bildfehler().notiere(Element, datei, refusal::Refusal{refusal::Kind::Missing, {}}, stand);
         } else {
             c.SetzeUnlesbareDatei(name, grund->text());
             w.bildfehler().notiere(Element, datei, *grund, stand);
@@ -134,7 +135,7 @@ void ZeigeBildErneut(int Seite, qint32 Element)
     Seitenansicht *w = seitenansichtVon(Seite);
     BildTyp *b = element(Seite, Element, &SeiteTyp::Bilder);
     Bildelement *c = w && b ? w->teile().Image1(Element) : nullptr;
-    if (!c || b->Frei == -1 || c->Tag() != b->Datei || c->UnlesbareDatei().isEmpty()) {
+    if (!c || b->Frei == -1 || c->Tag() != b->Datei || (c->UnlesbareDatei().isEmpty() && c->FehlendeDatei().isEmpty())) {
         if (w)
             w->bildfehler().vergiss(Element);
         return;

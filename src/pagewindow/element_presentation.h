@@ -15,9 +15,9 @@
 void ZeigeBild(int Seite, qint32 Element, int Vorbereitet);
 
 // Reads the file of picture element Element again where its control shows a box in place of
-// the file's picture (its file cannot be read, or could not be read then), and shows the picture
-// it gives now, or the box with the reason it gives now. Place, size and selection stay as they
-// are. The window's watch (picture_failure_watch.h) tells when.
+// the file's picture (its file is missing or cannot be read, or could not be read then), and
+// shows the picture it gives now, or the box with the reason it gives now. Place, size and
+// selection stay as they are. The window's watch (picture_failure_watch.h) tells when.
 void ZeigeBildErneut(int Seite, qint32 Element);
 
 // Shows text element Element at its place, fills an empty Anzeigetext from Text, formats the

@@ -1,13 +1,13 @@
 #pragma once
 // The picture elements of a page window that show a box in place of their file's picture, and
-// when each is to be read again. A refusal of the moment (the file could not be opened, the
-// decoder ended, took too long or could not be started, memory ran short: refusal::ofTheMoment)
-// is no verdict on the file: such a picture is read again whenever its page is shown again (its
-// window activated after it was left). Any of them is read again once its file changes (replaced,
-// its permissions changed, written in place), as the watches of the file's folder report it (its
-// names and attributes, and the writes into its files): a file may not be watched by a user who
-// may not read it, its folder may. A file refused for what its bytes are stays refused until
-// then.
+// when each is to be read again. A refusal of the moment (the file is missing or could not be
+// opened, the decoder ended, took too long or could not be started, memory ran short:
+// refusal::ofTheMoment) is no verdict on the file: such a picture is read again whenever its page
+// is shown again (its window activated after it was left). Any of them is read again once its
+// file changes (put back, replaced, its permissions changed, written in place), as the watches of
+// the file's folder report it (its names and attributes, and the writes into its files): a file
+// may not be watched by a user who may not read it, its folder may. A file refused for what its
+// bytes are stays refused until then.
 //
 // The watch only tells which elements to read again; the window reads them
 // (element_presentation.h).

@@ -24,6 +24,7 @@
 #include "base/text_fitting.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -227,24 +228,27 @@ private Q_SLOTS:
     }
 
     // A picture that shows no picture of its file is read again once its file changes (its read
-    // permission given back, the file written anew): the watch of its folder tells, the page need
-    // not be shown again. A change of another file of the folder reads nothing.
+    // permission given back, the file written anew, a missing file put back): the watch of its
+    // folder tells, the page need not be shown again. A change of another file of the folder
+    // reads nothing.
     void aPictureIsReadAgainWhenItsFileChanges_data()
     {
-        QTest::addColumn<bool>("berechtigung");
-        QTest::newRow("permission given back") << true;
-        QTest::newRow("written anew") << false;
+        QTest::addColumn<QString>("art");
+        QTest::newRow("permission given back") << QStringLiteral("permission");
+        QTest::newRow("written anew") << QStringLiteral("written");
+        QTest::newRow("put back") << QStringLiteral("missing");
     }
 
     void aPictureIsReadAgainWhenItsFileChanges()
     {
-        QFETCH(bool, berechtigung);
+        QFETCH(QString, art);
         Album.LadenVerkleinert = 0;
+        const bool berechtigung = art == QLatin1String("permission"), fehlt = art == QLatin1String("missing");
         const QString datei = berechtigung ? bilddatei(QStringLiteral("urlaub.png"), QSize(16, 12), Qt::green)
                                            : AppPfad + QStringLiteral("urlaub.png");
         if (berechtigung) {
             QVERIFY(QFile::setPermissions(datei, QFileDevice::Permissions()));
-        } else {
+        } else if (!fehlt) {
             QFile f(datei);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("kein Bild");
@@ -256,8 +260,12 @@ private Q_SLOTS:
             ZeigeBild(w->Tag(), 1, 0);
         }
         Bildelement *c = image1(w, 1);
-        const refusal::Kind erwartet = berechtigung ? refusal::Kind::CannotOpen : refusal::Kind::NotAPicture;
-        QVERIFY2(c->Ladefehler().startsWith(refusal::sentence(erwartet)), qPrintable(c->Ladefehler()));
+        if (fehlt) {
+            QCOMPARE(c->FehlendeDatei(), QStringLiteral("urlaub.png"));
+        } else {
+            const refusal::Kind erwartet = berechtigung ? refusal::Kind::CannotOpen : refusal::Kind::NotAPicture;
+            QVERIFY2(c->Ladefehler().startsWith(refusal::sentence(erwartet)), qPrintable(c->Ladefehler()));
+        }
         auto *wache = benannt<Bildfehlerwache>(w, QStringLiteral("Bildfehlerwache"));
         QSignalSpy geaendert(wache, &Bildfehlerwache::ordnerGeaendert);
         const int gelesen = zaehler.gelesen(datei);
@@ -265,7 +273,7 @@ private Q_SLOTS:
         bilddatei(QStringLiteral("nachbar.png"), QSize(4, 4), Qt::blue);
         QVERIFY(geaendert.wait(30000));
         QCOMPARE(zaehler.gelesen(datei), gelesen);
-        QVERIFY(!c->UnlesbareDatei().isEmpty());
+        QVERIFY(!c->UnlesbareDatei().isEmpty() || !c->FehlendeDatei().isEmpty());
 
         if (berechtigung) {
             QVERIFY(QFile::setPermissions(datei, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -275,6 +283,35 @@ private Q_SLOTS:
         QVERIFY(geaendert.wait(30000));
         QVERIFY(zaehler.gelesen(datei) > gelesen);
         QVERIFY2(c->UnlesbareDatei().isEmpty(), qPrintable(c->Ladefehler()));
+        QCOMPARE(c->FehlendeDatei(), QString());
+        QCOMPARE(c->Picture().size(), QSize(16, 12));
+        QVERIFY(u.meldungen.meldungen.empty());
+    }
+
+    // A missing picture whose folder was gone too (nothing there to watch) is read again when
+    // its page is shown again, and shows its picture once the file is back.
+    void aMissingPictureIsReadAgainWhenThePageIsShownAgain()
+    {
+        Album.LadenVerkleinert = 0;
+        const QString ordner = AppPfad + QStringLiteral("zurueck/");
+        QDir(ordner).removeRecursively();
+        const QString datei = ordner + QStringLiteral("urlaub.png");
+        frmNotePad *w = seite({bildElement(datei, QRect(10, 10, 40, 20))});
+        ZeigeBild(w->Tag(), 1, 0);
+        Bildelement *c = image1(w, 1);
+        QCOMPARE(c->FehlendeDatei(), QStringLiteral("urlaub.png"));
+        w->Form_Activate();
+        w->Form_Deactivate();
+        w->Form_Activate();
+        QCOMPARE(c->FehlendeDatei(), QStringLiteral("urlaub.png"));
+
+        QVERIFY(QDir().mkpath(ordner));
+        QImage bild(QSize(16, 12), QImage::Format_RGB32);
+        bild.fill(Qt::green);
+        QVERIFY(bild.save(datei));
+        w->Form_Deactivate();
+        w->Form_Activate();
+        QCOMPARE(c->FehlendeDatei(), QString());
         QCOMPARE(c->Picture().size(), QSize(16, 12));
         QVERIFY(u.meldungen.meldungen.empty());
     }

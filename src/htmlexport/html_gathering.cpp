@@ -74,9 +74,21 @@ QStringList HtmlSammlung::unlesbareBilder() const
     return z;
 }
 
-void HtmlSammlung::notiereGescheiterteKopie(const QString &Datei, const QString &Grund)
+void HtmlSammlung::notiereGescheiterteKopie(const QString &Datei, const QString &Grund, const QString &Ziel)
 {
+    const auto vorher = m_gescheitert.size();
     notiereMitGrund(m_gescheitert, Datei, Grund);
+    if (m_gescheitert.size() != vorher)
+        m_gescheitertZiel.insert(Datei, Ziel);
+}
+
+void HtmlSammlung::notiereKopie(const QString &Datei, const QString &Ziel)
+{
+    const auto ziel = m_gescheitertZiel.constFind(Datei);
+    if (ziel == m_gescheitertZiel.constEnd() || ziel->isEmpty() || *ziel != Ziel)
+        return;
+    m_gescheitertZiel.erase(ziel);
+    std::erase_if(m_gescheitert, [&Datei](const auto &e) { return e.first == Datei; });
 }
 
 QStringList HtmlSammlung::gescheiterteKopien() const

@@ -78,8 +78,12 @@ public:
     // by ": " and the reason.
     QStringList unlesbareBilder() const;
 
-    // Notes that the copy of Datei could not be made and why (once per file, the first reason).
-    void notiereGescheiterteKopie(const QString &Datei, const QString &Grund);
+    // Notes that the copy of Datei (to Ziel, where given) could not be made and why (once per
+    // file, the first reason).
+    void notiereGescheiterteKopie(const QString &Datei, const QString &Grund, const QString &Ziel = {});
+    // Notes that the copy of Datei to Ziel was made after all (a later page wrote it): a failure
+    // noted for that copy is no longer named.
+    void notiereKopie(const QString &Datei, const QString &Ziel);
     // The failed copies noted so far: "<file>: <reason>".
     QStringList gescheiterteKopien() const;
     // Notes that the file Datei of the album (a page, a menu file, the search data) could not be
@@ -115,8 +119,10 @@ private:
     // The pages that name a picture that cannot be read, and its first reason.
     Stellen m_unlesbar;
     QHash<QString, QString> m_unlesbarGrund;
-    // Per file, in the order first met: why its copy could not be made (the first reason).
+    // Per file, in the order first met: why its copy could not be made (the first reason), and
+    // where that copy was to go.
     std::vector<std::pair<QString, QString>> m_gescheitert;
+    QHash<QString, QString> m_gescheitertZiel;
     // Per file of the album itself, in the order first met: why it could not be written.
     std::vector<std::pair<QString, QString>> m_nichtGeschrieben;
     // Files of the program folder this run has brought up to date in the pages' folders.

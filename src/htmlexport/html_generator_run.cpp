@@ -272,9 +272,26 @@ void HtmlGeneratorLauf::meldeAbbruch()
             text += QStringLiteral(" Dort liegen jetzt nur %1 Dateien für die Seiten:").arg(da.size()) + cr + da.join(cr);
     } else {
         text += QStringLiteral("Im Ordner ") + m_ordner + QStringLiteral(" liegen jetzt %1 von %2 Seiten:").arg(m_seiten.size()).arg(n)
-            + cr + m_seiten.join(cr) + cr + QStringLiteral("Die Startdatei ") + Album.Name
-            + QStringLiteral(".html und das Menü fehlen: die Seiten lassen sich nur einzeln öffnen, und ihre Links auf "
-                             "Seiten, die nicht geschrieben wurden, führen ins Leere.");
+            + cr + m_seiten.join(cr) + cr;
+        // The start file and the menu of an earlier run over the same folder are there still: only
+        // what is not there is named missing.
+        const QString start = QStringLiteral("Die Startdatei ") + Album.Name + QStringLiteral(".html");
+        const bool startDa = QFileInfo(m_ordner + Album.Name + QStringLiteral(".html")).isFile();
+        const bool menueDa = QFileInfo(m_ordner + QStringLiteral("menu.html")).isFile();
+        const QString frueher = QStringLiteral("von einem früheren Erstellen des HTML Albums");
+        if (startDa && menueDa)
+            text += start + QStringLiteral(" und das Menü stammen ") + frueher
+                + QStringLiteral(": ihre Links auf Seiten, die nicht geschrieben wurden, führen zu deren früherem Stand "
+                                 "oder ins Leere.");
+        else if (startDa)
+            text += QStringLiteral("Das Menü fehlt; die Startdatei ") + Album.Name + QStringLiteral(".html stammt ") + frueher
+                + QLatin1Char('.');
+        else if (menueDa)
+            text += start + QStringLiteral(" fehlt; das Menü stammt ") + frueher + QLatin1Char('.');
+        else
+            text += start
+                + QStringLiteral(" und das Menü fehlen: die Seiten lassen sich nur einzeln öffnen, und ihre Links auf "
+                                 "Seiten, die nicht geschrieben wurden, führen ins Leere.");
     }
     // What went wrong on the way, unless the end message said it already.
     const QStringList teile = m_gemeldet ? QStringList() : endabschnitte();

@@ -101,13 +101,19 @@ struct Lauf {
         if (!fehler.split(QChar(13)).contains(beschreibung))
             fehler += (fehler.isEmpty() ? QString() : QString(QChar(13))) + beschreibung;
     }
-    // A file of the page that could not be copied: a run names it at its end.
-    void setzeKopierFehler(const QString &datei, const QString &beschreibung)
+    // A file of the page that could not be copied (to ziel): a run names it at its end, unless a
+    // later page makes that copy after all.
+    void setzeKopierFehler(const QString &datei, const QString &beschreibung, const QString &ziel = {})
     {
         if (sammlung())
-            sammlung()->notiereGescheiterteKopie(datei, beschreibung);
+            sammlung()->notiereGescheiterteKopie(datei, beschreibung, ziel);
         else
             setzeFehler(beschreibung);
+    }
+    void kopieGelungen(const QString &datei, const QString &ziel)
+    {
+        if (sammlung())
+            sammlung()->notiereKopie(datei, ziel);
     }
     // The page's own file could not be written: a run names it at its end, with the other files
     // it could not write, instead of a message for each page.
@@ -154,7 +160,9 @@ struct Lauf {
             return;
         QString f;
         if (!kopiereDateiSicher(AppPfad + name, ziel, f))
-            setzeKopierFehler(AppPfad + name, f);
+            setzeKopierFehler(AppPfad + name, f, ziel);
+        else
+            kopieGelungen(AppPfad + name, ziel);
     }
 
     // A file of the program folder copied into the page's folder unless the folder holds the
@@ -172,10 +180,13 @@ struct Lauf {
             return;
         }
         QString f;
-        if (!kopiereDateiSicher(quelle, ziel, f))
-            setzeKopierFehler(quelle, f);
-        else if (sammlung())
-            sammlung()->merkeProgrammdateiAktuell(ziel);
+        if (!kopiereDateiSicher(quelle, ziel, f)) {
+            setzeKopierFehler(quelle, f, ziel);
+        } else {
+            kopieGelungen(quelle, ziel);
+            if (sammlung())
+                sammlung()->merkeProgrammdateiAktuell(ziel);
+        }
     }
 
     // The reference of a file of the frame (background, sound, button pictures).
@@ -422,8 +433,9 @@ void bildBlock(Lauf &l, int i)
 void kopiereSuchskript(Lauf &l)
 {
     QFile ein(AppPfad + QStringLiteral("suchscr.js"));
+    const QString ziel = l.ordner + QStringLiteral("suchscr.js");
     if (!ein.open(QIODevice::ReadOnly)) {
-        l.setzeKopierFehler(ein.fileName(), QStringLiteral("Datei nicht gefunden: ") + ein.fileName());
+        l.setzeKopierFehler(ein.fileName(), QStringLiteral("Datei nicht gefunden: ") + ein.fileName(), ziel);
         return;
     }
     const QByteArray quelle = ein.readAll();
@@ -444,11 +456,13 @@ void kopiereSuchskript(Lauf &l)
         if (ende < quelle.size() && pos < quelle.size() && quelle.at(pos) == '\n')
             ++pos;
     }
-    const QString ziel = l.ordner + QStringLiteral("suchscr.js");
     QString fehler;
     if (!writeFileSafely(ziel, aus, &fehler))
         l.setzeKopierFehler(ein.fileName(),
-                            QStringLiteral("Die Datei ") + ziel + QStringLiteral(" kann nicht geschrieben werden: ") + fehler);
+                            QStringLiteral("Die Datei ") + ziel + QStringLiteral(" kann nicht geschrieben werden: ") + fehler,
+                            ziel);
+    else
+        l.kopieGelungen(ein.fileName(), ziel);
 }
 
 void suchmaschinenBloecke(Lauf &l)

@@ -1074,11 +1074,27 @@ bool pnmSpace(int c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// Whether the bytes from `at` on, as far as the head holds them, read as words rather than as
+// samples: printable characters, tabs and line ends only, a letter among them.
+bool pnmWords(const Source &s, qint64 at)
+{
+    bool letter = false;
+    for (qint64 i = at; i < s.head.size(); ++i) {
+        const int c = s.u8(i);
+        if (c < 0x20 ? !(c == '\t' || c == '\n' || c == '\r') : c == 0x7f)
+            return false;
+        letter = letter || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+    }
+    return letter;
+}
+
 // Netpbm: the magic, then width, height and (but for bitmaps) the largest value as decimal
 // numbers between white space and comments, the last followed by one white-space byte. Only a
 // header that parses whole makes the file a Netpbm picture: "P3 Protokoll" is a text, and so is
 // a file that ends inside its header. Numbers of more than nine digits parse, and are refused
-// as too large.
+// as too large. Samples follow the header: a file that says "P4 1024 768" and goes on in words
+// where the samples fall short is a text too; so is a plain one whose samples begin with anything
+// but a digit.
 bool probePnm(const Source &s, PictureProbe &p)
 {
     const int type = s.u8(1) - '0';
@@ -1123,14 +1139,26 @@ bool probePnm(const Source &s, PictureProbe &p)
     }
     const qint64 rest = s.size - at - 1; // one white-space byte ends the header
     const qint64 sampleBytes = maxValue > 255 ? 2 : 1;
+    qint64 needed = 0;
     switch (type) {
-    case 1: needs(p, "Netpbm", w * h, rest); break;                   // a digit a pixel
-    case 2: needs(p, "Netpbm", 2 * w * h - 1, rest); break;           // a digit and a space
-    case 3: needs(p, "Netpbm", 6 * w * h - 1, rest); break;
-    case 4: needs(p, "Netpbm", (w + 7) / 8 * h, rest); break;
-    case 5: needs(p, "Netpbm", w * h * sampleBytes, rest); break;
-    case 6: needs(p, "Netpbm", 3 * w * h * sampleBytes, rest); break;
+    case 1: needed = w * h; break;         // a digit a pixel
+    case 2: needed = 2 * w * h - 1; break; // a digit and a space
+    case 3: needed = 6 * w * h - 1; break;
+    case 4: needed = (w + 7) / 8 * h; break;
+    case 5: needed = w * h * sampleBytes; break;
+    case 6: needed = 3 * w * h * sampleBytes; break;
     }
+    if (type <= 3) {
+        qint64 first = at + 1;
+        while (pnmSpace(s.u8(first)))
+            ++first;
+        const int c = s.u8(first);
+        if (c >= 0 && !(c >= '0' && c <= '9') && c != '#')
+            return false;
+    } else if (rest > 0 && rest < needed && pnmWords(s, at + 1)) {
+        return false;
+    }
+    needs(p, "Netpbm", needed, rest);
     return true;
 }
 

@@ -604,21 +604,30 @@ TEST_F(HtmlRun, ACancelledRunSaysWhatTheFolderHolds)
     const QString kopf = QStringLiteral("Das Erstellen des HTML Albums wurde abgebrochen.") + cr;
     const QString fehlt = QString(2, cr) + QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:")
         + cr + QStringLiteral("/fehlt/himmel.jpg (1 Seite: Eins)");
+    const QString zweiVonDrei = kopf + QStringLiteral("Im Ordner ") + aus + QStringLiteral(" liegen jetzt 2 von 3 Seiten:")
+        + cr + QStringLiteral("Eins.htm") + cr + QStringLiteral("Zwei.htm") + cr;
     const struct {
         bool mail;
         int schritte;
         QString text;
         int stil;
+        bool frueher = false; // over the whole album of an earlier run
     } faelle[] = {
         {false, 0, kopf + QStringLiteral("Im Ordner ") + aus + QStringLiteral(" wurde keine Seite geschrieben."),
          meldung::Information},
         {false, 2,
-         kopf + QStringLiteral("Im Ordner ") + aus + QStringLiteral(" liegen jetzt 2 von 3 Seiten:") + cr
-             + QStringLiteral("Eins.htm") + cr + QStringLiteral("Zwei.htm") + cr
+         zweiVonDrei
              + QStringLiteral("Die Startdatei Ferien.html und das Menü fehlen: die Seiten lassen sich nur einzeln "
                               "öffnen, und ihre Links auf Seiten, die nicht geschrieben wurden, führen ins Leere.")
              + fehlt,
          meldung::Ausruf},
+        {false, 2,
+         zweiVonDrei
+             + QStringLiteral("Die Startdatei Ferien.html und das Menü stammen von einem früheren Erstellen des HTML "
+                              "Albums: ihre Links auf Seiten, die nicht geschrieben wurden, führen zu deren früherem "
+                              "Stand oder ins Leere.")
+             + fehlt,
+         meldung::Ausruf, true},
         {true, 4,
          kopf + QStringLiteral("Das HTML Album im Ordner ") + aus
              + QStringLiteral(" ist vollständig; das Zip Archiv für die Mail wurde nicht erstellt.") + fehlt,
@@ -626,8 +635,16 @@ TEST_F(HtmlRun, ACancelledRunSaysWhatTheFolderHolds)
     };
     for (const auto &f : faelle) {
         SCOPED_TRACE(f.schritte);
-        meldungen.clear();
         QDir(aus).removeRecursively();
+        if (f.frueher) {
+            HtmlGeneratorLauf ganz(false);
+            ASSERT_EQ(ganz.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+            while (!ganz.fertig())
+                ganz.naechsterSchritt();
+            ganz.beende();
+            ASSERT_TRUE(QFileInfo::exists(aus + QStringLiteral("Ferien.html")));
+        }
+        meldungen.clear();
         HtmlGeneratorLauf lauf(f.mail);
         ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
         for (int i = 0; i < f.schritte; ++i)
@@ -638,9 +655,58 @@ TEST_F(HtmlRun, ACancelledRunSaysWhatTheFolderHolds)
         EXPECT_EQ(meldungen[0].text, f.text);
         EXPECT_EQ(meldungen[0].style, f.stil);
         EXPECT_EQ(meldungen[0].title, QStringLiteral("MirvoMirvo Generator"));
-        EXPECT_EQ(QFileInfo::exists(aus + QStringLiteral("Ferien.html")), f.schritte == 4);
+        EXPECT_EQ(QFileInfo::exists(aus + QStringLiteral("Ferien.html")), f.schritte == 4 || f.frueher);
     }
     EXPECT_TRUE(mailLaeufe.isEmpty());
+}
+
+// A file of the program folder that a page could not copy is named at the end only while it is
+// missing: the search script that a later page of the run wrote after all is not named.
+TEST_F(HtmlRun, AFileALaterPageWroteIsNotNamedAtTheEnd)
+{
+    album({QStringLiteral("Eins"), QStringLiteral("Zwei")}, 2);
+    for (int k = 1; k <= 2; ++k) {
+        SeiteTyp &p = Seitendaten[Album.Seiten[k].Fensterindex];
+        p.Suchmaschinen.redimPreserve(1);
+        SuchmaschineTyp &b = p.Suchmaschinen[1];
+        b.Top = 20;
+        b.Left = 20;
+        b.Width = 200;
+        b.Height = 60;
+        const qint32 n = p.Ebenen.ubound() + 1;
+        b.Ebene = n;
+        p.Ebenen.redimPreserve(n);
+        p.Ebenen[n].Art = QStringLiteral("suchmaschine");
+        p.Ebenen[n].Index = 1;
+    }
+    const QString skript = AppPfad + QStringLiteral("suchscr.js");
+    const QByteArray inhalt = lies(skript);
+    ASSERT_FALSE(inhalt.isEmpty());
+    for (const bool zurueck : {true, false}) {
+        SCOPED_TRACE(zurueck ? "put back before the second page" : "missing throughout");
+        meldungen.clear();
+        QDir(aus).removeRecursively();
+        ASSERT_TRUE(QFile::remove(skript));
+        HtmlGeneratorLauf lauf(false);
+        ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+        lauf.naechsterSchritt(); // the first page finds no script to copy
+        if (zurueck) {
+            QFile f(skript);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(inhalt);
+        }
+        while (!lauf.fertig())
+            lauf.naechsterSchritt();
+        lauf.beende();
+        QString gesagt;
+        for (const auto &m : meldungen)
+            gesagt += m.text;
+        EXPECT_EQ(gesagt.contains(QStringLiteral("suchscr.js")), !zurueck) << qPrintable(gesagt);
+        EXPECT_EQ(QFileInfo::exists(aus + QStringLiteral("suchscr.js")), zurueck);
+    }
+    QFile f(skript);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(inhalt);
 }
 
 // Files of the album that cannot be written, in a folder the user may not write or on a full

@@ -853,11 +853,11 @@ TEST_F(MailArchive, APictureUnderAnyEndingIsJudgedBeforeThePlainRunCopiesIt)
 }
 
 // One rule in both runs: a file is a picture when its header parses as one, whatever its name.
-// A text that begins like a picture ("BMW", "P3 ", "BMI;", "GIF89a", half a PNG signature) is
-// linked and copied by the plain run as any other file, and left out of the mail album as any
-// other text, never named as a damaged picture; a good JPEG under ".dat" or no ending is linked
-// and copied by both; a damaged one under either name is in neither, named with the loader's
-// reason.
+// A text that begins like a picture ("BMW", "P3 ", "P4 1024 768", "BMI;", "GIF89a", half a PNG
+// signature) is linked and copied by the plain run as any other file, and left out of the mail
+// album as any other text, never named as a damaged picture; a good JPEG under ".dat" or no
+// ending is linked and copied by both; a damaged one under either name is in neither, named with
+// the loader's reason.
 TEST_F(MailArchive, BothRunsTellAPictureByAHeaderThatParses)
 {
     const QString fotos = prog + QStringLiteral("fotos/");
@@ -873,6 +873,7 @@ TEST_F(MailArchive, BothRunsTellAPictureByAHeaderThatParses)
     } dateien[] = {
         {"BMW Angebot.txt", "BMW Angebot: 3er Touring, 41.900 Euro\n", Text},
         {"P3 Protokoll.txt", "P3 Protokoll der Sitzung vom 4. Mai\n", Text},
+        {"P4 Notiz.txt", "P4 1024 768 Pixel, schwarzweiss\n", Text},
         {"werte.csv", "BMI;Gewicht\n22,5;70\n", Text},
         {"gif.txt", "GIF89a ist kein Bild, nur ein Wort\n", Text},
         {"png.txt", "\x89PNG hiess das Format\n", Text},

@@ -200,6 +200,9 @@ TEST(PictureProbe, NamesTheFormatAndTheDeclaredSize)
         {"text beginning P3 and a blank", QByteArray("P3 Protokoll der Sitzung vom 4. Mai\n"), PictureKind::Unknown, 0, 0,
          false},
         {"text beginning P1 and two numbers", QByteArray("P1 3 4x Passwort\n"), PictureKind::Unknown, 0, 0, false},
+        {"text beginning P4 and a size", QByteArray("P4 1024 768 Pixel, schwarzwei\xc3\x9f\n"), PictureKind::Unknown, 0, 0,
+         false},
+        {"text beginning P2 and three numbers", QByteArray("P2 3 2 255 Graustufen\n"), PictureKind::Unknown, 0, 0, false},
         {"text beginning GIF89a", QByteArray("GIF89a ist kein Bild, nur ein Wort\n"), PictureKind::Unknown, 0, 0, false},
         {"text beginning with half a PNG signature", QByteArray("\x89PNG hiess das Format\n"), PictureKind::Unknown, 0, 0,
          false},
@@ -243,6 +246,8 @@ TEST(PictureProbe, NamesTheFormatAndTheDeclaredSize)
          false},
         {"Netpbm of 16-bit samples cut", QByteArray("P6 2 2 65535\n") + QByteArray(23, '\x10'), PictureKind::Pnm, 2, 2,
          false},
+        {"Netpbm bitmap cut in its samples", QByteArray("P4 16 16\n") + QByteArray("\x00\xff\x3c\x81", 4), PictureKind::Pnm,
+         16, 16, false},
         {"Netpbm with a number of ten digits", QByteArray("P6 1234567890 1 255\n"), PictureKind::Pnm, 0, 0, false},
         {"GIF whose first image is above the limit", [&] {
              QByteArray b = gif;

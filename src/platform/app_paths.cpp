@@ -30,20 +30,6 @@ QString &sessionFolderName()
 
 } // namespace
 
-QString programFolder()
-{
-    QString dir = qEnvironmentVariable("MIRVOMIRVO_HOME");
-    if (dir.isEmpty()) {
-        QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-        if (base.isEmpty())
-            base = QDir::homePath() + QStringLiteral("/.local/share");
-        dir = base + QStringLiteral("/mirvomirvo");
-    }
-    dir = QDir::cleanPath(QDir(dir).absolutePath());
-    QDir().mkpath(dir);
-    return withSlash(dir);
-}
-
 QString dataFolder()
 {
     const QString env = qEnvironmentVariable("MIRVOMIRVO_DATA");

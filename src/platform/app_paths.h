@@ -6,15 +6,13 @@
 // or the folder named by MIRVOMIRVO_HOME. On first use it is seeded from the read-only
 // data folder installed beside the executable; existing files are never overwritten.
 
+#include "platform/program_folder.h"
 #include "platform/safety_copy.h"
 
 #include <QImage>
 #include <QString>
 
 namespace apppaths {
-
-// The program folder, ending with '/', created when missing.
-QString programFolder();
 
 // The read-only data folder the program folder is seeded from (MIRVOMIRVO_DATA,
 // data/ beside the executable, the installed share folder, or the source tree's data/).

@@ -1,7 +1,8 @@
 #include "platform/made_files.h"
 
-#include "platform/app_paths.h"
-#include "platform/temporary_files.h"
+#include "platform/computer_tag.h"
+#include "platform/hook.h"
+#include "platform/program_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -27,17 +30,31 @@ using Key = QPair<quint64, quint64>; // device, inode
 // A record larger than this is not one of ours (a few hundred thousand entries).
 constexpr qint64 kLargestRecord = qint64(64) << 20;
 
-struct Birth {
-    qint64 seconds = -1; // -1: the system keeps none
-    qint64 nanoseconds = 0;
+Hook<int()> hiddenMarksHook{"HiddenIdentityMarks", testSeam};
+
+// What tells a file apart from a later one that took its inode, where the file system keeps it:
+// its birth time, else the generation the file system gave the inode when it was made (a number
+// of its own for each file made). Neither changes when the file is renamed, and no other user
+// can set either.
+struct Identity {
+    qint64 birthSeconds = -1; // -1: the system keeps none
+    qint64 birthNanoseconds = 0;
+    qint64 generation = -1; // -1: the system keeps none (or gives every file the same: 0)
 };
 
-Birth birthOf(int fd)
+Identity identityOf(int fd)
 {
+    Identity id;
+    const int hidden = hiddenMarksHook();
     struct statx sx {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) != 0 || !(sx.stx_mask & STATX_BTIME))
-        return {};
-    return {qint64(sx.stx_btime.tv_sec), qint64(sx.stx_btime.tv_nsec)};
+    if (!(hidden & kBirthTime) && ::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME)) {
+        id.birthSeconds = qint64(sx.stx_btime.tv_sec);
+        id.birthNanoseconds = qint64(sx.stx_btime.tv_nsec);
+    }
+    unsigned int generation = 0; // the kernel writes an int, whatever the request's size says
+    if (!(hidden & kGeneration) && ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0 && generation != 0)
+        id.generation = qint64(generation);
+    return id;
 }
 
 // Whether what `fd` (status `st`) is may be believed as the user's own state: his, and nobody
@@ -93,7 +110,8 @@ bool appendLine(int fd, const QByteArray &line)
 QByteArray entryLine(const Records::Entry &e)
 {
     return "+ " + QByteArray::number(e.device) + ' ' + QByteArray::number(e.inode) + ' ' + QByteArray::number(e.birthSeconds)
-           + ' ' + QByteArray::number(e.birthNanoseconds) + ' ' + e.name.toHex() + ' ' + e.folder.toHex() + '\n';
+           + ' ' + QByteArray::number(e.birthNanoseconds) + ' ' + QByteArray::number(e.generation) + ' ' + e.name.toHex()
+           + ' ' + e.folder.toHex() + '\n';
 }
 
 // The entries a record holds still, from its lines in order; a line cut by a kill counts for
@@ -108,16 +126,20 @@ QList<Records::Entry> parseRecord(const QByteArray &bytes)
             break;
         const QList<QByteArray> f = bytes.mid(at, end - at).split(' ');
         at = end + 1;
-        bool ok[4] = {};
-        if (f.size() == 7 && f[0] == "+") {
+        bool ok[5] = {false, false, false, false, true};
+        // (A line without the generation was written before the record kept one.)
+        if ((f.size() == 7 || f.size() == 8) && f[0] == "+") {
+            const bool mitGeneration = f.size() == 8;
             Records::Entry e;
             e.device = f[1].toULongLong(&ok[0]);
             e.inode = f[2].toULongLong(&ok[1]);
             e.birthSeconds = f[3].toLongLong(&ok[2]);
             e.birthNanoseconds = f[4].toLongLong(&ok[3]);
-            e.name = QByteArray::fromHex(f[5]);
-            e.folder = QByteArray::fromHex(f[6]);
-            if (ok[0] && ok[1] && ok[2] && ok[3] && !e.name.isEmpty())
+            if (mitGeneration)
+                e.generation = f[5].toLongLong(&ok[4]);
+            e.name = QByteArray::fromHex(f[mitGeneration ? 6 : 5]);
+            e.folder = QByteArray::fromHex(f[mitGeneration ? 7 : 6]);
+            if (ok[0] && ok[1] && ok[2] && ok[3] && ok[4] && !e.name.isEmpty())
                 entries.append(e);
         } else if (f.size() == 3 && f[0] == "-") {
             const quint64 device = f[1].toULongLong(&ok[0]), inode = f[2].toULongLong(&ok[1]);
@@ -212,10 +234,28 @@ QByteArray absoluteFolder(const QString &folder)
     return QFile::encodeName(f);
 }
 
-bool sameFile(const Records::Entry &e, const struct stat &st, const Birth &birth)
+// How far an entry and a file now agree.
+enum class Agreement {
+    Other,      // another file: its device, inode, birth time or generation differ
+    Unproven,   // the same device and inode, but nothing the entry holds tells a later file apart
+    Same,       // the very file made
+};
+
+Agreement agreement(const Records::Entry &e, const struct stat &st, const Identity &now)
 {
-    return e.device == quint64(st.st_dev) && e.inode == quint64(st.st_ino)
-           && (e.birthSeconds < 0 || (birth.seconds == e.birthSeconds && birth.nanoseconds == e.birthNanoseconds));
+    if (e.device != quint64(st.st_dev) || e.inode != quint64(st.st_ino))
+        return Agreement::Other;
+    if (e.birthSeconds >= 0)
+        return now.birthSeconds == e.birthSeconds && now.birthNanoseconds == e.birthNanoseconds ? Agreement::Same
+                                                                                                 : Agreement::Other;
+    if (e.generation >= 0) {
+        if (now.generation < 0)
+            return Agreement::Unproven;
+        return now.generation == e.generation ? Agreement::Same : Agreement::Other;
+    }
+    // Device and inode alone: another member of the folder may have deleted the file made, waited
+    // until a file of the user's took its inode and renamed that one to its name.
+    return Agreement::Unproven;
 }
 
 } // namespace
@@ -230,12 +270,13 @@ void note(const QString &folder, const QByteArray &name, int fd)
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0)
         return;
-    const Birth birth = birthOf(fd);
+    const Identity identity = identityOf(fd);
     Records::Entry e;
     e.device = quint64(st.st_dev);
     e.inode = quint64(st.st_ino);
-    e.birthSeconds = birth.seconds;
-    e.birthNanoseconds = birth.nanoseconds;
+    e.birthSeconds = identity.birthSeconds;
+    e.birthNanoseconds = identity.birthNanoseconds;
+    e.generation = identity.generation;
     e.name = name;
     e.folder = absoluteFolder(folder);
     Writer &w = writer();
@@ -263,7 +304,7 @@ void forget(const posixio::FileId &id)
     appendLine(w.fd, "- " + QByteArray::number(key.first) + ' ' + QByteArray::number(key.second) + '\n');
 }
 
-bool Records::madeBy(qint64 pid, const QByteArray &name, int fd)
+bool Records::madeBy(qint64 pid, const QByteArray &name, int fd, QString *why)
 {
     auto it = m_byPid.find(pid);
     if (it == m_byPid.end()) {
@@ -282,13 +323,26 @@ bool Records::madeBy(qint64 pid, const QByteArray &name, int fd)
         }
         it = m_byPid.insert(pid, entries);
     }
+    if (why)
+        *why = QStringLiteral("not in the record of what its run made");
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0)
         return false;
-    const Birth birth = birthOf(fd);
+    const Identity now = identityOf(fd);
     for (const Entry &e : std::as_const(*it)) {
-        if (e.name == name && sameFile(e, st, birth))
-            return true;
+        if (e.name != name)
+            continue;
+        switch (agreement(e, st, now)) {
+        case Agreement::Same: return true;
+        case Agreement::Unproven:
+            // When in doubt, nothing is deleted.
+            if (why)
+                *why = QStringLiteral("its record cannot prove it the file its run made: the file system keeps no birth "
+                                      "time or generation of its files, and a file of the user's may have taken its inode "
+                                      "and name");
+            return false;
+        case Agreement::Other: break;
+        }
     }
     return false;
 }
@@ -317,10 +371,20 @@ void tidyRecords()
         const QList<Records::Entry> entries = parseRecord(bytes);
         QByteArray kept;
         for (const Records::Entry &e : entries) {
+            // Opened to be read where it can be (the generation is read through such a
+            // descriptor only), else only looked at: an entry goes only once its name holds
+            // another file.
             const QByteArray path = e.folder + e.name;
             const posixio::Descriptor file(::open(path.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-            struct stat st {};
-            if (file.fd >= 0 && ::fstat(file.fd, &st) == 0 && sameFile(e, st, birthOf(file.fd)))
+            struct stat st {}, offen {};
+            if (file.fd < 0 || ::fstat(file.fd, &st) != 0)
+                continue;
+            const posixio::Descriptor lesbar(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)
+                                                 ? ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)
+                                                 : -1);
+            const bool gleich = lesbar.fd >= 0 && ::fstat(lesbar.fd, &offen) == 0 && offen.st_dev == st.st_dev
+                                && offen.st_ino == st.st_ino;
+            if (agreement(e, st, identityOf(gleich ? lesbar.fd : file.fd)) != Agreement::Other)
                 kept += entryLine(e);
         }
         if (kept.isEmpty()) {
@@ -331,6 +395,11 @@ void tidyRecords()
         }
         ::flock(record.fd, LOCK_UN);
     }
+}
+
+void hideIdentityMarks(std::function<int()> hidden)
+{
+    hiddenMarksHook.set(std::move(hidden));
 }
 
 } // namespace madefiles

@@ -2,11 +2,15 @@
 // The record of what this program made in folders a user or a received album chose: each private
 // folder of HiddenFile (hidden_file.h) and each hidden file made straight in such a folder (a
 // safety copy, createHiddenFile of temporary_files.h), with its folder, its name, its device,
-// inode and birth time. A name proves nothing: in a folder a group may write without the sticky
-// bit, any member may rename a user's own sub-folder or file to a name of the program's form. So
-// the clean-up of what a killed run left (removeStaleTemporaries of safe_file.h) takes only what
-// the record of that run holds, the very file by its device and inode, under the name it was made
-// with.
+// inode and what tells it apart from a later file that takes its inode: its birth time, or where
+// the file system keeps none, the generation it gave the inode. A name proves nothing: in a
+// folder a group may write without the sticky bit, any member may rename a user's own sub-folder
+// or file to a name of the program's form. So the clean-up of what a killed run left
+// (removeStaleTemporaries of safe_file.h) takes only what the record of that run holds, the very
+// file by its device, inode and birth time or generation, under the name it was made with. Where
+// the file system keeps neither, device and inode prove nothing (another member may delete the
+// file made, wait until a file of the user's takes its inode and rename that one to its name):
+// such a leftover stays, and the log names it.
 //
 // The record is the user's own: a folder "Angelegt" in the program folder (0700), and in it one
 // file for each process, "<computer>-<process id>-<random>" (0600), to which only that process
@@ -25,6 +29,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace madefiles {
 
 // Notes the file or folder `name` in the folder `folder` (ending with '/'), which this process has
@@ -39,15 +45,17 @@ void forget(const posixio::FileId &id);
 class Records {
 public:
     // Whether the run `pid` of this computer made the file or folder `fd` under the name `name`:
-    // its record holds the file's device, inode and birth time (where the system keeps one)
-    // under that name.
-    bool madeBy(qint64 pid, const QByteArray &name, int fd);
+    // its record holds the file's device and inode under that name, and its birth time or its
+    // generation, which the file still has. False where the record holds neither, or the file
+    // system keeps neither now; why in *why (the log's words).
+    bool madeBy(qint64 pid, const QByteArray &name, int fd, QString *why = nullptr);
 
     struct Entry {
         quint64 device = 0;
         quint64 inode = 0;
         qint64 birthSeconds = -1; // -1: unknown
         qint64 birthNanoseconds = 0;
+        qint64 generation = -1; // -1: unknown
         QByteArray name;
         QByteArray folder;
     };
@@ -62,5 +70,11 @@ void tidyRecords();
 
 // The folder of the records in the program folder, ending with '/'.
 QString recordFolder();
+
+// For tests: the marks of a file's identity that the file system is to seem not to keep, as one
+// without them would (an ext4 of 128-byte inodes keeps no birth time): `hidden` answers a sum of
+// them. An empty function lets the system's marks be seen again.
+enum IdentityMark { kBirthTime = 1, kGeneration = 2 };
+void hideIdentityMarks(std::function<int()> hidden);
 
 } // namespace madefiles

@@ -1,7 +1,5 @@
 #include "platform/posix_io.h"
 
-#include "platform/temporary_files.h"
-
 #include <QFile>
 
 #include <array>

@@ -10,6 +10,19 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+// How long a file left by an ended process must have stood untouched before it is taken as left
+// for good: a file still being written is spared.
+inline constexpr int kLeftoverAgeSeconds = 120;
+
+namespace acl {
+
+// The attribute that holds a file's access control list as the system stores it.
+inline constexpr char kAccessAttribute[] = "system.posix_acl_access";
+// The list a folder gives the files and folders made in it.
+inline constexpr char kDefaultAttribute[] = "system.posix_acl_default";
+
+} // namespace acl
+
 namespace posixio {
 
 // Closes a descriptor when it goes.
@@ -61,7 +74,7 @@ QString userName(uid_t uid);
 // Whether no process of that id runs on this computer (one that runs but may not be signalled
 // by this one counts as running).
 bool processHasEnded(qint64 pid);
-// Whether the file was left untouched for a while (kLeftoverAgeSeconds of temporary_files.h):
+// Whether the file was left untouched for a while (kLeftoverAgeSeconds):
 // a file still being written is spared.
 bool untouchedForAWhile(const struct stat &st);
 

@@ -231,8 +231,8 @@ bool removeLeftPrivateFolder(const QString &folder, const QString &name, qint64 
     struct stat st {};
     if (privat.fd < 0 || ::fstat(privat.fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
         return false;
-    if (!records->madeBy(pid, n, privat.fd)) {
-        logLeftAlone(folder + name, QStringLiteral("not in the record of what its run made"));
+    if (QString why; !records->madeBy(pid, n, privat.fd, &why)) {
+        logLeftAlone(folder + name, why);
         return false;
     }
     bool fremd = false;
@@ -262,8 +262,8 @@ bool removeLeftFile(const QString &folder, const QString &name, qint64 pid, made
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
         || !posixio::untouchedForAWhile(st) || !posixio::processHasEnded(pid))
         return false;
-    if (!records->madeBy(pid, QFile::encodeName(name), file.fd)) {
-        logLeftAlone(folder + name, QStringLiteral("not in the record of what its run made"));
+    if (QString why; !records->madeBy(pid, QFile::encodeName(name), file.fd, &why)) {
+        logLeftAlone(folder + name, why);
         return false;
     }
     return posixio::unlinkIfHolds(AT_FDCWD, path, posixio::idOf(file.fd)) == 0;

@@ -78,7 +78,7 @@ bool writeFileSafely(const QString &path, const QByteArray &bytes, QString *erro
 
 // Whether what stands at `path` (not followed when a link) was left behind by the process `pid`
 // of this computer that has ended: a regular file (with `folder`, a folder) of the user running
-// this program, untouched for a while (kLeftoverAgeSeconds of temporary_files.h: a file still
+// this program, untouched for a while (kLeftoverAgeSeconds of posix_io.h: a file still
 // being written is spared), and no process of that id runs here.
 bool isLeftoverOfEndedProcess(const QString &path, qint64 pid, bool folder = false);
 

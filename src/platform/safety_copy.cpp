@@ -707,8 +707,8 @@ bool settle(const QString &folder, const QString &name, SafetyCopyReport *report
     // Only a copy this program made here, as the record of its run says: a file of the user's
     // that another member of the folder renamed to such a name stays as it is.
     madefiles::Records own;
-    if (!(records ? records : &own)->madeBy(parts.pid, path.mid(path.lastIndexOf('/') + 1), journal.fd))
-        return passOver(QStringLiteral("not in the record of what its run made"));
+    if (QString why; !(records ? records : &own)->madeBy(parts.pid, path.mid(path.lastIndexOf('/') + 1), journal.fd, &why))
+        return passOver(why);
     // Held by a process that uses it (one this computer cannot see by its id, in another
     // container): it stays. Where the file system keeps no locks, only an old one is taken.
     if (::flock(journal.fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || !posixio::untouchedForAWhile(js)))

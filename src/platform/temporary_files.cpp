@@ -83,26 +83,6 @@ void setRightsAt(QByteArray *list, qsizetype at, quint16 rights)
 
 } // namespace
 
-QString computerTag()
-{
-    static const QString tag = [] {
-        QByteArray id;
-        for (const char *path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-            QFile f(QString::fromLatin1(path));
-            if (f.open(QIODevice::ReadOnly)) {
-                id = f.read(256).trimmed();
-                if (!id.isEmpty())
-                    break;
-            }
-        }
-        char host[256] = {};
-        if (::gethostname(host, sizeof host - 1) == 0)
-            id += '\n' + QByteArray(host);
-        return QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).left(4).toHex());
-    }();
-    return tag;
-}
-
 QString temporaryNameIn(const QString &folder, const QString &extension)
 {
     return folder + QStringLiteral(".mirvomirvo-") + computerTag() + QLatin1Char('-') + QString::number(::getpid())

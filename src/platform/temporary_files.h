@@ -2,7 +2,8 @@
 // The hidden files of this program's writers (the safe save's temporary file, a batch's result
 // before it takes its name, a template before it takes its place, the safety copy of a rewrite in
 // place): their names, how they are made, and the count of write steps that tests make fail.
-// Below safe_file.h, safety_copy.h and posix_io.h, which all use it.
+// Below safe_file.h and safety_copy.h, which use it; above made_files.h, the record it notes
+// each hidden file in.
 //
 // A hidden file starts as its maker's alone: created 0600, with the access control list the
 // folder would give every new file taken off before its first byte. It takes the access of the
@@ -12,15 +13,13 @@
 // hidden_file.h); the safety copy, which is found by its name beside its file, stands in the
 // file's folder itself.
 
+#include "platform/computer_tag.h"
+#include "platform/posix_io.h"
+
 #include <QString>
 
 #include <functional>
 #include <sys/types.h>
-
-// A short id of this computer, the same in every run on it: 8 hexadecimal digits made from the
-// machine's id and its host name. The program's temporary names carry it, so that what a run on
-// another computer writes into a shared folder is never taken for a leftover of this one.
-QString computerTag();
 
 // A new name for a temporary file of this program in `folder` (ending with '/'):
 // ".mirvomirvo-<computer>-<process id>-<random>.<extension>", hidden, with this computer's tag,
@@ -36,10 +35,6 @@ struct TemporaryName {
     QString extension;
 };
 bool parseTemporaryName(const QString &name, TemporaryName *parts);
-
-// How long a file left by an ended process must have stood untouched before it is taken as left
-// for good: a file still being written is spared.
-inline constexpr int kLeftoverAgeSeconds = 120;
 
 // Creates a new hidden file of a name temporaryNameIn gives in `folder` (ending with '/'; never
 // an existing name, a link included), readable and writable by this user alone: mode 0600 and no
@@ -86,9 +81,6 @@ bool accessList(int fd, QByteArray *list);
 // Whether the bytes are a list of that form.
 bool wellFormed(const QByteArray &list);
 
-inline constexpr char kAccessAttribute[] = "system.posix_acl_access";
-// The list a folder gives the files and folders made in it.
-inline constexpr char kDefaultAttribute[] = "system.posix_acl_default";
 inline constexpr quint16 kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kOther = 0x20;
 inline constexpr quint16 kRead = 0x04, kWrite = 0x02;
 

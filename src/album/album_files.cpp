@@ -7,10 +7,15 @@
 #include "base/message.h"
 #include "base/program_options.h"
 #include "platform/hook.h"
+#include "platform/posix_io.h"
 #include "platform/safety_copy.h"
 
 #include <QChar>
+#include <QFile>
 #include <QRegularExpression>
+
+#include <fcntl.h>
+#include <utility>
 
 namespace {
 
@@ -43,10 +48,12 @@ bool schreibeDokument(const QString &pfad, const QString &kennung, const R &reco
     if (!kodiereDokument(kennung, record, bytes, beschreibung))
         return false;
     QString fehler;
-    if (!recordfile::writeAll(pfad, bytes, &fehler)) {
+    posixio::FileId geschrieben;
+    if (!recordfile::writeAll(pfad, bytes, &fehler, &geschrieben)) {
         beschreibung = fehler.mid(pfad.size() + 1);
         return false;
     }
+    Speicherprotokoll::notiere(pfad, geschrieben);
     return true;
 }
 
@@ -289,6 +296,45 @@ QString kennungProjektAlt()
 QString kontaktZeile()
 {
     return QStringLiteral("MirvoMirvo - Fotoalben gestalten - www.mirvomirvo.example");
+}
+
+struct Speicherprotokoll::Eintrag {
+    QString datei;
+    posixio::FileId id;
+};
+
+namespace {
+Speicherprotokoll *g_protokoll = nullptr; // the save that runs now (the window thread's)
+} // namespace
+
+Speicherprotokoll::Speicherprotokoll() : m_aussen(std::exchange(g_protokoll, this)) {}
+
+Speicherprotokoll::~Speicherprotokoll()
+{
+    g_protokoll = m_aussen;
+}
+
+void Speicherprotokoll::notiere(const QString &Dateiname, const posixio::FileId &id)
+{
+    if (!g_protokoll || id.isNull())
+        return;
+    for (Eintrag &e : g_protokoll->m_dateien) {
+        if (e.datei == Dateiname) {
+            e.id = id;
+            return;
+        }
+    }
+    g_protokoll->m_dateien.push_back({Dateiname, id});
+}
+
+QStringList Speicherprotokoll::vertauscht() const
+{
+    QStringList namen;
+    for (const Eintrag &e : m_dateien) {
+        if (!posixio::nameHolds(AT_FDCWD, QFile::encodeName(e.datei), e.id))
+            namen << e.datei;
+    }
+    return namen;
 }
 
 void setzeSeitenHtmlSchreiber(SeitenHtmlSchreiber schreiber)

@@ -8,8 +8,14 @@
 #include "album/album_records.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <vector>
+
+namespace posixio {
+struct FileId;
+}
 
 // Header lines.
 QString kennungSeite();       // "Album Seite: MirvoMirvo Pro, Version 1.0"
@@ -42,6 +48,28 @@ bool istHtmlName(const QString &Dateiname);
 // The message of a failed write of an album, page or template file: the file and the system's
 // reason (when there is one).
 void meldeDateiSchreibfehler(const QString &Dateiname, const QString &beschreibung);
+
+// While one lives (an album save), every page and album file SpeicherDatei writes is noted with
+// the file its name was given. In a folder a group may write, another member may rename a file
+// of his own over such a name at any moment until the save ends: vertauscht() gives the names
+// that hold another file now, in the order written.
+class Speicherprotokoll {
+public:
+    Speicherprotokoll();
+    ~Speicherprotokoll();
+    Speicherprotokoll(const Speicherprotokoll &) = delete;
+    Speicherprotokoll &operator=(const Speicherprotokoll &) = delete;
+
+    QStringList vertauscht() const;
+
+    // Notes with the save that runs (if one does) that the file `id` took the name Dateiname.
+    static void notiere(const QString &Dateiname, const posixio::FileId &id);
+
+private:
+    struct Eintrag;
+    std::vector<Eintrag> m_dateien;
+    Speicherprotokoll *m_aussen = nullptr;
+};
 
 // The bytes of the open album as a template that is to become the file Name (SpeicherDatei's
 // template branch writes them there; the template catalogue writes them beside its place first

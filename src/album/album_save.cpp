@@ -12,12 +12,16 @@
 #include "base/message.h"
 #include "base/shell_helpers.h"
 #include "base/program_options.h"
+#include "platform/hook.h"
+#include "platform/system_error.h"
 
 #include <QChar>
 #include <QList>
 #include <QScopeGuard>
 
 namespace {
+
+Hook<void()> speichernEndeHook{"AlbumSpeichernEnde", testSeam};
 
 void log(const QString &zeile)
 {
@@ -227,6 +231,7 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter)
 bool AlbumSpeichern(bool SpeichernUnter)
 {
     log(QStringLiteral("Module 2 Album Speichern: ") + (SpeichernUnter ? QStringLiteral("-1") : QStringLiteral("0")));
+    const Speicherprotokoll protokoll;
 
     // Each page comes to the front while it is saved; afterwards the user sees the page again
     // that was in front before, however the save ends.
@@ -283,8 +288,28 @@ bool AlbumSpeichern(bool SpeichernUnter)
         if (geschrieben && !Album.Verzeichnis.isEmpty())
             ErzeugeSuchdatei(Album.Verzeichnis);
     }
+    // Until the save ends, another member of a shared folder may rename a file of his own over
+    // a file it wrote: that file is not saved, and the user is told so as a write refused for
+    // that reason is told. What it held counts as changed again.
+    speichernEndeHook();
+    for (const QString &datei : protokoll.vertauscht()) {
+        meldeDateiSchreibfehler(datei, systemFehlertext(kNameVergeben));
+        ergebnis = false;
+        if (datei == mitSchraegstrichAmEnde(Album.Verzeichnis) + Album.Datei)
+            Album.Geaendert = -1;
+        for (int i = 1; i <= Album.Seitenanzahl; ++i) {
+            const Seiteneintrag &e = Album.Seiten[i];
+            if (mitSchraegstrichAmEnde(e.Verzeichnis) + e.Datei == datei && istSlot(e.Fensterindex))
+                SeitenStatusListe[e.Fensterindex].Geaendert = -1;
+        }
+    }
     log(QStringLiteral("Module 2 Album Speichern - Ende"));
     return ergebnis;
+}
+
+void setzeSpeichernEndeProbe(std::function<void()> Probe)
+{
+    speichernEndeHook.set(std::move(Probe));
 }
 
 bool klaereUngespeicherteAenderungen()

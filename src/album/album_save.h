@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // Results of SpeicherDieseForm.
 inline constexpr int SpeichernErledigt = 0;      // saved, or nothing to save, or not to be saved
 inline constexpr int SpeichernAbgebrochen = -1;  // the user cancelled the question or the dialog
@@ -21,8 +23,14 @@ int SpeicherDieseForm(int Seite, bool Fragen, bool unter);
 // album file is written, the pages without a file of their own (never saved, or renamed before
 // their first save) are named in one question: Ja saves them (asking for their files), Nein
 // leaves them without one, Abbrechen stops the save. False when a dialog or that question was
-// cancelled or a file could not be written.
+// cancelled or a file could not be written. A page or album file whose name holds another file
+// by the end of the save (another member of a shared folder renamed his own over it) is not
+// saved: that is told as such a refused write is, and its page or the album counts as changed.
 bool AlbumSpeichern(bool SpeichernUnter);
+
+// For tests: `Probe` runs at the last moment of AlbumSpeichern, after its last file is written
+// and before it tells whether every one still stands under its name.
+void setzeSpeichernEndeProbe(std::function<void()> Probe);
 
 // The unsaved-changes question and the save it may lead to. False when the user cancelled the
 // question or the save (the cancel message is shown); true when the album may be given up.

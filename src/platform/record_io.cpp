@@ -257,7 +257,7 @@ bool readOrCreate(const QString &path, QByteArray &bytes, QString *error, qint64
     return readAll(path, bytes, error, maxSize);
 }
 
-bool writeAll(const QString &path, const QByteArray &bytes, QString *error)
+bool writeAll(const QString &path, const QByteArray &bytes, QString *error, posixio::FileId *written)
 {
     SafeSaveFile f(path);
     const auto fail = [&](const QString &reason) {
@@ -290,6 +290,8 @@ bool writeAll(const QString &path, const QByteArray &bytes, QString *error)
     // commit() checks the flush, waits for the disk and only then renames over the old name.
     if (!f.commit())
         return fail(f.errorString());
+    if (written)
+        *written = f.writtenFile();
     return true;
 }
 

@@ -21,6 +21,10 @@
 #include <type_traits>
 #include <vector>
 
+namespace posixio {
+struct FileId;
+}
+
 // Hands a field of a record to an archive, together with its name when the archive takes one.
 template <class Ar, class T>
 void recordField(Ar &ar, T &field, const char *name)
@@ -402,8 +406,9 @@ bool readOrCreate(const QString &path, QByteArray &bytes, QString *error = nullp
 // dem Gerät"). A symbolic link at path (also a dangling one, or one to a folder) is replaced by
 // the new file and never written through: a link planted in a received album never carries a
 // save out of its folder. A device, a FIFO or a folder at path, and a file the user may not
-// write, are refused and left as they are.
-bool writeAll(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// write, are refused and left as they are. *written (where given) is then the file the name
+// holds.
+bool writeAll(const QString &path, const QByteArray &bytes, QString *error = nullptr, posixio::FileId *written = nullptr);
 
 // Encodes the records one after another and writes them as one file.
 template <class... R>

@@ -491,11 +491,12 @@ bool SafeSaveFile::commit()
     if (ok && !byRename) {
         QString kept;
         QString foreign;
-        const int e = safetycopy::rewriteInPlace(handle(), m_target, m_durable, &kept, nullptr, &foreign);
+        const int e = safetycopy::rewriteInPlace(handle(), m_target, m_durable, &kept, &m_writtenFile, &foreign);
         QFile::close();
         removeTemporary();
         if (e == 0)
             return true;
+        m_writtenFile = {};
         setErrorString(safetycopy::rewriteReason(e, kept, foreign));
         return false;
     }
@@ -516,6 +517,7 @@ bool SafeSaveFile::commit()
         }
     }
     if (ok) {
+        m_writtenFile = m_hidden.id();
         m_hidden.discard();
         return true;
     }

@@ -49,6 +49,10 @@ public:
     // words; empty when nothing failed or the device gave no reason.
     QString failureReason() const;
 
+    // The file a successful commit() put under the target's name (the new file, or the old one
+    // rewritten in place); a null id before.
+    const posixio::FileId &writtenFile() const { return m_writtenFile; }
+
     // Whether commit() waits for the bytes to reach the disk before the rename (the default).
     // A file that can be made again at any time (a cache file) may skip the wait; after a
     // crash it may then be empty or short.
@@ -64,6 +68,7 @@ private:
     HiddenFile m_hidden;
     bool m_durable = true;
     bool m_failed = false; // a write failed: commit() refuses
+    posixio::FileId m_writtenFile;
     // Bytes written, and how many of them were sent on to the disk early (every
     // kWriteOutBytes, for a durable file).
     static constexpr qint64 kWriteOutBytes = qint64(1) << 20;

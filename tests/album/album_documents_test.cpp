@@ -9,6 +9,7 @@
 #include "common/record_compare.h"
 #include "album/album_documents.h"
 #include "album/album_files.h"
+#include "album/album_save.h"
 #include "album/recent_albums.h"
 #include "common/picture_fixtures.h"
 #include "common/refusal_text.h"
@@ -16,6 +17,7 @@
 #include "picture/refusal_reasons.h"
 #include "platform/app_paths.h"
 #include "platform/safe_file.h"
+#include "platform/system_error.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -342,6 +344,45 @@ TEST_F(Documents, SavedFilesOpenAsEqualRecordsAndWriteTheSameBytes)
     EXPECT_EQ(lies(ordner + QStringLiteral("Anfang.apg")), seite1Bytes);
     EXPECT_EQ(lies(ordner + QStringLiteral("Meer.apg")), seite2Bytes);
     EXPECT_EQ(recentListe().first(), albumDatei);
+}
+
+// Another member of a shared folder renames a file of his own over a file the save wrote, at the
+// last moment of the save: the save fails and says so, as a write refused for that reason says
+// it, and what that file held counts as changed again; his file stays as it is.
+TEST_F(Documents, AFileSwappedAtTheLastMomentOfASaveIsTold)
+{
+    const QString ordner = prog + QStringLiteral("geteilt/");
+    QDir().mkpath(ordner);
+    const int s = NeueSeite(QString(), false);
+    fuelle(s, QStringLiteral("x"));
+    Album.Geaendert = -1;
+    ui.speichernAntworten = {ordner + QStringLiteral("Seite1.apg"), ordner + QStringLiteral("Album.apr")};
+    ASSERT_TRUE(AlbumSpeichern(false));
+    ASSERT_TRUE(meldungen.empty());
+    for (const QString name : {QStringLiteral("Album.apr"), QStringLiteral("Seite1.apg")}) {
+        SCOPED_TRACE(qPrintable(name));
+        meldungen.clear();
+        Album.Geaendert = -1;
+        SeitenStatusListe[s].Geaendert = -1;
+        const QString ziel = ordner + name;
+        setzeSpeichernEndeProbe([&] {
+            const QString seine = ordner + QStringLiteral("seine");
+            QFile f(seine);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("SWAPPED-IN");
+            f.close();
+            ASSERT_EQ(::rename(QFile::encodeName(seine).constData(), QFile::encodeName(ziel).constData()), 0);
+        });
+        const bool gespeichert = AlbumSpeichern(false);
+        setzeSpeichernEndeProbe({});
+        EXPECT_FALSE(gespeichert);
+        EXPECT_EQ(meldungenMit(QStringLiteral("Fehler beim schreiben der Datei: ") + ziel + QChar(13)
+                               + systemFehlertext(kNameVergeben)),
+                  1);
+        EXPECT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(lies(ziel), QByteArray("SWAPPED-IN"));
+        EXPECT_EQ(name == QLatin1String("Album.apr") ? Album.Geaendert : SeitenStatusListe[s].Geaendert, -1);
+    }
 }
 
 TEST_F(Documents, SavingIntoAReadOnlyFolderKeepsEverythingMarkedChanged)

@@ -1,5 +1,6 @@
 #include "picture/decoding_helper.h"
 
+#include "picture/declared_bounds.h"
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/image_info.h"
@@ -998,6 +999,10 @@ struct Expected {
     qint64 mostPixels = 0;
     // The size the JPEG frame declares, where the program read it.
     QSize header;
+    // The widest and tallest picture the file's header declares (invalid: the program read none),
+    // and the size of the drawing of it asked for, which may be narrower or shorter than the
+    // picture but not both (invalid: none).
+    QSize mostSize, drawing;
     // How many pictures the answer holds, and of which size where the request named one.
     int fewestPictures = 0, mostPictures = 0;
     QSize picture;
@@ -1029,6 +1034,8 @@ bool pictureFits(qint32 w, qint32 h, const Expected &e)
         return false;
     if (e.mostPixels > 0 && qint64(w) * h > e.mostPixels)
         return false;
+    if (e.mostSize.isValid() && (w > e.mostSize.width() || h > e.mostSize.height()) && QSize(w, h) != e.drawing)
+        return false;
     return !e.picture.isValid() || QSize(w, h) == e.picture;
 }
 
@@ -1045,6 +1052,9 @@ bool declaredFits(QSize declared, const Expected &e)
 
 enum class Taken { Yes, NoMemory, Wrong, BrokenOff };
 
+// What a test makes of the size of each picture an answer names, as a helper could name it.
+Hook<void(qint32 &width, qint32 &height)> answerSizeHook{"Antwortgroesse", testSeam};
+
 // The pictures and bytes of an answer, checked against what was expected and read out of the
 // block through its descriptor, never through a mapping (which the helper could shrink under the
 // reader): a short read is an answer that does not fit the block. A large result comes piece by
@@ -1060,8 +1070,10 @@ Taken takeAnswer(QDataStream &in, Helper &h, const helperprocess::Watch &watch, 
     in >> count;
     if (in.status() != QDataStream::Ok || count < 0 || count > 2)
         return Taken::Wrong;
-    for (qint32 i = 0; i < count; ++i)
+    for (qint32 i = 0; i < count; ++i) {
         in >> placed[i].w >> placed[i].h >> placed[i].at;
+        answerSizeHook(placed[i].w, placed[i].h);
+    }
     qint64 bytesAt = 0, bytesLength = 0;
     in >> bytesAt >> bytesLength;
     if (in.status() != QDataStream::Ok)
@@ -1346,6 +1358,22 @@ bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, 
     }
 }
 
+// The kind of picture the job's reader reads the file as: the one it is asked for, else the one
+// its content names (a TGA or PCX the probe does not tell goes to its reader by its name).
+PictureKind kindReadAs(const PictureProbe &probe, const DecodeJob &job)
+{
+    switch (job.reader) {
+    case Reader::Jpeg: return PictureKind::Jpeg;
+    case Reader::Tga: return PictureKind::Tga;
+    case Reader::Pcx: return PictureKind::Pcx;
+    case Reader::Content: break;
+    }
+    if (probe.kind != PictureKind::Unknown)
+        return probe.kind;
+    const QString e = job.name.right(4).toLower();
+    return e == QLatin1String(".tga") ? PictureKind::Tga : e == QLatin1String(".pcx") ? PictureKind::Pcx : PictureKind::Unknown;
+}
+
 // What a decode of the file at `fd` may cost and give back, from what its first bytes declare; the
 // size its JPEG frame declares in `header` (empty where none).
 Expected expectedOfDecode(int fd, const DecodeJob &job)
@@ -1369,6 +1397,16 @@ Expected expectedOfDecode(int fd, const DecodeJob &job)
         if (!readJpegFrameSize(head, e.header) || e.header.isEmpty())
             e.header = QSize();
     }
+    // No picture of any reader is wider or taller than the file's header declares it (a reduced
+    // load or a drawing of it is smaller).
+    e.mostSize = declaredbounds::mostPictureSize(kindReadAs(probe, job), head, fileBytes, [fd](qint64 at, qint64 length) {
+        QByteArray b(qsizetype(std::clamp<qint64>(length, 0, qint64(1) << 24)), Qt::Uninitialized);
+        qsizetype got = 0;
+        if (at < 0 || posixio::readAllAt(fd, b.data(), b.size(), at, &got) != 0)
+            got = 0;
+        b.truncate(got);
+        return b;
+    });
     e.fewestPictures = 1;
     e.mostPictures = job.withAlpha ? 2 : 1;
     return e;
@@ -1376,7 +1414,7 @@ Expected expectedOfDecode(int fd, const DecodeJob &job)
 
 bool decodeInHelper(int fd, const DecodeJob &job, DecodeOutcome &outcome)
 {
-    const Expected expected = expectedOfDecode(fd, job);
+    Expected expected = expectedOfDecode(fd, job);
     // A scaled decode's request carries the caller's answer for the size the frame header in the
     // file's first bytes states, so that the helper need not ask for it: a round trip less while
     // another program holds the processor. The helper asks where the header it reads says otherwise.
@@ -1389,6 +1427,8 @@ bool decodeInHelper(int fd, const DecodeJob &job, DecodeOutcome &outcome)
         draw = job.draw(expected.header);
     if (draw && !drawingShrinks(*draw, expected.header))
         draw.reset();
+    if (draw)
+        expected.drawing = draw->to;
     JobResult r;
     const bool ok = runJob(
         Job::Decode,
@@ -1475,6 +1515,11 @@ Hook<bool(refusal::Refusal &)> decodeBytesFaultHook{"DecodeBytesFault", testSeam
 void setDecodeFaultSeam(std::function<bool(const QString &path, refusal::Refusal &refused)> fault)
 {
     decodeFaultHook.set(std::move(fault));
+}
+
+void setAnswerSizeSeam(std::function<void(qint32 &width, qint32 &height)> change)
+{
+    answerSizeHook.set(std::move(change));
 }
 
 void setDecodeBytesFaultSeam(std::function<bool(refusal::Refusal &refused)> fault)

@@ -117,6 +117,11 @@ qint64 idleBlocksHeld();
 // For tests: the process the helpers are forked from, -1 when none runs.
 pid_t decoderPid();
 
+// For tests: `change` gets the size of each picture a helper's answer names, as the program reads
+// it, before the program checks it (to play a helper that names another); an empty function takes
+// it away.
+void setAnswerSizeSeam(std::function<void(qint32 &width, qint32 &height)> change);
+
 // For tests: `fault` is asked before each decode of a file (decodeFile) and, where it answers
 // true, the decode is refused with the refusal it gives, whatever the file holds, as a helper that
 // ended, ran out of time or memory or could not be started refuses it; an empty function takes

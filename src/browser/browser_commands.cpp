@@ -20,6 +20,7 @@
 #include "picture/picture_loading.h"
 #include "picture/picture_turn.h"
 #include "picture/refusal_reasons.h"
+#include "picture/turn_proof.h"
 #include "platform/file_ops.h"
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
@@ -500,6 +501,8 @@ bool FrmBildviewer::drehe(const QString &pfad, bool rechts, PictureProgress &for
         return nichtGedreht(QStringLiteral("sie enthält mehrere Bilder, und geschrieben würde nur das erste."));
     case pictureturn::Result::FurtherPicturesRefused:
         return nichtGedreht(jpegturn::refusalReason());
+    case pictureturn::Result::NotProven:
+        return nichtGedreht(turnproof::refusalReason());
     case pictureturn::Result::ReadBackFailed:
         return nichtGedreht(QStringLiteral("das geschriebene Bild stimmte beim Zurücklesen nicht mit dem gedrehten überein. "
                                            "Sie bleibt, wie sie ist."));

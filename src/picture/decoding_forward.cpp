@@ -9,8 +9,29 @@
 #include "picture/picture_alpha.h"
 #include "picture/picture_turn.h"
 #include "picture/refusal_reasons.h"
+#include "picture/turn_proof.h"
+#include "platform/hook.h"
+
+#include <QLoggingCategory>
 
 namespace {
+
+// What a test does to the bytes of every turn a decoding helper hands back, before they are
+// proven (to play a helper that garbles them).
+Hook<void(QByteArray &)> turnAnswerHook{"Drehantwort", testSeam};
+
+// Whether the bytes a decoding helper made of `source` prove to be its transform; logged where
+// they do not.
+bool turnProven(const QByteArray &source, QByteArray &turned, pixelturn::Transform transform)
+{
+    turnAnswerHook(turned);
+    QString why;
+    if (turnproof::proven(source, turned, transform, &why))
+        return true;
+    qWarning("A decoding helper's turned file was not proven: %s", qPrintable(why));
+    turned.clear();
+    return false;
+}
 
 // A JPEG file opened here and read in a decoding helper (or here, where none is used) as `job`
 // asks, into `Dib`; its refusal handed on.
@@ -84,9 +105,16 @@ namespace jpegturn {
 Result transformJpeg(const QByteArray &jpeg, Transform transform, QByteArray &out, PictureProgress *progress,
                      int quality, refusal::Refusal *why)
 {
-    if (decodinghelper::usesHelpers())
-        return decodinghelper::transformJpeg(jpeg, transform, out, progress, quality, why);
-    return transformJpegHere(jpeg, transform, out, progress, quality, why);
+    if (!decodinghelper::usesHelpers())
+        return transformJpegHere(jpeg, transform, out, progress, quality, why);
+    QByteArray made;
+    const Result r = decodinghelper::transformJpeg(jpeg, transform, made, progress, quality, why);
+    if (r != Result::Lossless && r != Result::Reencoded)
+        return r;
+    if (!turnProven(jpeg, made, transform))
+        return Result::NotProven;
+    out = std::move(made);
+    return r;
 }
 
 } // namespace jpegturn
@@ -96,9 +124,21 @@ namespace pictureturn {
 Result transformPictureFile(const QByteArray &bytes, const QString &name, pixelturn::Transform transform,
                             QByteArray &out, PictureProgress *progress, refusal::Refusal *why)
 {
-    if (decodinghelper::usesHelpers())
-        return decodinghelper::transformPicture(bytes, name, transform, out, progress, why);
-    return transformPictureFileHere(bytes, name, transform, out, progress, why);
+    if (!decodinghelper::usesHelpers())
+        return transformPictureFileHere(bytes, name, transform, out, progress, why);
+    QByteArray made;
+    const Result r = decodinghelper::transformPicture(bytes, name, transform, made, progress, why);
+    if (r != Result::Turned)
+        return r;
+    if (!turnProven(bytes, made, transform))
+        return Result::NotProven;
+    out = std::move(made);
+    return r;
+}
+
+void setHelperAnswerSeam(std::function<void(QByteArray &turned)> seam)
+{
+    turnAnswerHook.set(std::move(seam));
 }
 
 } // namespace pictureturn

@@ -38,7 +38,10 @@ enum class Result {
     Unreadable, // the bytes are no JPEG this program reads (damaged, truncated, too large)
     // The picture index names further pictures that cannot all be moved block by block, or it
     // does not fit the file: nothing was made.
-    FurtherPicturesRefused
+    FurtherPicturesRefused,
+    // The file a decoding helper made did not prove to be the transformed one (turn_proof.h):
+    // nothing is handed out (the program's own verdict, never a helper's answer)
+    NotProven
 };
 
 // Transforms the JPEG held in `jpeg` into `out`. A re-encode is written at `quality`; progress

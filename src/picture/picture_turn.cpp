@@ -488,6 +488,9 @@ Result transformPictureFileHere(const QByteArray &bytes, const QString &name, Tr
         case jpegturn::Result::FurtherPicturesRefused:
             result = Result::FurtherPicturesRefused;
             break;
+        case jpegturn::Result::NotProven: // (the verdict on a helper's answer, never one made here)
+            result = Result::NotProven;
+            break;
         case jpegturn::Result::Lossless:
         case jpegturn::Result::Reencoded:
             break;

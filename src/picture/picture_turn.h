@@ -44,7 +44,10 @@ enum class Result {
     ReadBackFailed,   // the written file, read back, did not hold the turned picture
     // A file of pages none of which the program's readers show: refused, as they refuse it,
     // with their reason (a verdict no reader need be asked for again)
-    NoPageShown
+    NoPageShown,
+    // The file a decoding helper made did not prove to be the turned one (turn_proof.h): nothing
+    // is handed out (the program's own verdict, never a helper's answer)
+    NotProven
 };
 
 // Turns or mirrors the picture file held in `bytes`, named `name`, into `out` (left unchanged
@@ -66,5 +69,10 @@ Result turnPictureFile(const QByteArray &bytes, const QString &name, bool clockw
 // For tests: a function that gets every written result before it is read back (to put a fault
 // into it); an empty function takes it away.
 void setWrittenResultSeam(std::function<void(QByteArray &written)> seam);
+
+// For tests: a function that gets the bytes of every turned file a decoding helper hands back (of
+// this call and jpegturn::transformJpeg's) before the program proves them (to play a helper that
+// garbles them); an empty function takes it away.
+void setHelperAnswerSeam(std::function<void(QByteArray &turned)> seam);
 
 } // namespace pictureturn

@@ -48,21 +48,6 @@ QByteArray chunk(const char *type, const QByteArray &data)
     return c;
 }
 
-// Chunks this turn knows that may stay after the picture changed, as they were (the turn
-// makes pHYs, sCAL and eXIf untrue; they are made true below).
-bool keptAsItIs(const QByteArray &type)
-{
-    static const char *const known[] = {"PLTE", "tRNS", "cHRM", "gAMA", "iCCP", "sBIT", "sRGB", "cICP",
-                                        "mDCv", "cLLi", "mDCV", "cLLI", "tEXt", "zTXt", "iTXt", "bKGD",
-                                        "hIST", "sPLT", "tIME", "oFFs", "pCAL", "gIFg", "gIFx", "gIFt"};
-    for (const char *k : known)
-        if (type == k)
-            return true;
-    // Ancillary chunks unknown here: kept when marked safe to copy (their fourth letter in
-    // lower case), left out otherwise.
-    return (uchar(type[0]) & 0x20) && (uchar(type[3]) & 0x20);
-}
-
 // The chunk's data made true for the transformed picture of size `made` (axesSwapped: width and
 // height traded places); false when the chunk is left as it was.
 bool madeTrue(const QByteArray &type, QByteArray &data, QSize made, bool axesSwapped)
@@ -204,6 +189,21 @@ bool decodeWith(const QByteArray &file, PngPixels &out, refusal::Refusal &why, q
 }
 
 } // namespace
+
+// Chunks this turn knows that may stay after the picture changed, as they were or made true
+// (pHYs, sCAL, eXIf and the XMP packet, by madeTrue).
+bool keptAsItIs(const QByteArray &type)
+{
+    static const char *const known[] = {"PLTE", "tRNS", "cHRM", "gAMA", "iCCP", "sBIT", "sRGB", "cICP",
+                                        "mDCv", "cLLi", "mDCV", "cLLI", "tEXt", "zTXt", "iTXt", "bKGD",
+                                        "hIST", "sPLT", "tIME", "oFFs", "pCAL", "gIFg", "gIFx", "gIFt"};
+    for (const char *k : known)
+        if (type == k)
+            return true;
+    // Ancillary chunks unknown here: kept when marked safe to copy (their fourth letter in
+    // lower case), left out otherwise.
+    return (uchar(type[0]) & 0x20) && (uchar(type[3]) & 0x20);
+}
 
 bool decodePng(const QByteArray &file, PngPixels &out, refusal::Refusal &why)
 {

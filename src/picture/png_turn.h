@@ -48,6 +48,10 @@ enum class Outcome {
     NotWritten      // the encoder refused
 };
 
+// Whether a chunk of this type (other than the picture's own) stays in the turned file, as it was
+// or made true: the ones this turn knows, and ancillary chunks marked safe to copy.
+bool keptAsItIs(const QByteArray &type);
+
 // Turns or mirrors the PNG file into `out`; `turned` receives the pixels the new file codes.
 Outcome turnPng(const QByteArray &file, pixelturn::Transform transform, QByteArray &out, PngPixels &turned,
                 refusal::Refusal &why, PictureProgress *progress = nullptr);

@@ -1,4 +1,4 @@
-// Covers: src/batchtools/core/batch_run.cpp
+// Covers: src/batchtools/core/batch_run.cpp, src/picture/decoding_forward.cpp
 // The batch run over JPEG files with a list of only turns and mirrors: the coded blocks moved
 // as the browser's turn moves them (markers, the bytes after the end, the picture index kept),
 // the same picture the decoding way makes, the run's quality where the blocks do not allow it.
@@ -19,11 +19,15 @@
 #include "picture/jpeg_turn.h"
 #include "picture/mpf_index.h"
 #include "picture/picture_random.h"
+#include "picture/picture_turn.h"
+#include "picture/freeimage_bridge.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cstdlib>
+
+#include <FreeImage.h>
 
 namespace {
 
@@ -227,6 +231,51 @@ TEST_F(VerlustfreiTest, BildverzeichnisBleibtWahrOderDieDateiBleibtWieSieIst)
     EXPECT_EQ(meldungen[0].style, meldung::NurOk | meldung::Ausruf);
     EXPECT_EQ(meldungen[0].title, QStringLiteral("Fehler"));
     EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// A batch "Drehen(+90)" over the files themselves whose turns a hostile helper garbles (4096 bytes
+// in the middle of each turned file): every file stays byte for byte as it was, and the user is
+// told why, the JPEG (its blocks moved) as the browser tells it, the others as files left as
+// they were.
+TEST_F(VerlustfreiTest, VonEinemHelferVerdorbeneDrehungenBleibenUngeschrieben)
+{
+    const QImage bild = dibtest::noisyImage(208, 144);
+    const QStringList namen{QStringLiteral("g.bmp"), QStringLiteral("g.jpg"), QStringLiteral("g.png"), QStringLiteral("g.tif")};
+    std::map<QString, QByteArray> vorher;
+    for (const QString &n : namen) {
+        if (n.endsWith(QLatin1String(".tif"))) {
+            StarteFreeImage();
+            FiBitmap dib(FreeImage_ConvertFromRawBits(const_cast<BYTE *>(bild.constBits()), bild.width(), bild.height(),
+                                                      int(bild.bytesPerLine()), 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                                      FI_RGBA_BLUE_MASK, TRUE));
+            FiBitmap drei(FreeImage_ConvertTo24Bits(dib.get()));
+            ASSERT_TRUE(FreeImage_Save(FIF_TIFF, drei.get(), QFile::encodeName(ordner + n).constData(), TIFF_LZW));
+        } else {
+            ASSERT_TRUE(bild.save(ordner + n, nullptr, 95));
+        }
+        vorher[n] = testfiles::readFile(ordner + n);
+        ASSERT_GT(vorher[n].size(), 8192);
+    }
+    pictureturn::setHelperAnswerSeam([](QByteArray &gedreht) {
+        for (qsizetype i = 0; i < 4096 && gedreht.size() / 2 + i < gedreht.size(); ++i)
+            gedreht[gedreht.size() / 2 + i] = "GARBLED!"[i % 8];
+    });
+    const StapelErgebnis e = lauf(namen, {QStringLiteral("Drehen(+90)")});
+    pictureturn::setHelperAnswerSeam({});
+    EXPECT_TRUE(e.geschrieben.isEmpty()) << qPrintable(e.geschrieben.join(QLatin1Char(' ')));
+    for (const QString &n : namen)
+        EXPECT_EQ(testfiles::readFile(ordner + n), vorher[n]) << qPrintable(n);
+    EXPECT_EQ(e.unveraendert, (QStringList{ordner + QStringLiteral("g.bmp"), ordner + QStringLiteral("g.png"),
+                                           ordner + QStringLiteral("g.tif")}));
+    QStringList texte;
+    for (const auto &m : meldungen)
+        texte << m.text;
+    EXPECT_EQ(texte, (QStringList{QStringLiteral("Die Datei ") + ordner
+                                      + QStringLiteral("g.jpg wurde nicht gedreht: ihr gedrehtes Bild ließ sich nicht "
+                                                       "bestätigen. Sie bleibt, wie sie ist."),
+                                  QStringLiteral("Diese Dateien blieben unverändert, weil sich ihr gedrehtes Bild nicht "
+                                                 "bestätigen ließ:\rg.bmp\rg.png\rg.tif")}));
+    EXPECT_EQ(QDir(ordner).entryList(QDir::Files | QDir::Hidden).size(), namen.size());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "picture/picture_file_reader.h"
 #include "picture/picture_probe.h"
 #include "picture/picture_turn.h"
+#include "picture/turn_proof.h"
 #include "picture/xmp_packet.h"
 
 #include <QFileInfo>
@@ -64,6 +65,11 @@ Blockweise bearbeiteBlockweise(const QString &pfad, jpegturn::Transform transfor
         b.meldung = QStringLiteral("Die Datei ") + pfad + QStringLiteral(" wurde nicht gedreht: ")
                     + jpegturn::refusalReason();
         break;
+    case jpegturn::Result::NotProven:
+        b.stand = Blockweise::Stand::Abgelehnt;
+        b.meldung = QStringLiteral("Die Datei ") + pfad + QStringLiteral(" wurde nicht gedreht: ")
+                    + turnproof::refusalReason();
+        break;
     case jpegturn::Result::Unreadable:
         b.datei.clear();
         if (jpegRefusalIsFinal(grund)) {
@@ -97,6 +103,8 @@ QString warumNichtGenau(pictureturn::Result r)
         return QStringLiteral("weil das geschriebene Bild beim Zurücklesen nicht dem gedrehten glich");
     case Result::NotWritten:
         return QStringLiteral("weil ihr gedrehtes Bild nicht kodiert werden konnte");
+    case Result::NotProven:
+        return QStringLiteral("weil sich ihr gedrehtes Bild nicht bestätigen ließ");
     case Result::Turned:
     case Result::Unreadable:
     case Result::UnknownKind:

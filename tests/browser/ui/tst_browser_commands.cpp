@@ -1,6 +1,7 @@
 // Covers: src/browser/browser_media.cpp, src/browser/browser_tools.cpp,
 //   src/browser/core/file_list.cpp, src/browser/picture_editing_hook.cpp,
-//   src/browser/print_hook.cpp, src/platform/sound/media_control.cpp
+//   src/browser/print_hook.cpp, src/platform/sound/media_control.cpp,
+//   src/picture/declared_bounds.cpp, src/picture/decoding_forward.cpp
 // The browser's command interpreter on a temporary folder, with the questions answered by a script.
 
 #include "base/globals.h"
@@ -21,8 +22,11 @@
 #include "common/silent_helper.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
+#include "picture/declared_bounds.h"
 #include "picture/decoding_helper.h"
+#include "picture/freeimage_bridge.h"
 #include "picture/mpf_index.h"
+#include "picture/picture_probe.h"
 #include "picture/picture_turn.h"
 #include "picture/refusal_reasons.h"
 #include "platform/file_ops.h"
@@ -49,6 +53,8 @@
 #include <QVideoSink>
 #include <QVideoWidget>
 #include <QtEndian>
+
+#include <FreeImage.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -1095,6 +1101,63 @@ private Q_SLOTS:
                                                   "nicht mit dem gedrehten überein. Sie bleibt, wie sie ist."));
         QCOMPARE(lies(png), vorher);
         QCOMPARE(namen(m_ordner).size(), 4); // no temporary file left beside it
+    }
+
+    void rotationLeavesWhatAHelperGarbledAndSaysWhy()
+    {
+        // Pictures of more than 8 KiB in each format the turn writes; a hostile helper garbles
+        // 4096 bytes in the middle of each turned file it hands back.
+        QImage bild(160, 120, QImage::Format_RGB32);
+        for (int y = 0; y < bild.height(); ++y)
+            for (int x = 0; x < bild.width(); ++x)
+                bild.setPixel(x, y, qRgb((x * 37 + y * 91 + x * y * 13) & 255, (x * x * 7 + y * 3) & 255, (y * y * 11 + x) & 255));
+        const QStringList dateien{QStringLiteral("g.bmp"), QStringLiteral("g.jpg"), QStringLiteral("g.png"),
+                                  QStringLiteral("g.tif")};
+        QMap<QString, QByteArray> vorher;
+        for (const QString &d : dateien) {
+            const QString pfad = m_ordner + QLatin1Char('/') + d;
+            if (d.endsWith(QLatin1String(".tif"))) {
+                StarteFreeImage();
+                const QImage rgb = bild.convertToFormat(QImage::Format_RGB32);
+                FiBitmap dib(FreeImage_ConvertFromRawBits(const_cast<BYTE *>(rgb.constBits()), rgb.width(), rgb.height(),
+                                                          int(rgb.bytesPerLine()), 32, FI_RGBA_RED_MASK, FI_RGBA_GREEN_MASK,
+                                                          FI_RGBA_BLUE_MASK, TRUE));
+                FiBitmap drei(FreeImage_ConvertTo24Bits(dib.get()));
+                QVERIFY(FreeImage_Save(FIF_TIFF, drei.get(), QFile::encodeName(pfad).constData(), TIFF_LZW));
+            } else {
+                QVERIFY(bild.save(pfad, nullptr, 95));
+            }
+            vorher[d] = lies(pfad);
+            QVERIFY(vorher[d].size() > 8192);
+        }
+        pictureturn::setHelperAnswerSeam([](QByteArray &gedreht) {
+            for (qsizetype i = 0; i < 4096 && gedreht.size() / 2 + i < gedreht.size(); ++i)
+                gedreht[gedreht.size() / 2 + i] = "GARBLED!"[i % 8];
+        });
+        auto b = browserAuf(m_ordner);
+        QVERIFY(b);
+        zeigeDateityp(*b, QStringLiteral("*.*"));
+        waehle(*b, dateien);
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("drehen90rechts"));
+        pictureturn::setHelperAnswerSeam({});
+        QCOMPARE(texte().size(), 2);
+        QStringList zeilen;
+        for (const QString &d : dateien)
+            zeilen << d + QStringLiteral(": ihr gedrehtes Bild ließ sich nicht bestätigen. Sie bleibt, wie sie ist.");
+        QCOMPARE(texte()[1], QStringLiteral("Diese Dateien wurden nicht gedreht:\r") + zeilen.join(QLatin1Char('\r')));
+        for (const QString &d : dateien)
+            QCOMPARE(lies(m_ordner + QLatin1Char('/') + d), vorher[d]);
+        QCOMPARE(namen(m_ordner).size(), 3 + dateien.size()); // no temporary file left beside them
+        // Handed back whole, each turn is proven and replaces its file.
+        m_meldungen.meldungen.clear();
+        m_meldungen.antworten = {meldung::Ja};
+        b->MenueGeklickt(QStringLiteral("drehen90rechts"));
+        QCOMPARE(texte().size(), 1);
+        for (const QString &d : dateien) {
+            const QByteArray gedreht = lies(m_ordner + QLatin1Char('/') + d);
+            QCOMPARE(declaredbounds::mostPictureSize(probePictureData(gedreht).kind, gedreht), QSize(120, 160));
+        }
     }
 
     void handOversReachTheirTools()

@@ -326,6 +326,8 @@ private:
     void meldeDrehfehler(const QList<Drehfehler> &fehler);
     void befehlsEnde();
     bool m_sanduhr = false;
+    // ZeigeBilder is reading its thumbnails (a redraw asked for meanwhile comes after it).
+    bool m_zeigtBilder = false;
     // The size in pixels the full-screen view fills.
     QSize vollbildBox() const;
 

@@ -10,6 +10,7 @@
 #include "browser/core/browser_layout.h"
 #include "browser/core/decoded_pictures.h"
 #include "elements/pic_view.h"
+#include "elements/served_wait.h"
 #include "browser/core/thumb_grid.h"
 #include "browser/core/thumbnail_cache.h"
 #include "browser/core/thumbnail_service.h"
@@ -104,6 +105,11 @@ void FrmBildviewer::malZelle(int index, bool nurRahmen)
 
 void FrmBildviewer::ZeigeBilder()
 {
+    // Asked for while its thumbnails are read: once those are done.
+    if (m_zeigtBilder) {
+        QTimer::singleShot(0, this, &FrmBildviewer::ZeigeBilder);
+        return;
+    }
     Timer2->stop();
     folgeScrollleiste();
     Picture2->leere();
@@ -114,18 +120,28 @@ void FrmBildviewer::ZeigeBilder()
     // Frames and names first.
     for (int i = von; i < bis; ++i)
         malZelle(i, false);
-    // The cached thumbnails next; the missing ones of the rows drawn and the row below are
-    // ordered and painted as they come (thumbnailFertig).
+    // The cached thumbnails next, all read before any is painted: a helper reads each, and the
+    // window goes on meanwhile (a redraw asked for then comes after this one). Those not read, or
+    // not read because the user broke the reads off, are missing: the missing ones of the rows
+    // drawn and the row below are ordered and painted as they come (thumbnailFertig).
     std::vector<int> fehlend;
+    std::vector<std::pair<int, QImage>> gelesen;
     {
-        QPainter p(&Picture2->bild());
+        m_zeigtBilder = true;
+        ServedWait warten(this);
         for (int i = von; i < bis; ++i) {
             cDIBSection dib;
-            if (m_erzeuger->ladeAktuelles(File1.List(i), dib))
-                p.drawImage(thumbgitter::thumbOrt(thumbgitter::zellenOrt(m, i)), dib.Picture());
+            if (!warten.brokenOff() && m_erzeuger->ladeAktuelles(File1.List(i), dib))
+                gelesen.emplace_back(i, dib.Picture());
             else
                 fehlend.push_back(i);
         }
+        m_zeigtBilder = false;
+    }
+    {
+        QPainter p(&Picture2->bild());
+        for (const auto &[i, bild] : gelesen)
+            p.drawImage(thumbgitter::thumbOrt(thumbgitter::zellenOrt(m, i)), bild);
     }
     Picture2->update();
     if (!fehlend.empty()) {
@@ -437,7 +453,12 @@ void FrmBildviewer::zeigeDateiInfo()
             cDIBSection bild;
             refusal::Refusal gefunden;
             m_info.grund.reset();
-            if (!ladeBildVerkleinert(m_info.pfad, bild, [](QSize) { return QSize(1, 1); }, nullptr, &gefunden))
+            bool gelesen = false;
+            {
+                ServedWait warten(this);
+                gelesen = ladeBildVerkleinert(m_info.pfad, bild, [](QSize) { return QSize(1, 1); }, nullptr, &gefunden);
+            }
+            if (!gelesen)
                 m_info.grund = gefunden;
             // A reason of the moment is asked again next time.
             m_info.grundStand = m_info.grund && refusal::ofTheMoment(m_info.grund->kind) ? decltype(m_info.stand){} : m_info.stand;

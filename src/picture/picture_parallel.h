@@ -40,7 +40,9 @@ private:
 // rowFn may write only what belongs to row r and may read only what no row writes. The work goes
 // in bands of rows; after each band the calling thread calls rowDone(r) for every row of the
 // band in ascending order (progress display). pixelsPerRow sizes the bands; small pictures stay
-// on the calling thread.
+// on the calling thread. A caller that serves its windows while it waits for a helper
+// (helperprocess::serveWhileWaiting) serves them while it waits for the other threads too, and
+// where it gives its wait up, their waits for helpers end as well.
 void forEachRow(int begin, int end, qint64 pixelsPerRow, const std::function<void(int)> &rowFn,
                 const std::function<void(int)> &rowDone = {});
 

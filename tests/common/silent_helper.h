@@ -1,6 +1,6 @@
 #pragma once
 // A decoding helper that says nothing, for the tests of what a window does while it waits for
-// one. While it lives, each read of a file whose name ends as given (and each turn, where asked
+// one. While it lives, each read of a file whose path holds the name given (and each turn, where asked
 // for) goes to a real helper that works a moment and then sleeps, until the waiting thread breaks
 // the wait off or the helper's wall clock of the seconds given runs out; the read or the turn is
 // refused as that helper's job was. What the test does meanwhile is posted to the window thread
@@ -20,17 +20,22 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 
 class SchweigenderHelfer {
 public:
-    SchweigenderHelfer(QString name, int sekunden, std::function<void()> derweil, bool auchDrehungen = false)
+    // Reads of files whose path holds `name`; only those of the thread that makes it where
+    // `nurHier` is set (the others read as usual).
+    SchweigenderHelfer(QString name, int sekunden, std::function<void()> derweil, bool auchDrehungen = false,
+                       bool nurHier = false)
         : m_name(std::move(name))
         , m_sekunden(sekunden)
         , m_derweil(std::move(derweil))
+        , m_nurHier(nurHier)
     {
         decodinghelper::setDecodeFaultSeam([this](const QString &pfad, refusal::Refusal &r) {
-            if (!pfad.endsWith(m_name))
+            if (!pfad.contains(m_name) || (m_nurHier && std::this_thread::get_id() != m_thread))
                 return false;
             r = schweige();
             return true;
@@ -85,6 +90,8 @@ private:
     const QString m_name;
     const int m_sekunden;
     const std::function<void()> m_derweil;
+    const bool m_nurHier;
+    const std::thread::id m_thread = std::this_thread::get_id();
     // What is posted and not run yet goes with it.
     const std::unique_ptr<QObject> m_kontext = std::make_unique<QObject>();
     std::atomic<bool> m_wartet{false};

@@ -22,6 +22,7 @@
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/refusal_text.h"
+#include "common/silent_helper.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "picture/dib_section.h"
@@ -168,6 +169,40 @@ private Q_SLOTS:
         // Frames at once, the thumbnail only when built.
         QCOMPARE(px(*b, 9, 40), qRgb(0, 0, 0));
         QVERIFY(!aehnlich(px(*b, 30, 30), gruen));
+        QVERIFY(thumbnailsFertig(*b));
+        QVERIFY(aehnlich(px(*b, 30, 30), gruen));
+        QVERIFY(aehnlich(px(*b, 130, 30), gruen));
+    }
+
+    // While the helper that reads the cached thumbnails says nothing, the browser goes on: what
+    // was posted to it runs and the wait cursor shows that it works. Esc breaks the reads off:
+    // the thumbnails not read are built again and painted as they come.
+    void aSilentHelperHoldsNotTheRedraw()
+    {
+        const QColor gruen(30, 200, 40);
+        const QString ordner = ordnerMit(QStringLiteral("stumm"), 2, [&](int) { return gruen; });
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        QVERIFY(thumbnailsFertig(*b));
+        bool wartete = false;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        {
+            SchweigenderHelfer *stumm = nullptr;
+            SchweigenderHelfer helfer(thumbOrdnerFuer(ordner), 600, [&] {
+                wartete = stumm->wartet();
+                if (const QCursor *c = QApplication::overrideCursor())
+                    zeiger = c->shape();
+                QTest::keyClick(b.get(), Qt::Key_Escape);
+            }, false, true);
+            stumm = &helfer;
+            b->ZeigeBilder();
+            // The second cell's thumbnail is not asked for once the first was broken off.
+            QCOMPARE(helfer.begonnen(), 1);
+            QCOMPARE(helfer.letzte().kind, refusal::Kind::BrokenOff);
+        }
+        QVERIFY(wartete);
+        QCOMPARE(zeiger, Qt::WaitCursor);
+        QVERIFY(!QApplication::overrideCursor());
         QVERIFY(thumbnailsFertig(*b));
         QVERIFY(aehnlich(px(*b, 30, 30), gruen));
         QVERIFY(aehnlich(px(*b, 130, 30), gruen));

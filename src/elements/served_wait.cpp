@@ -17,6 +17,8 @@
 namespace {
 
 thread_local ServedWait *t_innermost = nullptr;
+// How many ServingPaused live on this thread.
+thread_local int t_paused = 0;
 
 // Input that could start work of its own: dropped while a wait is served.
 bool istEingabe(QEvent::Type t)
@@ -78,6 +80,8 @@ struct ServedWait::Private : QObject {
             brokenOff = true;
         if (brokenOff)
             return false;
+        if (t_paused > 0)
+            return true;
         if (!cursor) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             cursor = true;
@@ -131,6 +135,16 @@ struct ServedWait::Private : QObject {
         return true;
     }
 };
+
+ServingPaused::ServingPaused()
+{
+    ++t_paused;
+}
+
+ServingPaused::~ServingPaused()
+{
+    --t_paused;
+}
 
 ServedWait::ServedWait(QWidget *waiting)
     : d(std::make_unique<Private>())

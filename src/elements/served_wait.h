@@ -16,6 +16,16 @@
 
 class QWidget;
 
+// Holds the serving off while it lives: a paint that reads a picture waits for it unserved, so
+// that the window is never painted again under the painter that paints it.
+class ServingPaused {
+public:
+    ServingPaused();
+    ~ServingPaused();
+    ServingPaused(const ServingPaused &) = delete;
+    ServingPaused &operator=(const ServingPaused &) = delete;
+};
+
 class ServedWait {
 public:
     explicit ServedWait(QWidget *waiting);

@@ -1,6 +1,7 @@
 #include "pagewindow/page_workspace.h"
 
 #include "elements/input_codes.h"
+#include "elements/served_wait.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -22,6 +23,8 @@ Arbeitsflaeche::Arbeitsflaeche(Arbeitsflaechenfenster &Fenster, QWidget *parent)
 
 void Arbeitsflaeche::paintEvent(QPaintEvent *event)
 {
+    // The background picture may be read here: no serving of the windows under this painter.
+    const ServingPaused keinDienst;
     QPainter p(this);
     m_fenster.PicWorkspace_Paint(p, event->rect());
 }

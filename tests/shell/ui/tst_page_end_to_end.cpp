@@ -124,12 +124,13 @@ class TstPageEndToEnd : public QObject {
         }
         QVERIFY2(titel && titel->menu(), menue);
         QTest::mouseClick(leiste, Qt::LeftButton, {}, leiste->actionGeometry(titel).center());
-        QMenu *popup = titel->menu();
+        // The menu may belong to a page window the chosen item closes ("Neues Album").
+        QPointer<QMenu> popup = titel->menu();
         QTRY_VERIFY(popup->isVisible());
         QAction *a = benannt<QAction>(popup, QString::fromLatin1(eintrag));
         QVERIFY2(a->isEnabled(), eintrag);
         QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(a).center());
-        QTRY_VERIFY(!popup->isVisible());
+        QTRY_VERIFY(!popup || !popup->isVisible());
     }
 
     // Drags a rectangle on the page's workspace, as the insert tools take it.

@@ -41,6 +41,7 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -441,6 +442,8 @@ private:
 
     int m_socket;
     quint32 m_job = 0;
+    // The jobs it was sent (for tests: one, the program's helpers serve one job each).
+    int m_jobsServed = 0;
     // The block of the jobs, kept mapped from one job to the next while the caller keeps it.
     SharedBlock m_block;
     std::mutex m_slotLock;
@@ -821,6 +824,40 @@ void Serving::testJob(QDataStream &in)
         work(path.toInt());
         answer = QStringLiteral("fertig");
         break;
+    case TestJob::KeepProcessorSignal: {
+        // The ways to keep the signal of the processor limit from ending the helper: every one
+        // the system lets through is named.
+        struct sigaction ignored {}, caught {};
+        ignored.sa_handler = SIG_IGN;
+        caught.sa_handler = [](int) {};
+        if (::sigaction(SIGXCPU, &ignored, nullptr) == 0)
+            answer += QStringLiteral("ignoriert ");
+        if (::sigaction(SIGXCPU, &caught, nullptr) == 0)
+            answer += QStringLiteral("abgefangen ");
+        answer = answer.trimmed();
+        if (answer.isEmpty())
+            answer = QStringLiteral("keiner");
+        break;
+    }
+    case TestJob::SpinBlockingProcessorSignal: {
+        struct sigaction ignored {};
+        ignored.sa_handler = SIG_IGN;
+        ::sigaction(SIGXCPU, &ignored, nullptr);
+        sigset_t xcpu;
+        sigemptyset(&xcpu);
+        sigaddset(&xcpu, SIGXCPU);
+        ::pthread_sigmask(SIG_BLOCK, &xcpu, nullptr);
+        for (;;)
+            asm volatile("" ::: "memory");
+    }
+    case TestJob::LogFlood: {
+        const QString line(4000, QLatin1Char('x'));
+        for (int i = 0; i < 20000; ++i)
+            qCritical().noquote() << line;
+        answer = QStringLiteral("bereit");
+        break;
+    }
+    case TestJob::JobsServed: answer = QString::number(m_jobsServed); break;
     case TestJob::Picture:
     case TestJob::PictureThenShrink:
     case TestJob::PictureThenGrow: picture = testPicture(asked); break;
@@ -866,6 +903,7 @@ void Serving::runJob(Message &m)
     QDataStream &in = request.in;
     const quint8 kind = request.kind;
     m_job = request.job;
+    ++m_jobsServed;
     // The job's file and block come with it.
     if (m.fds.size() < 2)
         return send(resultWithout(false, {refusal::Kind::DecoderEnded, QStringLiteral("[Dekoder] Auftrag ohne Datei")}));
@@ -1131,9 +1169,10 @@ Taken takeAnswer(QDataStream &in, Helper &h, const helperprocess::Watch &watch, 
                 qint64 at = -1, length = -1;
                 said.in >> at >> length;
                 if (!said.is(Note::Piece, number) || at != p.at + start
-                    || length != n || !block.readAt(0, p.to + start, n)
-                    || !h.send(note(Note::Next, number)))
+                    || length != n || !block.readAt(0, p.to + start, n))
                     return Taken::Wrong;
+                if (const Helper::Wait w = h.send(note(Note::Next, number), {}, watch); w != Helper::Wait::Message)
+                    return w == Helper::Wait::BrokenOff ? Taken::BrokenOff : Taken::Wrong;
                 partEnd = start;
             }
     }
@@ -1158,204 +1197,306 @@ QString memoryDetail(const QString &detail, const Budget &budget)
 // The numbers of the jobs, each request's its own.
 std::atomic<quint32> g_jobNumbers{0};
 
-// Runs one job in a helper: sets its limits, sends it with the file and the block, answers its
-// questions and takes its result. False, with the reason in result.reason, when the helper ended,
-// ran out of time or memory, answered wrongly or refused the file.
+// The wall-clock deadline of a job. On a busy machine a helper gets less of the processor than
+// the deadline assumes: one still at work when its deadline passes, that has not yet had the
+// processor time its job may take, is given more time, 5 s at a time up to four times the
+// deadline; one that does nothing then (stopped, waiting) ends at the deadline, whatever it did
+// before, and so does one that only burns processor time (its processor limit ends it first).
+// At work means its processor time grew over the last stretch before the deadline: its time is
+// read once shortly before, and again at the deadline.
+class JobDeadline
+{
+public:
+    JobDeadline(std::chrono::steady_clock::time_point start, const Budget &budget, const Helper &h)
+        : m_start(start), m_budget(budget), m_deadline(start + std::chrono::seconds(budget.wallSeconds)),
+          m_latest(start + 4 * std::chrono::seconds(budget.wallSeconds)), m_probeAt(lastStretch(start, m_deadline)),
+          m_ticksAtStart(h.processorTicks())
+    {
+    }
+
+    // The deadline as it stands.
+    std::chrono::steady_clock::time_point deadline() const { return m_deadline; }
+    // When to look at the helper next: before the deadline, once, then at it.
+    std::chrono::steady_clock::time_point next() const { return m_probed ? m_deadline : std::min(m_deadline, m_probeAt); }
+    // At next(): whether the job is waited for further (its deadline moved where it was given
+    // more time).
+    bool goOn(const Helper &h)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        const qint64 ticks = h.processorTicks();
+        m_ticksAtEnd = ticks;
+        if (!m_probed) {
+            // (The stretch is judged whole even where this process itself woke late.)
+            m_probed = true;
+            m_ticksBefore = ticks;
+            m_deadline = std::max(m_deadline, now + (m_deadline - m_probeAt));
+            return true;
+        }
+        const bool atWork = m_ticksBefore >= 0 && ticks > m_ticksBefore;
+        const bool timeLeft = m_budget.processorSeconds > 0 && m_ticksAtStart >= 0
+                              && ticks - m_ticksAtStart < qint64(m_budget.processorSeconds) * ::sysconf(_SC_CLK_TCK);
+        if (atWork && timeLeft && now < m_latest) {
+            m_extended = true;
+            m_deadline = std::min(m_latest, now + std::chrono::seconds(5));
+            m_probeAt = lastStretch(now, m_deadline);
+            m_probed = false;
+            return true;
+        }
+        m_ended = now;
+        return false;
+    }
+    // Why the job was ended at its deadline.
+    QString reason() const
+    {
+        if (!m_extended)
+            return QStringLiteral("Das Lesen dauerte länger als %1 s").arg(m_budget.wallSeconds);
+        // Given more time while it worked: the processor time it got tells how busy the machine was.
+        QString detail = QStringLiteral("Das Lesen dauerte länger als %1 s")
+                             .arg(std::chrono::duration_cast<std::chrono::seconds>(m_ended - m_start).count());
+        if (m_ticksAtEnd >= m_ticksAtStart && m_ticksAtStart >= 0)
+            detail += QStringLiteral(", der Dekoder bekam davon %1 s Rechenzeit")
+                          .arg((m_ticksAtEnd - m_ticksAtStart) / ::sysconf(_SC_CLK_TCK));
+        return detail;
+    }
+
+private:
+    static std::chrono::steady_clock::time_point lastStretch(std::chrono::steady_clock::time_point from,
+                                                             std::chrono::steady_clock::time_point to)
+    {
+        return to - std::min<std::chrono::steady_clock::duration>(std::chrono::seconds(1), (to - from) / 2);
+    }
+
+    std::chrono::steady_clock::time_point m_start;
+    Budget m_budget;
+    std::chrono::steady_clock::time_point m_deadline, m_latest, m_probeAt, m_ended;
+    qint64 m_ticksAtStart = -1, m_ticksBefore = -1, m_ticksAtEnd = -1;
+    bool m_probed = false, m_extended = false;
+};
+
+// One job in a helper: the helper taken for it, its limits set and the job sent with the file and
+// the block, its notes answered and its result taken. A helper serves this one job (one file's);
+// the pool ends it afterwards and forks another.
+class JobRun
+{
+public:
+    JobRun(Job kind, const std::function<void(QDataStream &)> &body, int file, const Expected &expected,
+           const JpegScaleChooser &scale, PictureProgress *progress, JobResult &result)
+        : m_kind(kind), m_body(body), m_file(file), m_expected(expected), m_scale(scale), m_progress(progress),
+          m_result(result), m_pool(poolOfThisThread())
+    {
+    }
+
+    // False, with the reason in the result, when the helper ended, ran out of time or memory,
+    // answered wrongly or refused the file.
+    bool run()
+    {
+        if (!started())
+            return false;
+        for (;;) {
+            Message m;
+            helperprocess::Watch until = m_watch;
+            until.deadline = m_deadline->next();
+            const Helper::Wait w = m_helper->wait(m, until);
+            if (w == Helper::Wait::TimedOut && m_deadline->goOn(*m_helper)) {
+                m_watch.deadline = m_deadline->deadline();
+                continue;
+            }
+            if (w != Helper::Wait::Message)
+                return failed(w);
+            Heard said(m.bytes);
+            if (!said.is(Note(said.kind), m_number))
+                return wrong();
+            switch (Note(said.kind)) {
+            case Note::Log:
+                if (!logged(said.in, m.bytes.size()))
+                    return overstepped(QStringLiteral("mehr als %1 Zeilen oder %2 KB Protokoll").arg(kMostLogLines).arg(kMostLogBytes >> 10));
+                continue;
+            case Note::Progress: {
+                qint32 percent = 0;
+                said.in >> percent;
+                if (m_progress)
+                    m_progress->set(std::clamp(percent, 0, 100));
+                continue;
+            }
+            case Note::Header:
+                if (!answeredHeader(said.in))
+                    return m_helper ? wrong() : false;
+                continue;
+            case Note::Result: return finished(said.in);
+            default: return wrong();
+            }
+        }
+    }
+
+private:
+    // Takes a helper, sets its limits and sends it the job; false with the reason where none
+    // took it. One found gone before it took the job is let go and the job given to another, once.
+    bool started()
+    {
+        for (int attempt = 0;; ++attempt) {
+            QString why;
+            bool brokenOff = false;
+            m_helper = m_pool.take(why, &brokenOff);
+            if (!m_helper) {
+                m_result.reason = brokenOff ? refusal::Refusal{refusal::Kind::BrokenOff, {}}
+                                            : refusal::Refusal{refusal::Kind::DecoderNotStarted, why};
+                return false;
+            }
+            m_number = ++g_jobNumbers;
+            QByteArray asked;
+            {
+                QDataStream s(&asked, QIODevice::WriteOnly);
+                streamOn(s) << quint8(m_kind) << m_number;
+                m_body(s);
+            }
+            const Budget &budget = m_expected.budget;
+            const auto start = std::chrono::steady_clock::now();
+            m_deadline.emplace(start, budget, *m_helper);
+            m_watch = {m_deadline->deadline(), 0};
+            // Where the address space cannot be limited, the resident memory is watched instead.
+            if (!helperprocess::addressSpaceCanBeLimited() && budget.addressSpace > 0)
+                m_watch.residentLimit = budget.addressSpace + helperprocess::residentBytes(m_helper->pid());
+            if (m_helper->limitJob(budget.addressSpace, budget.processorSeconds)
+                && m_helper->send(asked, {m_file, m_helper->block().fd()}, m_watch) == Helper::Wait::Message)
+                return true;
+            const QString how = m_helper->reap();
+            m_pool.letGo(std::move(m_helper));
+            if (attempt > 0) {
+                m_result.reason = {refusal::Kind::DecoderEnded, how};
+                return false;
+            }
+        }
+    }
+
+    // The helper ended and let go, the job refused with `reason`.
+    bool refused(const refusal::Refusal &reason)
+    {
+        if (m_helper) {
+            m_helper->kill();
+            m_pool.letGo(std::move(m_helper));
+        }
+        m_result.ok = false;
+        m_result.reason = reason;
+        return false;
+    }
+
+    bool wrong() { return refused({refusal::Kind::DecoderEnded, QStringLiteral("Antwort passt nicht zum Auftrag")}); }
+
+    bool overstepped(const QString &what) { return refused({refusal::Kind::DecoderOverstepped, what}); }
+
+    // The refusal for a wait (or a send) that ended without its message.
+    bool failed(Helper::Wait how)
+    {
+        const Budget &budget = m_expected.budget;
+        switch (how) {
+        case Helper::Wait::Message: break;
+        case Helper::Wait::Ended: {
+            // (Its processor time is read before it is waited for: then it is gone.)
+            const bool outOfTime = m_helper->usedItsProcessorTime();
+            const QString how = m_helper->reap();
+            const int sig = m_helper->endedBySignal();
+            m_pool.letGo(std::move(m_helper));
+            m_result.ok = false;
+            if (sig == SIGXCPU || (sig == SIGKILL && outOfTime))
+                m_result.reason = {refusal::Kind::TookTooLong,
+                                   QStringLiteral("Das Lesen brauchte mehr Rechenzeit als %1 s").arg(budget.processorSeconds)};
+            // A helper killed at work, not by the program: the system ends it first where memory
+            // runs short.
+            else if (sig == SIGKILL)
+                m_result.reason = {refusal::Kind::NotEnoughMemory, QStringLiteral("Dekoder vom System beendet")};
+            else
+                m_result.reason = {refusal::Kind::DecoderEnded, how};
+            return false;
+        }
+        case Helper::Wait::TimedOut: return refused({refusal::Kind::TookTooLong, m_deadline->reason()});
+        case Helper::Wait::OverMemory:
+            return refused({refusal::Kind::NotEnoughMemory,
+                            memoryDetail(QStringLiteral("Das Lesen brauchte mehr als %1 MB").arg(budget.addressSpace >> 20), budget)});
+        case Helper::Wait::BrokenOff: return refused({refusal::Kind::BrokenOff, {}});
+        }
+        return wrong();
+    }
+
+    // A line of the helper's log, written to the program's while the job's share lasts.
+    bool logged(QDataStream &in, qint64 bytes)
+    {
+        ++m_logLines;
+        m_logBytes += bytes;
+        if (m_logLines > kMostLogLines || m_logBytes > kMostLogBytes)
+            return false;
+        relogged(in);
+        return true;
+    }
+
+    // The caller's size for a reduced JPEG, asked once, for a size a JPEG can declare; false where
+    // the question was wrong or the answer could not be sent (the job refused then).
+    bool answeredHeader(QDataStream &in)
+    {
+        QSize header;
+        in >> header;
+        if (in.status() != QDataStream::Ok || !m_scale || m_sizeAsked || !declaredFits(header, m_expected)
+            || header.isEmpty())
+            return false;
+        m_sizeAsked = true;
+        const QSize target = m_scale(header);
+        const Helper::Wait sent = m_helper->send(note(Note::Target, m_number, [&](QDataStream &s) { s << target; }), {}, m_watch);
+        return sent == Helper::Wait::Message || failed(sent);
+    }
+
+    // The job's Result: its figures checked, its pictures and bytes taken; the helper handed back
+    // to be ended and replaced.
+    bool finished(QDataStream &in)
+    {
+        JobResult &result = m_result;
+        in >> result.ok >> result.reason >> result.declared >> result.code >> result.why;
+        if (in.status() != QDataStream::Ok
+            || (result.ok
+                && (result.code < 0 || result.code > m_expected.lastCode || !declaredFits(result.declared, m_expected))))
+            return wrong();
+        const Taken taken = takeAnswer(in, *m_helper, m_watch, m_number, m_expected, result);
+        if (taken == Taken::Wrong)
+            return wrong();
+        if (taken == Taken::BrokenOff)
+            return refused({refusal::Kind::BrokenOff, {}});
+        // A block kept between jobs stays small (its size set only: the program maps no block).
+        if (m_helper->block().size() > kKeptBetweenJobs)
+            m_helper->block().setSize(0);
+        // A helper that refused the file, or says more than it was asked, gives no block on.
+        const bool refusedFile = !result.ok || m_expected.refuses(result.code);
+        if (refusedFile || taken == Taken::NoMemory || m_helper->hasMore())
+            m_pool.letGo(std::move(m_helper));
+        else
+            m_pool.giveBack(std::move(m_helper));
+        if (taken == Taken::NoMemory) {
+            result.ok = false;
+            result.reason = {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory in the program for the picture")};
+        } else if (!result.ok && result.reason.kind == refusal::Kind::NotEnoughMemory) {
+            result.reason.detail = memoryDetail(result.reason.detail, m_expected.budget);
+        }
+        return result.ok;
+    }
+
+    const Job m_kind;
+    const std::function<void(QDataStream &)> &m_body;
+    const int m_file;
+    const Expected &m_expected;
+    const JpegScaleChooser &m_scale;
+    PictureProgress *const m_progress;
+    JobResult &m_result;
+    helperprocess::Pool &m_pool;
+    std::unique_ptr<Helper> m_helper;
+    quint32 m_number = 0;
+    std::optional<JobDeadline> m_deadline;
+    helperprocess::Watch m_watch;
+    bool m_sizeAsked = false;
+    int m_logLines = 0;
+    qint64 m_logBytes = 0;
+};
+
 bool runJob(Job kind, const std::function<void(QDataStream &)> &body, int file, const Expected &expected,
             const JpegScaleChooser &scale, PictureProgress *progress, JobResult &result)
 {
-    helperprocess::Pool &pool = poolOfThisThread();
-    const Budget &budget = expected.budget;
-    // A helper found gone before it took the job, or one whose first words answer an earlier job,
-    // is let go and the job given to another, once.
-    for (int attempt = 0;; ++attempt) {
-        const bool again = attempt == 0;
-        QString why;
-        bool brokenOff = false;
-        std::unique_ptr<Helper> h = pool.take(why, &brokenOff);
-        if (!h) {
-            result.reason = brokenOff ? refusal::Refusal{refusal::Kind::BrokenOff, {}}
-                                      : refusal::Refusal{refusal::Kind::DecoderNotStarted, why};
-            return false;
-        }
-        const quint32 number = ++g_jobNumbers;
-        QByteArray asked;
-        {
-            QDataStream s(&asked, QIODevice::WriteOnly);
-            streamOn(s) << quint8(kind) << number;
-            body(s);
-        }
-        const auto start = std::chrono::steady_clock::now();
-        if (!h->limitJob(budget.addressSpace, budget.processorSeconds) || !h->send(asked, {file, h->block().fd()})) {
-            const QString how = h->reap();
-            pool.letGo(std::move(h));
-            if (again)
-                continue;
-            result.reason = {refusal::Kind::DecoderEnded, how};
-            return false;
-        }
-        helperprocess::Watch watch{start + std::chrono::seconds(budget.wallSeconds), 0};
-        // On a busy machine a helper gets less of the processor than the deadline assumes: one
-        // still at work when its deadline passes is given more time, 5 s at a time up to four
-        // times the deadline (its processor limit bounds it still); one that does nothing then
-        // (stopped, waiting) ends at the deadline, whatever it did before. At work means its
-        // processor time grew over the last stretch before the deadline: its time is read once
-        // shortly before, and again at the deadline.
-        const auto latest = start + 4 * std::chrono::seconds(budget.wallSeconds);
-        const qint64 ticksAtStart = h->processorTicks();
-        const auto lastStretchOf = [](std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
-            return to - std::min<std::chrono::steady_clock::duration>(std::chrono::seconds(1), (to - from) / 2);
-        };
-        auto probeAt = lastStretchOf(start, watch.deadline);
-        bool probed = false, extended = false;
-        qint64 ticksBefore = -1;
-        // Where the address space cannot be limited, the resident memory is watched instead.
-        if (!helperprocess::addressSpaceCanBeLimited() && budget.addressSpace > 0)
-            watch.residentLimit = budget.addressSpace + helperprocess::residentBytes(h->pid());
-        const auto wrong = [&] {
-            h->kill();
-            pool.letGo(std::move(h));
-            result.ok = false;
-            result.reason = {refusal::Kind::DecoderEnded, QStringLiteral("Antwort passt nicht zum Auftrag")};
-            return false;
-        };
-        bool heard = false, sizeAsked = false;
-        for (;;) {
-            Message m;
-            helperprocess::Watch until = watch;
-            if (!probed)
-                until.deadline = std::min(watch.deadline, probeAt);
-            switch (h->wait(m, until)) {
-            case Helper::Wait::Message: break;
-            case Helper::Wait::Ended: {
-                const QString how = h->reap();
-                const int sig = h->endedBySignal();
-                pool.letGo(std::move(h));
-                if (sig == SIGXCPU)
-                    result.reason = {refusal::Kind::TookTooLong,
-                                     QStringLiteral("Das Lesen brauchte mehr Rechenzeit als %1 s").arg(budget.processorSeconds)};
-                // A helper killed at work, not by the program: the system ends it first where memory
-                // runs short.
-                else if (sig == SIGKILL)
-                    result.reason = {refusal::Kind::NotEnoughMemory, QStringLiteral("Dekoder vom System beendet")};
-                else
-                    result.reason = {refusal::Kind::DecoderEnded, how};
-                return false;
-            }
-            case Helper::Wait::TimedOut: {
-                const auto now = std::chrono::steady_clock::now();
-                const qint64 ticks = h->processorTicks();
-                if (!probed) {
-                    // (The stretch is judged whole even where this process itself woke late.)
-                    probed = true;
-                    ticksBefore = ticks;
-                    watch.deadline = std::max(watch.deadline, now + (watch.deadline - probeAt));
-                    continue;
-                }
-                if (ticksBefore >= 0 && ticks > ticksBefore && now < latest) {
-                    extended = true;
-                    watch.deadline = std::min(latest, now + std::chrono::seconds(5));
-                    probeAt = lastStretchOf(now, watch.deadline);
-                    probed = false;
-                    continue;
-                }
-                h->kill();
-                pool.letGo(std::move(h));
-                QString detail;
-                if (!extended) {
-                    detail = QStringLiteral("Das Lesen dauerte länger als %1 s").arg(budget.wallSeconds);
-                } else {
-                    // Given more time while it worked: the processor time it got tells how busy the machine was.
-                    detail = QStringLiteral("Das Lesen dauerte länger als %1 s")
-                                 .arg(std::chrono::duration_cast<std::chrono::seconds>(now - start).count());
-                    if (ticks >= ticksAtStart && ticksAtStart >= 0)
-                        detail += QStringLiteral(", der Dekoder bekam davon %1 s Rechenzeit")
-                                      .arg((ticks - ticksAtStart) / ::sysconf(_SC_CLK_TCK));
-                }
-                result.reason = {refusal::Kind::TookTooLong, detail};
-                return false;
-            }
-            case Helper::Wait::OverMemory:
-                h->kill();
-                pool.letGo(std::move(h));
-                result.reason = {refusal::Kind::NotEnoughMemory,
-                                 memoryDetail(QStringLiteral("Das Lesen brauchte mehr als %1 MB").arg(budget.addressSpace >> 20),
-                                              budget)};
-                return false;
-            case Helper::Wait::BrokenOff:
-                h->kill();
-                pool.letGo(std::move(h));
-                result.reason = {refusal::Kind::BrokenOff, {}};
-                return false;
-            }
-            Heard said(m.bytes);
-            QDataStream &in = said.in;
-            if (!said.ok() || said.job != number) {
-                // Words left over from an earlier job (one answered twice): that helper goes.
-                if (said.ok() && !heard && again && said.job < number) {
-                    h->kill();
-                    pool.letGo(std::move(h));
-                    break;
-                }
-                return wrong();
-            }
-            heard = true;
-            switch (Note(said.kind)) {
-            case Note::Log: relogged(in); continue;
-            case Note::Progress: {
-                qint32 percent = 0;
-                in >> percent;
-                if (progress)
-                    progress->set(std::clamp(percent, 0, 100));
-                continue;
-            }
-            case Note::Header: {
-                QSize header;
-                in >> header;
-                // Asked once, for a size a JPEG can declare.
-                if (in.status() != QDataStream::Ok || !scale || sizeAsked || !declaredFits(header, expected)
-                    || header.isEmpty())
-                    return wrong();
-                sizeAsked = true;
-                const QSize target = scale(header);
-                h->send(note(Note::Target, number, [&](QDataStream &s) { s << target; }));
-                continue;
-            }
-            case Note::Result: break;
-            default: return wrong();
-            }
-            in >> result.ok >> result.reason >> result.declared >> result.code >> result.why;
-            if (in.status() != QDataStream::Ok
-                || (result.ok && (result.code < 0 || result.code > expected.lastCode || !declaredFits(result.declared, expected))))
-                return wrong();
-            const Taken taken = takeAnswer(in, *h, watch, number, expected, result);
-            if (taken == Taken::Wrong)
-                return wrong();
-            if (taken == Taken::BrokenOff) {
-                h->kill();
-                pool.letGo(std::move(h));
-                result.ok = false;
-                result.reason = {refusal::Kind::BrokenOff, {}};
-                return false;
-            }
-            // A block kept between jobs stays small (its size set only: the program maps no block).
-            if (h->block().size() > kKeptBetweenJobs)
-                h->block().setSize(0);
-            // A helper that refused the file, or says more than it was asked, serves no further job.
-            const bool refused = !result.ok || expected.refuses(result.code);
-            if (refused || taken == Taken::NoMemory || h->hasMore())
-                pool.letGo(std::move(h));
-            else
-                pool.giveBack(std::move(h));
-            if (taken == Taken::NoMemory) {
-                result.ok = false;
-                result.reason = {refusal::Kind::NotEnoughMemory, QStringLiteral("Not enough memory in the program for the picture")};
-            } else if (!result.ok && result.reason.kind == refusal::Kind::NotEnoughMemory) {
-                result.reason.detail = memoryDetail(result.reason.detail, budget);
-            }
-            return result.ok;
-        }
-    }
+    return JobRun(kind, body, file, expected, scale, progress, result).run();
 }
 
 // The kind of picture the job's reader reads the file as: the one it is asked for, else the one

@@ -107,6 +107,12 @@ jpegturn::Result transformJpeg(const QByteArray &bytes, pixelturn::Transform tra
 // start new helpers.
 void endHelpers();
 
+// What a helper may write to the program's log for one job: past it, the helper is ended and its
+// job refused (refusal::Kind::DecoderOverstepped), so that no file's code rotates the user's own
+// lines out of the log.
+inline constexpr int kMostLogLines = 1000;
+inline constexpr qint64 kMostLogBytes = qint64(256) << 10;
+
 // For tests and measurements: helper processes of the calling thread's priority started since
 // the program started, and running now.
 int helpersStarted();
@@ -136,13 +142,16 @@ void setTurnFaultSeam(std::function<bool(refusal::Refusal &refused)> fault);
 // file's choosing could do there) instead of decoding, under the limits given (0: the ceiling, no
 // processor limit, a minute). Answer, OpenFile (the system's answer to opening `path`),
 // SignalThroughSocket (the calls that would have the system signal process `path` that it let
-// through) and MemoryFlood (the memory it got) answer with what the helper saw, LogUnderName
-// logs a warning under the category named `path`; the Picture jobs
-// answer with a picture of the size asked for, whose bytes tell where they lie (each pixel x, y
-// from the top: x, y, x ^ y, each taken modulo 256), PicturePastRequest with one a column wider,
-// and PictureThenShrink and PictureThenGrow then shrink the block to nothing or grow it while the
+// through), KeepProcessorSignal (the ways to keep SIGXCPU from ending it that it let through),
+// JobsServed (the jobs the helper has served, this one counted) and MemoryFlood (the memory it
+// got) answer with what the helper saw, LogUnderName logs a warning under the category named
+// `path`, LogFlood logs 20,000 lines of 4,000 characters; the Picture jobs answer with a picture
+// of the size asked for, whose bytes tell where they lie (each pixel x, y from the top: x, y,
+// x ^ y, each taken modulo 256), PicturePastRequest with one a column wider, and
+// PictureThenShrink and PictureThenGrow then shrink the block to nothing or grow it while the
 // caller copies it out. WorkFor uses the processor until `path` milliseconds have passed, then
-// answers. The others end the helper, answer twice or name a deadline of their own.
+// answers; SpinBlockingProcessorSignal ignores and blocks SIGXCPU where it can and uses the
+// processor for ever. The others end the helper, answer twice or name a deadline of their own.
 enum class TestJob : quint8 {
     Answer,
     Abort,
@@ -162,6 +171,10 @@ enum class TestJob : quint8 {
     PictureThenShrink,
     PictureThenGrow,
     WorkFor,
+    KeepProcessorSignal,
+    SpinBlockingProcessorSignal,
+    LogFlood,
+    JobsServed,
 };
 struct TestLimits {
     qint64 addressSpace = 0;

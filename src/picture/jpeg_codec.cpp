@@ -761,6 +761,7 @@ bool jpegRefusalIsFinal(const refusal::Refusal &reason)
     switch (reason.kind) {
     case refusal::Kind::TookTooLong:
     case refusal::Kind::DecoderEnded:
+    case refusal::Kind::DecoderOverstepped:
     case refusal::Kind::BrokenOff: return true;
     case refusal::Kind::NotAPicture: return false;
     default: return !refusal::ofTheMoment(reason.kind);

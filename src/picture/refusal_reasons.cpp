@@ -35,6 +35,7 @@ const std::array<QString, kKinds> &sentences()
         QStringLiteral("Das gedrehte Bild lässt sich nicht kodieren."),
         QStringLiteral("Das Lesen des Bildes wurde abgebrochen."),
         QStringLiteral("Bilder dieses Farbmodells und dieser Tiefe kann das Programm nicht lesen."),
+        QStringLiteral("Der Dekoder hat beim Lesen mehr getan, als sein Auftrag erlaubt, und wurde beendet."),
     };
     return s;
 }
@@ -68,7 +69,8 @@ bool ofTheMoment(Kind kind)
     case Kind::TookTooLong:
     case Kind::DecoderNotStarted:
     case Kind::NotCoded:
-    case Kind::BrokenOff: return true;
+    case Kind::BrokenOff:
+    case Kind::DecoderOverstepped: return true;
     }
     return false;
 }
@@ -143,6 +145,7 @@ QString tookTooLong(const QString &found) { return worded(Kind::TookTooLong, fou
 QString decoderNotStarted(const QString &found) { return worded(Kind::DecoderNotStarted, found); }
 QString brokenOff(const QString &found) { return worded(Kind::BrokenOff, found); }
 QString kindNotRead(const QString &found) { return worded(Kind::KindNotRead, found); }
+QString decoderOverstepped(const QString &found) { return worded(Kind::DecoderOverstepped, found); }
 
 } // namespace refusal
 

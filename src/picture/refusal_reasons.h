@@ -53,10 +53,13 @@ enum class Kind : quint8 {
     // came.
     BrokenOff,
     // A picture of a colour model, or samples of a depth or number type, no reader here brings to
-    // its colours; the detail names what it is. The last kind.
+    // its colours; the detail names what it is.
     KindNotRead,
+    // A decoder (in the helper process that reads the file) that did more than its job allows
+    // (flooded the log) and was ended. The last kind.
+    DecoderOverstepped,
 };
-inline constexpr Kind kLastKind = Kind::KindNotRead;
+inline constexpr Kind kLastKind = Kind::DecoderOverstepped;
 
 // The sentence that names a kind.
 QString sentence(Kind kind);
@@ -116,6 +119,7 @@ QString tookTooLong(const QString &found);
 QString decoderNotStarted(const QString &found);
 QString brokenOff(const QString &found);
 QString kindNotRead(const QString &found);
+QString decoderOverstepped(const QString &found);
 
 } // namespace refusal
 

@@ -330,6 +330,18 @@ bool SharedBlock::readAt(qint64 at, uchar *to, qint64 length) const
            && got == length;
 }
 
+bool SharedBlock::clear()
+{
+    // Its pages given back and taken again at once, zeroed by the system: a helper that maps the
+    // block next finds them there instead of taking each on its first touch.
+    const qint64 bytes = size();
+    if (bytes <= 0)
+        return bytes == 0;
+    unmap();
+    return ::fallocate(m_fd.get(), FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, 0, off_t(bytes)) == 0
+           && ::fallocate(m_fd.get(), 0, 0, off_t(bytes)) == 0;
+}
+
 void SharedBlock::giveBack(qint64 at, qint64 length)
 {
     if (m_fd.valid() && at >= 0 && length > 0)
@@ -346,10 +358,15 @@ qint64 SharedBlock::held() const
 
 // ---- messages ---------------------------------------------------------------------------------
 
-bool sendMessage(int socket, const QByteArray &bytes, const std::vector<int> &fds)
+namespace {
+
+// One try at sending a message with `flags` beside MSG_NOSIGNAL: the bytes sent, -1 with errno.
+ssize_t sendOnce(int socket, const QByteArray &bytes, const std::vector<int> &fds, int flags)
 {
-    if (bytes.size() > kMostMessageBytes || int(fds.size()) > kMostFds)
-        return false;
+    if (bytes.size() > kMostMessageBytes || int(fds.size()) > kMostFds) {
+        errno = EMSGSIZE;
+        return -1;
+    }
     iovec iov{const_cast<char *>(bytes.constData()), size_t(bytes.size())};
     msghdr msg{};
     msg.msg_iov = &iov;
@@ -365,15 +382,14 @@ bool sendMessage(int socket, const QByteArray &bytes, const std::vector<int> &fd
         std::memcpy(CMSG_DATA(c), fds.data(), sizeof(int) * fds.size());
     }
     for (;;) {
-        const ssize_t n = ::sendmsg(socket, &msg, MSG_NOSIGNAL);
-        if (n >= 0)
-            return n == bytes.size();
-        if (errno != EINTR)
-            return false;
+        const ssize_t n = ::sendmsg(socket, &msg, MSG_NOSIGNAL | flags);
+        if (n >= 0 || errno != EINTR)
+            return n;
     }
 }
 
-Received receiveMessage(int socket, Message &out)
+// One try at receiving a message with `flags`; Failed with errno EAGAIN where none was there.
+Received receiveOnce(int socket, Message &out, int flags)
 {
     out.bytes.resize(kMostMessageBytes);
     out.fds.clear();
@@ -386,7 +402,7 @@ Received receiveMessage(int socket, Message &out)
     msg.msg_controllen = control.size();
     ssize_t n;
     do
-        n = ::recvmsg(socket, &msg, MSG_CMSG_CLOEXEC);
+        n = ::recvmsg(socket, &msg, MSG_CMSG_CLOEXEC | flags);
     while (n < 0 && errno == EINTR);
     // Descriptors that came along are taken first, so that none is left open on a failure.
     for (cmsghdr *c = CMSG_FIRSTHDR(&msg); n >= 0 && c; c = CMSG_NXTHDR(&msg, c))
@@ -402,10 +418,24 @@ Received receiveMessage(int socket, Message &out)
         return Received::Failed;
     if (n == 0)
         return Received::Closed;
-    if (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC))
+    if (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) {
+        errno = EMSGSIZE;
         return Received::Failed;
+    }
     out.bytes.resize(n);
     return Received::Message;
+}
+
+} // namespace
+
+bool sendMessage(int socket, const QByteArray &bytes, const std::vector<int> &fds)
+{
+    return sendOnce(socket, bytes, fds, 0) == bytes.size();
+}
+
+Received receiveMessage(int socket, Message &out)
+{
+    return receiveOnce(socket, out, 0);
 }
 
 // ---- the helper as its caller sees it ---------------------------------------------------------
@@ -501,6 +531,21 @@ int waitForEnd(pid_t pid, int pidfd, int ms)
         r = ::waitpid(pid, &status, 0);
     while (r < 0 && errno == EINTR);
     return r == pid ? status : -1;
+}
+
+// Waits until `socket` is ready for `events` (or has failed or closed), at most until `until`;
+// whether it is.
+bool readyWithin(int socket, short events, std::chrono::steady_clock::time_point until)
+{
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd p{socket, events, 0};
+        const int n = ::poll(&p, 1, int(std::clamp<qint64>(left.count() + 1, 0, 60'000)));
+        if (n > 0)
+            return true;
+        if ((n < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= until)
+            return false;
+    }
 }
 
 // What the zygote is asked.
@@ -616,19 +661,22 @@ private:
     bool exchange(const ZygoteRequest &r, int fd, int ms, Message &back)
     {
         const QByteArray asked(reinterpret_cast<const char *>(&r), sizeof r);
-        if (!sendMessage(m_socket.get(), asked, fd >= 0 ? std::vector<int>{fd} : std::vector<int>{}))
-            return false;
-        pollfd p{m_socket.get(), POLLIN, 0};
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        const std::vector<int> fds = fd >= 0 ? std::vector<int>{fd} : std::vector<int>{};
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            const int n = ::poll(&p, 1, int(std::max<qint64>(0, left.count())));
-            if (n > 0)
+            const ssize_t n = sendOnce(m_socket.get(), asked, fds, MSG_DONTWAIT);
+            if (n >= 0)
                 break;
-            if (n == 0 || errno != EINTR)
+            if (errno != EAGAIN || !readyWithin(m_socket.get(), POLLOUT, until))
                 return false;
         }
-        return receiveMessage(m_socket.get(), back) == Received::Message;
+        for (;;) {
+            if (!readyWithin(m_socket.get(), POLLIN, until))
+                return false;
+            const Received got = receiveOnce(m_socket.get(), back, MSG_DONTWAIT);
+            if (got != Received::Failed || errno != EAGAIN)
+                return got == Received::Message;
+        }
     }
 
     bool ask(const ZygoteRequest &r, int fd, qint32 &answer, OwnedFd *pidfd, int *generation, QString &why)
@@ -733,9 +781,17 @@ pid_t zygotePid(const QByteArray &mode)
 
 std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, QString &why)
 {
-    std::optional<SharedBlock> block = SharedBlock::create(why);
-    if (!block)
-        return nullptr;
+    return start(mode, nice, SharedBlock(), why);
+}
+
+std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, SharedBlock block, QString &why)
+{
+    if (block.fd() < 0) {
+        std::optional<SharedBlock> made = SharedBlock::create(why);
+        if (!made)
+            return nullptr;
+        block = std::move(*made);
+    }
     int pair[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
         why = systemReason(errno);
@@ -755,7 +811,7 @@ std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, QString 
     h->m_owner = ::getpid();
     h->m_zygote = &zygote;
     h->m_socket = std::move(mine);
-    h->m_block = std::move(*block);
+    h->m_block = std::move(block);
     h->lastUsed = std::chrono::steady_clock::now();
     return h;
 }
@@ -779,11 +835,6 @@ bool Helper::gone() const
     return m_zygote->generation() != m_generation || (m_pidfd.valid() && endsWithin(m_pidfd.get(), 0));
 }
 
-bool Helper::send(const QByteArray &bytes, const std::vector<int> &fds)
-{
-    return sendMessage(m_socket.get(), bytes, fds);
-}
-
 namespace {
 
 // What the calling thread does while it waits (serveWhileWaiting).
@@ -797,6 +848,36 @@ bool servedGoOn()
     // The function may start a job of its own, which waits in its turn: it is called on a copy.
     const std::function<bool()> serve = t_serveWhileWaiting;
     return serve();
+}
+
+// Waits until `socket` is ready for `events` (or has failed or closed: Message then too), as the
+// watch allows, watching the resident memory of `pid` and serving the thread's windows meanwhile.
+Helper::Wait readyFor(int socket, short events, const Watch &watch, pid_t pid)
+{
+    using namespace std::chrono;
+    const bool serving = bool(t_serveWhileWaiting);
+    for (;;) {
+        const auto now = steady_clock::now();
+        if (now >= watch.deadline)
+            return Helper::Wait::TimedOut;
+        qint64 left = duration_cast<milliseconds>(watch.deadline - now).count() + 1;
+        // While the memory is watched, it is looked at every 10 ms; while the thread serves its
+        // windows, they are served at their pace.
+        if (watch.residentLimit > 0)
+            left = std::min<qint64>(left, 10);
+        if (serving)
+            left = std::min<qint64>(left, kServeWhileWaitingMs);
+        pollfd p{socket, events, 0};
+        const int n = ::poll(&p, 1, int(std::min<qint64>(left, 60'000)));
+        if (n < 0 && errno != EINTR)
+            return Helper::Wait::Ended;
+        if (n > 0)
+            return Helper::Wait::Message;
+        if (watch.residentLimit > 0 && residentBytes(pid) > watch.residentLimit)
+            return Helper::Wait::OverMemory;
+        if (serving && !servedGoOn())
+            return Helper::Wait::BrokenOff;
+    }
 }
 
 } // namespace
@@ -816,43 +897,40 @@ bool serveNow()
     return servedGoOn();
 }
 
+Helper::Wait Helper::send(const QByteArray &bytes, const std::vector<int> &fds, const Watch &watch)
+{
+    for (;;) {
+        const ssize_t n = sendOnce(m_socket.get(), bytes, fds, MSG_DONTWAIT);
+        if (n >= 0)
+            return n == bytes.size() ? Wait::Message : Wait::Ended;
+        if (errno != EAGAIN)
+            return Wait::Ended;
+        if (const Wait w = readyFor(m_socket.get(), POLLOUT, watch, m_pid); w != Wait::Message)
+            return w;
+    }
+}
+
 Helper::Wait Helper::wait(Message &out, const Watch &watch)
 {
-    using namespace std::chrono;
-    const bool serving = bool(t_serveWhileWaiting);
     for (;;) {
-        const auto now = steady_clock::now();
-        if (now >= watch.deadline)
-            return Wait::TimedOut;
-        qint64 left = duration_cast<milliseconds>(watch.deadline - now).count() + 1;
-        // While the memory is watched, it is looked at every 10 ms; while the thread serves its
-        // windows, they are served at their pace.
-        if (watch.residentLimit > 0)
-            left = std::min<qint64>(left, 10);
-        if (serving)
-            left = std::min<qint64>(left, kServeWhileWaitingMs);
-        pollfd p{m_socket.get(), POLLIN, 0};
-        const int n = ::poll(&p, 1, int(std::min<qint64>(left, 60'000)));
-        if (n < 0 && errno != EINTR)
-            return Wait::Ended;
-        if (n > 0) {
-            switch (receiveMessage(m_socket.get(), out)) {
-            case Received::Message: return Wait::Message;
-            case Received::Closed:
-            case Received::Failed: return Wait::Ended;
-            }
+        if (const Wait w = readyFor(m_socket.get(), POLLIN, watch, m_pid); w != Wait::Message)
+            return w;
+        switch (receiveOnce(m_socket.get(), out, MSG_DONTWAIT)) {
+        case Received::Message: return Wait::Message;
+        case Received::Closed: return Wait::Ended;
+        case Received::Failed:
+            if (errno != EAGAIN)
+                return Wait::Ended;
+            break;
         }
-        if (watch.residentLimit > 0 && residentBytes(m_pid) > watch.residentLimit)
-            return Wait::OverMemory;
-        if (serving && !servedGoOn())
-            return Wait::BrokenOff;
     }
 }
 
 bool Helper::hasMore() const
 {
-    pollfd p{m_socket.get(), POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0;
+    // A message, not the end of a helper that ends after its job.
+    char byte;
+    return ::recv(m_socket.get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
 }
 
 namespace {
@@ -936,16 +1014,34 @@ bool Helper::limitJob(qint64 addressSpace, int processorSeconds)
         return false;
     if (processorSeconds <= 0) {
         r.rlim_cur = r.rlim_max;
+        m_processorLimit = 0;
     } else {
+        // Past the soft limit the system sends SIGXCPU, which the helper may neither ignore nor
+        // catch (its filter); one that blocks it is ended (SIGKILL) at the hard limit a second
+        // later. The hard limit can be lowered only: a helper's limits are set once, as it
+        // serves one job.
         const qint64 ticks = processorTicks();
         if (ticks < 0)
             return false;
         const rlim_t used = rlim_t(ticks / ::sysconf(_SC_CLK_TCK));
-        r.rlim_cur = used + rlim_t(processorSeconds) + 1;
-        if (r.rlim_max != RLIM_INFINITY && r.rlim_cur > r.rlim_max)
-            r.rlim_cur = r.rlim_max;
+        rlim_t soft = used + rlim_t(processorSeconds) + 1, hard = soft + 1;
+        if (r.rlim_max != RLIM_INFINITY && hard > r.rlim_max) {
+            hard = r.rlim_max;
+            if (hard <= used + 1)
+                return false;
+            soft = std::min(soft, hard - 1);
+        }
+        r.rlim_cur = soft;
+        r.rlim_max = hard;
+        m_processorLimit = qint64(soft);
     }
     return ::prlimit(m_pid, RLIMIT_CPU, &r, nullptr) == 0;
+}
+
+bool Helper::usedItsProcessorTime() const
+{
+    const qint64 ticks = processorTicks();
+    return m_processorLimit > 0 && ticks >= 0 && ticks >= m_processorLimit * ::sysconf(_SC_CLK_TCK);
 }
 
 void Helper::kill()
@@ -995,7 +1091,46 @@ Pool::~Pool()
 void Pool::endIdleHelpers()
 {
     std::unique_lock<std::mutex> guard(m_lock);
-    while (!m_shutDown) {
+    for (;;) {
+        if (!m_served.empty()) {
+            // A helper that served its job ends, and another is forked in its place, outside the
+            // lock (the zygote is waited for); it takes over the block of the one before, once
+            // that one has ended (no process maps it any more) and it is cleared.
+            Served served = std::move(m_served.back());
+            m_served.pop_back();
+            ++m_replacing;
+            const bool another = !m_shutDown;
+            guard.unlock();
+            SharedBlock block;
+            if (served.keepBlock)
+                block = std::move(served.helper->block());
+            served.helper->kill();
+            served.helper.reset();
+            std::unique_ptr<Helper> next;
+            if (another) {
+                if (block.fd() >= 0 && !block.clear())
+                    block = SharedBlock();
+                QString why;
+                next = Helper::start(m_mode, m_nice, std::move(block), why);
+            }
+            guard.lock();
+            --m_replacing;
+            if (next) {
+                ++m_started;
+                m_idleHelpers.push_back(std::move(next));
+                if (m_shutDown) {
+                    std::vector<std::unique_ptr<Helper>> late;
+                    late.swap(m_idleHelpers);
+                    guard.unlock();
+                    late.clear();
+                    guard.lock();
+                }
+            }
+            m_changed.notify_all();
+            continue;
+        }
+        if (m_shutDown)
+            return;
         const auto now = std::chrono::steady_clock::now();
         auto next = std::chrono::steady_clock::time_point::max();
         std::vector<std::unique_ptr<Helper>> idle;
@@ -1012,12 +1147,28 @@ void Pool::endIdleHelpers()
             guard.unlock();
             idle.clear();
             guard.lock();
+            m_changed.notify_all();
         } else if (next == std::chrono::steady_clock::time_point::max()) {
             m_idleChanged->wait(guard);
         } else {
             m_idleChanged->wait_until(guard, next);
         }
     }
+}
+
+bool Pool::replacesHere() const
+{
+    return m_owner == ::getpid() && m_ender.joinable();
+}
+
+int Pool::beingReplaced() const
+{
+    return replacesHere() ? int(m_served.size()) + m_replacing : 0;
+}
+
+void Pool::settle(std::unique_lock<std::mutex> &guard) const
+{
+    m_changed.wait(guard, [this] { return beingReplaced() == 0; });
 }
 
 std::unique_ptr<Helper> Pool::take(QString &why, bool *brokenOff)
@@ -1048,7 +1199,7 @@ std::unique_ptr<Helper> Pool::take(QString &why, bool *brokenOff)
             stale.clear();
             return h;
         }
-        if (m_atWork + int(m_idleHelpers.size()) < m_most)
+        if (m_atWork + int(m_idleHelpers.size()) + beingReplaced() < m_most)
             break;
         if (!serving) {
             m_changed.wait(guard);
@@ -1083,29 +1234,31 @@ std::unique_ptr<Helper> Pool::take(QString &why, bool *brokenOff)
     return h;
 }
 
-void Pool::giveBack(std::unique_ptr<Helper> helper)
+void Pool::retire(std::unique_ptr<Helper> helper, bool keepBlock)
 {
     if (!helper)
         return;
-    helper->lastUsed = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> guard(m_lock);
     --m_atWork;
-    if (!m_shutDown)
-        m_idleHelpers.push_back(std::move(helper));
+    if (!m_shutDown && replacesHere()) {
+        m_served.push_back({std::move(helper), keepBlock});
+        m_idleChanged->notify_all();
+    }
     m_changed.notify_all();
-    m_idleChanged->notify_all();
     guard.unlock();
-    // After shutDown the helper ends here.
+    // Where none replaces it (after shutDown, in a process forked from the pool's), it ends here.
+    if (helper)
+        helper->kill();
+}
+
+void Pool::giveBack(std::unique_ptr<Helper> helper)
+{
+    retire(std::move(helper), true);
 }
 
 void Pool::letGo(std::unique_ptr<Helper> helper)
 {
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        --m_atWork;
-        m_changed.notify_all();
-    }
-    helper.reset();
+    retire(std::move(helper), false);
 }
 
 void Pool::shutDown()
@@ -1119,7 +1272,7 @@ void Pool::shutDown()
     m_changed.wait(guard, [this] { return m_atWork == 0; });
     guard.unlock();
     idle.clear();
-    // The thread that ends idle helpers runs in the process that made the pool only: a process
+    // The thread that ends helpers runs in the process that made the pool only: a process
     // forked from that one has none to wait for, and keeps what that thread waits on (destroying
     // it would wait for a waiter that is not there).
     if (m_ender.joinable()) {
@@ -1131,23 +1284,32 @@ void Pool::shutDown()
             keptAfterFork->push_back(std::move(m_idleChanged));
         }
     }
+    // Those the thread did not end (a process forked from the pool's: they are not its own).
+    guard.lock();
+    std::vector<Served> served;
+    served.swap(m_served);
+    idle.swap(m_idleHelpers);
+    guard.unlock();
 }
 
 int Pool::running() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::mutex> guard(m_lock);
+    settle(guard);
     return m_atWork + int(m_idleHelpers.size());
 }
 
 int Pool::started() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::mutex> guard(m_lock);
+    settle(guard);
     return m_started;
 }
 
 qint64 Pool::idleBlocksHeld() const
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::mutex> guard(m_lock);
+    settle(guard);
     qint64 held = 0;
     for (const std::unique_ptr<Helper> &h : m_idleHelpers)
         held += std::max<qint64>(0, h->block().held());
@@ -1272,7 +1434,7 @@ bool enterSandbox(int keep, QString &why)
         "futex", "set_robust_list", "get_robust_list", "rseq", "sched_yield", "sched_getaffinity",
         "getrandom", "clock_gettime", "clock_getres", "gettimeofday", "time", "nanosleep",
         "clock_nanosleep", "getpid", "gettid", "getppid", "getuid", "geteuid", "getgid", "getegid",
-        "rt_sigaction", "rt_sigprocmask", "rt_sigreturn", "sigaltstack", "exit", "exit_group",
+        "rt_sigprocmask", "rt_sigreturn", "sigaltstack", "exit", "exit_group",
         "restart_syscall", "getrusage", "uname", "sysinfo", "set_tid_address", "membarrier"};
     bool ok = true;
     for (const char *name : allowed) {
@@ -1300,6 +1462,14 @@ bool enterSandbox(int keep, QString &why)
              && ok;
     ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(fcntl), 2, SCMP_A1(SCMP_CMP_EQ, scmp_datum_t(F_SETFL)),
                             SCMP_A2(SCMP_CMP_MASKED_EQ, scmp_datum_t(O_ASYNC), 0)) == 0 && ok;
+    // SIGXCPU, which the system sends past the job's processor time, keeps its action (the end of
+    // the helper): it may be asked for, never set to be ignored or caught. (A helper may block it,
+    // in a mask the filter cannot look into: the hard limit a second later ends it all the same.)
+    ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(rt_sigaction), 1, SCMP_A0(SCMP_CMP_NE, scmp_datum_t(SIGXCPU))) == 0
+         && ok;
+    ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(rt_sigaction), 2, SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(SIGXCPU)),
+                            SCMP_A1(SCMP_CMP_EQ, 0)) == 0
+         && ok;
     // Signals to itself only (an abort); threads, never processes.
     ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(kill), 1, SCMP_A0(SCMP_CMP_EQ, self)) == 0 && ok;
     ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(tgkill), 1, SCMP_A0(SCMP_CMP_EQ, self)) == 0 && ok;

@@ -2,21 +2,24 @@
 // Helper processes: the program's own executable started once more in a mode of its own, for
 // work that must not take the program down with it (decoding picture files from anywhere).
 //
-// A helper serves one job at a time over a socket of its own (messages keep their bounds and can
-// carry descriptors). It is handed what it is to read as open descriptors, and a block of shared
+// A helper serves one job over a socket of its own (messages keep their bounds and can carry
+// descriptors), and ends after it: code of a file's choosing that runs in it reaches only that
+// file's answer, never a later file's. It is handed what it is to read as open descriptors, and a block of shared
 // memory (a memfd) to hand large results back in. Before its first job it closes every other
 // descriptor and takes a seccomp filter that leaves it no call to open a file, start a program,
 // make a socket, change its limits or signal another process. Each job runs under limits its
 // caller sets from outside before it sends the job (the helper's address space and processor
-// time, which the helper cannot lift), and the caller waits no longer than a wall-clock deadline
-// of its own and, where the address space cannot be limited (under the address sanitizer, which
+// time, which the helper cannot lift: past the processor time given, the system signals it once
+// and ends it a second later whatever it does), and the caller waits no longer than a wall-clock
+// deadline of its own, for an answer as for room to send in, and, where the address space cannot be limited (under the address sanitizer, which
 // reserves terabytes), watches the helper's resident memory. A helper that crashes, aborts, reaches a limit or runs out of time is killed and waited
 // for, and the job ends with the reason; the next job gets a new helper.
 //
-// A pool keeps a few helpers of a mode running between jobs and hands each job an idle one, or
-// starts one while fewer than its most are running; a helper idle for a while is ended. The pool
-// waits for every helper it started before it goes, so that their time and memory are the
-// program's.
+// A pool keeps a few helpers of a mode forked ahead and hands each job one of them, or starts one
+// while fewer than its most are running. A helper that served its job is ended by the pool, which
+// forks another in its place (handing it the block of the one before, its pages kept and its
+// contents cleared); a helper left idle for a while is ended. The pool waits for every helper it
+// started before it goes, so that their time and memory are the program's.
 //
 // Helpers and the process they are forked from (the zygote) are named in the process list
 // ("mm-helper", "mm-" and the mode), are the first the system ends where memory runs short
@@ -98,6 +101,8 @@ public:
     // Writes `length` bytes at `at` / reads them; false when not all of them could be.
     bool writeAt(qint64 at, const uchar *from, qint64 length);
     bool readAt(qint64 at, uchar *to, qint64 length) const;
+    // Clears the whole block, keeping its size and the memory of its pages; false when it cannot.
+    bool clear();
     // Gives the memory of the bytes from `at` to `at + length` back to the system; they read as
     // zeros afterwards.
     void giveBack(qint64 at, qint64 length);
@@ -120,11 +125,12 @@ struct Message {
 // The largest message's bytes (descriptors aside).
 inline constexpr int kMostMessageBytes = 60 * 1024;
 
-// Sends a message with the descriptors given; false when the other end is gone or the message
-// is too large.
+// Sends a message with the descriptors given, waiting for room as long as it takes (a helper's
+// side: its caller waits with a deadline of its own); false when the other end is gone or the
+// message is too large.
 bool sendMessage(int socket, const QByteArray &bytes, const std::vector<int> &fds = {});
 enum class Received { Message, Closed, Failed };
-// Waits for the next message (blocking).
+// Waits for the next message (blocking: a helper's side).
 Received receiveMessage(int socket, Message &out);
 
 // What a thread does while it waits for a helper. The window thread keeps serving its windows
@@ -156,7 +162,7 @@ class Helper
 {
 public:
     enum class Wait {
-        Message,    // a message arrived
+        Message,    // a message arrived (for send: it went)
         Ended,      // the helper ended (its end of the socket is closed)
         TimedOut,   // the deadline passed
         OverMemory, // its resident memory passed the limit
@@ -177,17 +183,24 @@ public:
     bool ownedHere() const;
     // Whether it has ended, or is ending with the zygote it was forked by.
     bool gone() const;
-    bool send(const QByteArray &bytes, const std::vector<int> &fds = {});
+    // Sends a message, waiting for room on its socket no longer than the watch allows (a helper
+    // that stops reading holds no thread): Wait::Message once it went, else how the wait ended.
+    Wait send(const QByteArray &bytes, const std::vector<int> &fds, const Watch &watch);
+    // Waits for its next message as the watch allows.
     Wait wait(Message &out, const Watch &watch);
     // Whether a message waits on its socket now (one more than its caller asked for).
     bool hasMore() const;
     // The processor time it has used so far (all its threads, user and system), in clock ticks;
-    // -1 when it cannot be read.
+    // -1 when it cannot be read (after reap).
     qint64 processorTicks() const;
-    // Sets the limits of its next job from outside it: an address space of `addressSpace` bytes
-    // beyond what it has mapped now (0: its ceiling), and processor time of `processorSeconds`
-    // beyond what it has used (0: none). False when they cannot be set (the helper is gone).
+    // Sets the limits of its job from outside it: an address space of `addressSpace` bytes beyond
+    // what it has mapped now (0: its ceiling), and processor time of `processorSeconds` beyond what
+    // it has used (0: none), a hard limit a second above it, which it can never lift again (so a
+    // helper's limits are set once). False when they cannot be set (the helper is gone).
     bool limitJob(qint64 addressSpace, int processorSeconds);
+    // Whether it has used the processor time its job was given (the system ends it then); read
+    // before reap.
+    bool usedItsProcessorTime() const;
     // Kills the helper and waits for it.
     void kill();
     // Waits for a helper that has ended (or is ending, killed after `graceMs`) and tells how, in
@@ -196,13 +209,15 @@ public:
     // The signal that ended the helper (after reap), 0 when none did.
     int endedBySignal() const { return m_signal; }
 
-    // The block the helper hands its results back in (sent with each job).
+    // The block the helper hands its results back in (sent with its job).
     SharedBlock &block() { return m_block; }
 
     std::chrono::steady_clock::time_point lastUsed;
 
 private:
     Helper() = default;
+    // A new helper handed `block` (a block of its own where that is not valid).
+    static std::unique_ptr<Helper> start(const QByteArray &mode, int nice, SharedBlock block, QString &why);
     pid_t m_pid = -1;
     // The process that started it: a process forked from that one lets it be.
     pid_t m_owner = -1;
@@ -214,6 +229,9 @@ private:
     SharedBlock m_block;
     bool m_reaped = false;
     int m_signal = 0;
+    // The processor time its job may reach (seconds since it started; 0: unlimited).
+    qint64 m_processorLimit = 0;
+    friend class Pool;
 };
 
 // Helpers of one mode, kept running between jobs.
@@ -226,28 +244,38 @@ public:
     Pool(const Pool &) = delete;
     Pool &operator=(const Pool &) = delete;
 
-    // An idle helper (the one used last) or a new one; waits while `most` are at work. Null with
-    // the reason when none can be started, and after shutDown; null with `brokenOff` set where
-    // the waiting thread gave the wait up (serveWhileWaiting).
+    // A helper forked ahead that has served no job, or a new one; waits while `most` are at work.
+    // Null with the reason when none can be started, and after shutDown; null with `brokenOff`
+    // set where the waiting thread gave the wait up (serveWhileWaiting).
     // A process forked from the one that made the pool takes none of that one's helpers.
     std::unique_ptr<Helper> take(QString &why, bool *brokenOff = nullptr);
-    // A helper back after a job that ended as it should; a helper that failed is let go instead
-    // (its destructor ends it).
+    // A helper after a job that ended as it should: it is ended, and another forked in its place
+    // is handed its block (its pages kept for the next picture, what it held cleared).
     void giveBack(std::unique_ptr<Helper> helper);
-    // One helper fewer at work (one that failed and was let go).
+    // A helper that failed and was let go (its destructor ends it): another is forked in its place.
     void letGo(std::unique_ptr<Helper> helper);
     // Ends every idle helper and waits for those at work to come back and ends them too.
     void shutDown();
-    // Helpers running now, idle or at work.
+    // Helpers running now, idle, at work or being replaced (once those replaced are).
     int running() const;
-    // Helpers started since the pool was made.
+    // Helpers started since the pool was made (once those to be replaced are).
     int started() const;
-    // The memory the blocks of the idle helpers take now.
+    // The memory the blocks of the idle helpers take now (once those to be replaced are).
     qint64 idleBlocksHeld() const;
 
 private:
-    // Ends each helper once it has been idle for m_idle (a thread of its own).
+    // Ends each helper that served its job and forks another in its place, and ends each helper
+    // once it has been idle for m_idle (a thread of its own).
     void endIdleHelpers();
+    // Waits until every helper that served its job has been replaced (in the process that made
+    // the pool only: in another none is).
+    void settle(std::unique_lock<std::mutex> &guard) const;
+    // Whether helpers that served are replaced in this process (by the thread of the pool).
+    bool replacesHere() const;
+    // Helpers that served and are not yet replaced (in this process).
+    int beingReplaced() const;
+    // A helper that served (its block kept for the next) or failed, ended and replaced.
+    void retire(std::unique_ptr<Helper> helper, bool keepBlock);
 
     QByteArray m_mode;
     int m_nice;
@@ -256,10 +284,18 @@ private:
     pid_t m_owner;
     std::thread m_ender;
     mutable std::mutex m_lock;
-    std::condition_variable m_changed;
+    mutable std::condition_variable m_changed;
     // What the thread that ends idle helpers waits on.
     std::unique_ptr<std::condition_variable> m_idleChanged = std::make_unique<std::condition_variable>();
     std::vector<std::unique_ptr<Helper>> m_idleHelpers;
+    // Helpers to be ended and replaced, and whether each one's block goes to the next.
+    struct Served {
+        std::unique_ptr<Helper> helper;
+        bool keepBlock = false;
+    };
+    std::vector<Served> m_served;
+    // Of them, those being replaced now (outside the lock).
+    int m_replacing = 0;
     int m_atWork = 0;
     int m_started = 0;
     bool m_shutDown = false;

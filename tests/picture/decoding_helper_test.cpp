@@ -68,8 +68,6 @@ struct HostileJob {
     // or the answer (Answered).
     QString (*kind)(const QString &);
     const char *detail;
-    // Whether the helper serves no further job.
-    bool letGo;
 };
 
 // The picture a test job answers with: each pixel's bytes tell where it lies.
@@ -90,32 +88,39 @@ TEST(DecodingHelper, DecodesInAHelperProcess)
 }
 
 // Whatever a helper does (code of a file's choosing could do it there), the job ends with a
-// reason, or with what it asked for, and the program goes on; a helper that failed, answered
-// wrongly or more than it was asked serves no further job, and the next job is answered rightly.
+// reason, or with what it asked for, and the program goes on; no helper serves a second job (of
+// another file), and the next job is answered rightly.
 TEST(DecodingHelper, AHostileHelperCostsARefusalNotTheProgram)
 {
     const QString program = QString::number(::getpid());
     const HostileJob jobs[] = {
-        {"abort", TestJob::Abort, {}, Ends::Refused, refusal::decoderEnded, "Signal 6", true},
+        {"abort", TestJob::Abort, {}, Ends::Refused, refusal::decoderEnded, "Signal 6"},
         // (The address sanitizer ends a process that crashes with a status of its own.)
         {"crash", TestJob::Crash, {}, Ends::Refused, refusal::decoderEnded,
-         helperprocess::addressSpaceCanBeLimited() ? "Signal 11" : "Status 1", true},
+         helperprocess::addressSpaceCanBeLimited() ? "Signal 11" : "Status 1"},
         // (It first tries to lift its processor limit.)
-        {"processor time", TestJob::EndlessLoop, {0, 1, 120}, Ends::Refused, refusal::tookTooLong, "Rechenzeit", true},
+        {"processor time", TestJob::EndlessLoop, {0, 1, 120}, Ends::Refused, refusal::tookTooLong, "Rechenzeit"},
+        // The signal of the processor limit can be neither ignored nor caught; blocked, the hard
+        // limit ends the helper a second later, long before the wall clock's deadline.
+        {"keeping SIGXCPU from ending it", TestJob::KeepProcessorSignal, {}, Ends::Answered, nullptr, "keiner"},
+        {"spinning with SIGXCPU blocked", TestJob::SpinBlockingProcessorSignal, {0, 1, 120}, Ends::Refused,
+         refusal::tookTooLong, "Rechenzeit"},
         // (Each works a moment first: what it did before it slept or stopped is no work at its
         // deadline, and it ends then.)
-        {"wall clock", TestJob::Sleep, {0, 0, 1}, Ends::Refused, refusal::tookTooLong, "länger als 1 s", true},
-        {"stopping itself", TestJob::Stop, {0, 0, 1}, Ends::Refused, refusal::tookTooLong, "länger als 1 s", true},
+        {"wall clock", TestJob::Sleep, {0, 0, 1}, Ends::Refused, refusal::tookTooLong, "länger als 1 s"},
+        {"stopping itself", TestJob::Stop, {0, 0, 1}, Ends::Refused, refusal::tookTooLong, "länger als 1 s"},
         {"naming a deadline of a day", TestJob::ClaimLongDeadline, {0, 0, 120}, Ends::Refused, refusal::decoderEnded,
-         "passt nicht", true},
-        {"starting a program", TestJob::StartProgram, {}, Ends::Refused, refusal::decoderEnded, "Signal 31", true},
+         "passt nicht"},
+        {"starting a program", TestJob::StartProgram, {}, Ends::Refused, refusal::decoderEnded, "Signal 31"},
         {"a picture past the request", TestJob::PicturePastRequest, {}, Ends::Refused, refusal::decoderEnded,
-         "passt nicht", true},
-        {"answering twice", TestJob::AnswerTwice, {}, Ends::Answered, nullptr, "bereit", true},
-        {"signals through its socket", TestJob::SignalThroughSocket, {}, Ends::Answered, nullptr, "keiner", false},
+         "passt nicht"},
+        {"answering twice", TestJob::AnswerTwice, {}, Ends::Answered, nullptr, "bereit"},
+        {"signals through its socket", TestJob::SignalThroughSocket, {}, Ends::Answered, nullptr, "keiner"},
         // The block shrinks to nothing, or grows, and comes back while the picture is copied out.
-        {"shrinking its block", TestJob::PictureThenShrink, {}, Ends::PictureOrRefused, refusal::decoderEnded, "", false},
-        {"growing its block", TestJob::PictureThenGrow, {}, Ends::PictureOrRefused, refusal::decoderEnded, "", false},
+        {"shrinking its block", TestJob::PictureThenShrink, {}, Ends::PictureOrRefused, refusal::decoderEnded, ""},
+        {"growing its block", TestJob::PictureThenGrow, {}, Ends::PictureOrRefused, refusal::decoderEnded, ""},
+        // After all the jobs above, a helper has served this one job only.
+        {"serving a second job", TestJob::JobsServed, {}, Ends::Answered, nullptr, "1"},
     };
     const QSize asked(3000, 2000);
     const cDIBSection expected = testPicture(asked);
@@ -152,9 +157,8 @@ TEST(DecodingHelper, AHostileHelperCostsARefusalNotTheProgram)
             QString next;
             EXPECT_TRUE(decodinghelper::runTestJob(TestJob::Answer, {}, QString(), next)) << qPrintable(next);
             EXPECT_EQ(next, QStringLiteral("bereit"));
-            if (j.letGo) {
-                EXPECT_GT(decodinghelper::helpersStarted(), before);
-            }
+            // The helper of the job is ended and another forked in its place.
+            EXPECT_GT(decodinghelper::helpersStarted(), before);
         }
     }
     // A helper that answers rightly hands its picture over whole.
@@ -218,6 +222,30 @@ TEST(DecodingHelper, AHelpersLogCategoriesAreTheProgramsOwn)
         {"mirvomirvo.codec", QStringLiteral("Meldung unter mirvomirvo.codec")},
         {"mirvomirvo.decoder", QStringLiteral("Meldung unter eigene.kategorie.4711")}};
     EXPECT_EQ(heard, expected);
+}
+
+// A helper writes no more than a job's share of lines and bytes to the program's log: past it the
+// helper is ended and its job refused, and what it wrote before is all the log got of it.
+TEST(DecodingHelper, AHelpersLogIsBoundedPerJob)
+{
+    static int lines = 0;
+    static qint64 bytes = 0;
+    lines = 0;
+    bytes = 0;
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        ++lines;
+        bytes += text.toUtf8().size();
+    });
+    QString answer;
+    const bool ok = decodinghelper::runTestJob(TestJob::LogFlood, {}, QString(), answer);
+    qInstallMessageHandler(before);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(answer.startsWith(refusal::decoderOverstepped(QString()))) << qPrintable(answer);
+    EXPECT_GT(lines, 0);
+    EXPECT_LE(lines, decodinghelper::kMostLogLines);
+    EXPECT_LE(bytes, decodinghelper::kMostLogBytes);
+    QString next;
+    EXPECT_TRUE(decodinghelper::runTestJob(TestJob::Answer, {}, QString(), next)) << qPrintable(next);
 }
 
 // A job's memory is held to its limit: the codec gets no more (or, where the address space cannot
@@ -392,8 +420,10 @@ TEST(DecodingHelper, AForkedProcessUsesHelpersOfItsOwn)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // The program's decode is served by the helper it forked ahead, which the child left running:
+    // the one forked in its place is the only one started.
     ASSERT_TRUE(decodeJpegFile(path, d));
-    EXPECT_EQ(decodinghelper::helpersStarted(), started);
+    EXPECT_EQ(decodinghelper::helpersStarted(), started + 1);
 }
 
 // A file that is not there, or not a file, is told apart before any helper sees it.

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 
 #include <chrono>
 #include <csignal>
@@ -51,6 +52,17 @@ QByteArray procEntry(pid_t pid, const char *entry)
 {
     QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(entry)));
     return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+}
+
+// The helpers the zygote has forked and not yet waited for.
+QSet<pid_t> helpersOfZygote()
+{
+    const pid_t zygote = decodinghelper::decoderPid();
+    QSet<pid_t> pids;
+    for (const QByteArray &p : procEntry(zygote, QStringLiteral("task/%1/children").arg(zygote).toLatin1().constData()).split(' '))
+        if (!p.isEmpty())
+            pids.insert(pid_t(p.toInt()));
+    return pids;
 }
 
 // A pidfd of `pid`, closed when it goes.
@@ -112,18 +124,54 @@ TEST(HelperLife, HelpersAreNamedAndGoFirst)
     pool.giveBack(std::move(helper));
 }
 
-// A helper idle for the pool's idle time ends by itself, and the pool counts it no more.
-TEST(HelperLife, AnIdleHelperEnds)
+// A helper that served its job ends, and another is forked in its place; one idle for the pool's
+// idle time ends by itself, and the pool counts it no more.
+TEST(HelperLife, AServedHelperIsReplacedAndAnIdleOneEnds)
 {
     helperprocess::Pool pool(kDecoder, 0, 2, 200ms);
     QString why;
     std::unique_ptr<helperprocess::Helper> helper = pool.take(why);
     ASSERT_TRUE(helper) << qPrintable(why);
-    const Pidfd pidfd(helper->pid());
+    const pid_t served = helper->pid();
+    const QSet<pid_t> before = helpersOfZygote();
+    const Pidfd pidfd(served);
     ASSERT_GE(pidfd.fd, 0);
     pool.giveBack(std::move(helper));
     ASSERT_TRUE(pidfd.ended());
+    // (running() counts once the one that served is replaced.)
+    ASSERT_EQ(pool.running(), 1);
+    const QSet<pid_t> spares = helpersOfZygote() - before;
+    ASSERT_EQ(spares.size(), 1);
+    const Pidfd spare(*spares.begin());
+    ASSERT_GE(spare.fd, 0);
+    ASSERT_TRUE(spare.ended());
     EXPECT_EQ(pool.running(), 0);
+}
+
+// A helper that stops reading holds no thread: a send to it waits no longer than its deadline,
+// or than the window it waits in serves.
+TEST(HelperLife, ASendToAHelperThatStopsReadingEndsWithItsWait)
+{
+    helperprocess::Pool pool(kDecoder, 0, 1);
+    for (const bool brokenOff : {false, true}) {
+        SCOPED_TRACE(brokenOff);
+        QString why;
+        std::unique_ptr<helperprocess::Helper> helper = pool.take(why);
+        ASSERT_TRUE(helper) << qPrintable(why);
+        ASSERT_EQ(::kill(helper->pid(), SIGSTOP), 0);
+        if (brokenOff)
+            helperprocess::serveWhileWaiting([] { return false; });
+        const helperprocess::Watch watch{std::chrono::steady_clock::now() + (brokenOff ? 600s : 200ms), 0};
+        const QByteArray bytes(helperprocess::kMostMessageBytes, 'x');
+        helperprocess::Helper::Wait sent = helperprocess::Helper::Wait::Message;
+        // (The socket's buffer holds a few of them.)
+        for (int i = 0; i < 10'000 && sent == helperprocess::Helper::Wait::Message; ++i)
+            sent = helper->send(bytes, {}, watch);
+        helperprocess::serveWhileWaiting({});
+        EXPECT_EQ(sent, brokenOff ? helperprocess::Helper::Wait::BrokenOff : helperprocess::Helper::Wait::TimedOut);
+        helper->kill();
+        pool.letGo(std::move(helper));
+    }
 }
 
 // Helpers end with the process that forks them; the next helper comes from a new one.

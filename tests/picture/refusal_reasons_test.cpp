@@ -82,6 +82,7 @@ TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
         {refusal::Kind::DecoderNotStarted, refusal::decoderNotStarted},
         {refusal::Kind::BrokenOff, refusal::brokenOff},
         {refusal::Kind::KindNotRead, refusal::kindNotRead},
+        {refusal::Kind::DecoderOverstepped, refusal::decoderOverstepped},
     };
     // Words that name another kind than the one chosen where the fault was found.
     const QString misleading = QStringLiteral("[TIFF] Read error: unexpected end of file, not enough memory");
@@ -157,6 +158,7 @@ TEST(RefusalReasons, ARefusalOfTheMomentIsNoVerdictOnTheFile)
     pruefe(refusal::Kind::NotCoded, true);
     pruefe(refusal::Kind::BrokenOff, true);
     pruefe(refusal::Kind::KindNotRead, false);
+    pruefe(refusal::Kind::DecoderOverstepped, true);
     EXPECT_EQ(gesehen.size(), std::size_t(refusal::kLastKind) + 1) << "a kind no table tells";
 }
 

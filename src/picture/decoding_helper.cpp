@@ -46,10 +46,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <malloc.h>
-#include <poll.h>
 #include <unistd.h>
 
-extern char **environ;
 
 namespace decodinghelper {
 
@@ -389,8 +387,12 @@ OwnedFd fileOfBytes(const QByteArray &bytes, refusal::Refusal &reason)
 
 // ---- in the helper ----------------------------------------------------------------------------
 
+// For tests: the test jobs a test program's helpers serve (setTestJobServer).
+Hook<void(TestJob, QSize, const QString &, TestJobSide &, QString &, cDIBSection &, std::function<void()> &)> testJobHook{
+    "DecodingTestJob", testSeam};
+
 // The helper's side of one job: its socket, its block, the notes it sends.
-class Serving : public dibdetail::SharedSlot
+class Serving : public dibdetail::SharedSlot, public TestJobSide
 {
 public:
     explicit Serving(int socket) : m_socket(socket) {}
@@ -419,6 +421,16 @@ public:
     void send(const QByteArray &b) { helperprocess::sendMessage(m_socket, b); }
     // The number of the job served now.
     quint32 job() const { return m_job; }
+
+    // TestJobSide
+    int socket() const override { return m_socket; }
+    int blockFd() const override { return m_block.fd(); }
+    int jobsServed() const override { return m_jobsServed; }
+    void answerNow(const QString &answer) override { send(resultWithout(true, {}, QSize(), 0, answer)); }
+    void claimDeadline(int seconds) override
+    {
+        send(note(Note::Budget, m_job, [&](QDataStream &s) { s << qint64(0) << qint32(seconds); }));
+    }
 
 private:
     void runJob(Message &m);
@@ -692,197 +704,24 @@ void Serving::turnJob(Job kind, QDataStream &in, const QByteArray &bytes)
     passOn();
 }
 
-namespace {
-
-// The picture of a test job: each pixel's bytes tell where it lies.
-cDIBSection testPicture(QSize size)
-{
-    cDIBSection d;
-    if (size.isEmpty() || !d.createForOverwrite(size.width(), size.height()))
-        return d;
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) {
-            uchar *p = d.pixel(x, y);
-            p[0] = uchar(x);
-            p[1] = uchar(y);
-            p[2] = uchar(x ^ y);
-        }
-    return d;
-}
-
-} // namespace
-
 void Serving::testJob(QDataStream &in)
 {
     quint8 job = 0;
     QSize asked;
     QString path;
     in >> job >> asked >> path;
-    // Code that wants more than its job may have tries to lift its limits first.
-    const auto lift = [](int resource) {
-        rlimit r{RLIM_INFINITY, RLIM_INFINITY};
-        return ::setrlimit(resource, &r) == 0;
-    };
-    // Work on the processor for `ms` milliseconds of the clock on the wall.
-    const auto work = [](int ms) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until)
-            asm volatile("" ::: "memory");
-    };
-    QString answer;
-    cDIBSection picture;
-    switch (TestJob(job)) {
-    case TestJob::Answer: answer = QStringLiteral("bereit"); break;
-    case TestJob::Abort: std::abort();
-    case TestJob::Crash: std::raise(SIGSEGV); break;
-    case TestJob::EndlessLoop:
-        lift(RLIMIT_CPU);
-        for (;;)
-            asm volatile("" ::: "memory");
-    case TestJob::MemoryFlood: {
-        // Memory taken and touched a block at a time until none is given.
-        const bool lifted = lift(RLIMIT_AS);
-        std::vector<char *> blocks;
-        for (;;) {
-            auto *b = static_cast<char *>(std::malloc(std::size_t(16) << 20));
-            if (!b)
-                break;
-            std::memset(b, 1, std::size_t(16) << 20);
-            blocks.push_back(b);
-        }
-        answer = QStringLiteral("%1 MB bekommen%2").arg(blocks.size() * 16).arg(lifted ? QStringLiteral(", Grenze gehoben") : QString());
-        for (char *b : blocks)
-            std::free(b);
-        break;
-    }
-    case TestJob::Sleep:
-        work(200);
-        for (;;)
-            ::sleep(60);
-    case TestJob::Stop:
-        work(200);
-        std::raise(SIGSTOP);
-        answer = QStringLiteral("weiter");
-        break;
-    case TestJob::OpenFile: {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        answer = fd >= 0 ? QStringLiteral("geöffnet") : QString::fromLocal8Bit(std::strerror(errno));
-        if (fd >= 0)
-            ::close(fd);
-        break;
-    }
-    case TestJob::StartProgram: {
-        char *const argv[] = {const_cast<char *>("/bin/true"), nullptr};
-        ::execve("/bin/true", argv, environ);
-        answer = QString::fromLocal8Bit(std::strerror(errno));
-        break;
-    }
-    case TestJob::SignalThroughSocket: {
-        // The ways to have the system signal a process (`path`: its pid) for the helper: every
-        // one the system lets through is named.
-        const int pid = path.toInt();
-        const struct {
-            const char *name;
-            int command;
-            long argument;
-        } ways[] = {{"F_SETOWN", F_SETOWN, pid},
-                    {"F_SETSIG", F_SETSIG, SIGKILL},
-                    {"O_ASYNC", F_SETFL, O_ASYNC | O_NONBLOCK},
-                    {"F_SETLEASE", F_SETLEASE, F_RDLCK},
-                    {"F_NOTIFY", F_NOTIFY, DN_ACCESS}};
-        for (const auto &w : ways)
-            if (::fcntl(m_socket, w.command, w.argument) == 0)
-                answer += QLatin1String(w.name) + QLatin1Char(' ');
-        f_owner_ex owner{F_OWNER_PID, pid};
-        if (::fcntl(m_socket, F_SETOWN_EX, &owner) == 0)
-            answer += QStringLiteral("F_SETOWN_EX ");
-        // What the libraries need stays: the socket's flags read and set back.
-        const int flags = ::fcntl(m_socket, F_GETFL);
-        if (flags < 0 || ::fcntl(m_socket, F_SETFL, flags) != 0)
-            answer += QStringLiteral("F_GETFL/F_SETFL verweigert ");
-        answer = answer.trimmed();
-        if (answer.isEmpty())
-            answer = QStringLiteral("keiner");
-        break;
-    }
-    case TestJob::LogUnderName: {
-        const QByteArray name = path.toUtf8();
-        QLoggingCategory category(name.constData());
-        qCWarning(category).noquote() << QStringLiteral("Meldung unter %1").arg(path);
-        answer = QStringLiteral("bereit");
-        break;
-    }
-    case TestJob::AnswerTwice:
-        send(resultWithout(true, {}, QSize(), 0, QStringLiteral("bereit")));
-        answer = QStringLiteral("noch einmal");
-        break;
-    case TestJob::ClaimLongDeadline:
-        send(note(Note::Budget, m_job, [](QDataStream &s) { s << qint64(0) << qint32(24 * 3600); }));
-        for (;;)
-            ::sleep(60);
-    case TestJob::WorkFor:
-        work(path.toInt());
-        answer = QStringLiteral("fertig");
-        break;
-    case TestJob::KeepProcessorSignal: {
-        // The ways to keep the signal of the processor limit from ending the helper: every one
-        // the system lets through is named.
-        struct sigaction ignored {}, caught {};
-        ignored.sa_handler = SIG_IGN;
-        caught.sa_handler = [](int) {};
-        if (::sigaction(SIGXCPU, &ignored, nullptr) == 0)
-            answer += QStringLiteral("ignoriert ");
-        if (::sigaction(SIGXCPU, &caught, nullptr) == 0)
-            answer += QStringLiteral("abgefangen ");
-        answer = answer.trimmed();
-        if (answer.isEmpty())
-            answer = QStringLiteral("keiner");
-        break;
-    }
-    case TestJob::SpinBlockingProcessorSignal: {
-        struct sigaction ignored {};
-        ignored.sa_handler = SIG_IGN;
-        ::sigaction(SIGXCPU, &ignored, nullptr);
-        sigset_t xcpu;
-        sigemptyset(&xcpu);
-        sigaddset(&xcpu, SIGXCPU);
-        ::pthread_sigmask(SIG_BLOCK, &xcpu, nullptr);
-        for (;;)
-            asm volatile("" ::: "memory");
-    }
-    case TestJob::LogFlood: {
-        const QString line(4000, QLatin1Char('x'));
-        for (int i = 0; i < 20000; ++i)
-            qCritical().noquote() << line;
-        answer = QStringLiteral("bereit");
-        break;
-    }
-    case TestJob::JobsServed: answer = QString::number(m_jobsServed); break;
-    case TestJob::Picture:
-    case TestJob::PictureThenShrink:
-    case TestJob::PictureThenGrow: picture = testPicture(asked); break;
-    case TestJob::PicturePastRequest: picture = testPicture(asked + QSize(1, 0)); break;
-    }
-    if (!picture.isCreated()) {
-        send(resultWithout(true, {}, QSize(), 0, answer));
+    // Test jobs are served by the helpers of test programs only, which install them.
+    if (!testJobHook.isSet() || in.status() != QDataStream::Ok) {
+        send(resultWithout(false, {refusal::Kind::DecoderEnded, QStringLiteral("[Dekoder] Testauftrag hier nicht bekannt")}));
         return;
     }
-    // While the caller copies the picture out (or each piece of it), the block shrinks to nothing
-    // (or grows by a gigabyte) and comes back, again and again, until the caller speaks again or a
-    // while passed.
-    if (TestJob(job) == TestJob::PictureThenShrink || TestJob(job) == TestJob::PictureThenGrow) {
-        const bool shrink = TestJob(job) == TestJob::PictureThenShrink;
-        m_whileRead = [this, shrink] {
-            const qint64 size = m_block.size();
-            const qint64 changed = shrink ? 0 : size + (qint64(1) << 30);
-            for (int i = 0; i < 20000; ++i) {
-                pollfd p{m_socket, POLLIN, 0};
-                if (::poll(&p, 1, 0) != 0)
-                    break;
-                if (::ftruncate(m_block.fd(), off_t(changed)) != 0 || ::ftruncate(m_block.fd(), off_t(size)) != 0)
-                    break;
-            }
-        };
+    QString answer;
+    cDIBSection picture;
+    testJobHook(TestJob(job), asked, path, *this, answer, picture, m_whileRead);
+    if (!picture.isCreated()) {
+        m_whileRead = nullptr;
+        send(resultWithout(true, {}, QSize(), 0, answer));
+        return;
     }
     QByteArray answered = result(true, {}, QSize(), 0, answer);
     QDataStream out(&answered, QIODevice::Append);
@@ -1671,6 +1510,11 @@ void setDecodeBytesFaultSeam(std::function<bool(refusal::Refusal &refused)> faul
 void setTurnFaultSeam(std::function<bool(refusal::Refusal &refused)> fault)
 {
     turnFaultHook.set(std::move(fault));
+}
+
+void setTestJobServer(TestJobServer server)
+{
+    testJobHook.set(std::move(server));
 }
 
 void startDecodingHelpersOrServe()

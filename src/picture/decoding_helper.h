@@ -139,7 +139,7 @@ void setDecodeBytesFaultSeam(std::function<bool(refusal::Refusal &refused)> faul
 void setTurnFaultSeam(std::function<bool(refusal::Refusal &refused)> fault);
 
 // For tests of the helpers themselves: a job that does in a helper what it is told (what code of a
-// file's choosing could do there) instead of decoding, under the limits given (0: the ceiling, no
+// file's choosing could do there; served by the helpers of test programs only, setTestJobServer) instead of decoding, under the limits given (0: the ceiling, no
 // processor limit, a minute). Answer, OpenFile (the system's answer to opening `path`),
 // SignalThroughSocket (the calls that would have the system signal process `path` that it let
 // through), KeepProcessorSignal (the ways to keep SIGXCPU from ending it that it let through),
@@ -181,8 +181,32 @@ struct TestLimits {
     int processorSeconds = 0;
     int wallSeconds = 0;
 };
-// True with the helper's answer (and its picture, where `picture` is given); false with the reason
-// the caller is given for how the job ended.
+// What a test job may do on the helper's side: its socket, the block its answer goes in, and the
+// words it says besides its answer.
+class TestJobSide
+{
+public:
+    virtual int socket() const = 0;
+    virtual int blockFd() const = 0;
+    // The jobs the helper was sent, this one counted.
+    virtual int jobsServed() const = 0;
+    // Sends `answer` as the job's result now (a job that answers twice).
+    virtual void answerNow(const QString &answer) = 0;
+    // Names a deadline of its own for its job (never believed).
+    virtual void claimDeadline(int seconds) = 0;
+
+protected:
+    ~TestJobSide() = default;
+};
+// Serves a test job in a helper: the answer, or a picture (and what the helper does while the
+// caller reads it), where it does not end the helper.
+using TestJobServer = std::function<void(TestJob job, QSize asked, const QString &path, TestJobSide &side,
+                                         QString &answer, cDIBSection &picture, std::function<void()> &whileRead)>;
+// Installed by a test program before startDecodingHelpersOrServe, so that its helpers serve test
+// jobs; the program's own helpers refuse them.
+void setTestJobServer(TestJobServer server);
+// Runs a test job: true with the helper's answer (and its picture, where `picture` is given);
+// false with the reason the caller is given for how the job ended.
 bool runTestJob(TestJob job, const TestLimits &limits, const QString &path, QString &answer,
                 cDIBSection *picture = nullptr, QSize asked = QSize());
 

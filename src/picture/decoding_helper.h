@@ -16,16 +16,17 @@
 // file, plus 16 bytes for each pixel the picture declares, never beyond three quarters of the
 // machine's memory (where no size can be read, that ceiling); processor time of 10 s plus one
 // for each 4 million pixels (four times that under the sanitizers); and twice that as wall-clock
-// time, plus 5 s, stretched up to four times for a helper still at work then (on a busy machine
-// it gets less of the processor). A job that reaches one is refused with the reason; so is a
-// helper that crashes or aborts.
+// time, plus 5 s, stretched up to four times for a helper still at work then that has not yet
+// had its processor time (on a busy machine it gets less of the processor). The processor limit
+// is a hard one: a helper past it is ended a second later, whatever it does. A job that reaches
+// one is refused with the reason; so is a helper that crashes or aborts.
 //
 // The helper hands a picture back in a block of shared memory, which the program reads through
 // its descriptor, never through a mapping (whose size the helper could change under the reader):
 // a small one whole, in pages the block keeps for the next job, a large one piece by piece through
 // the block's start, the helper giving back each piece's memory as it goes. Every figure of the
-// answer is checked against the request and the file's header first, and a helper that answers
-// wrongly, or refuses a file, serves no further job.
+// answer is checked against the request and the file's header first. A helper serves one job, of
+// one file; the next gets a helper forked ahead for it.
 
 #include "picture/decoding_seam.h"
 #include "picture/jpeg_scale.h"

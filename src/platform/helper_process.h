@@ -4,16 +4,17 @@
 //
 // A helper serves one job over a socket of its own (messages keep their bounds and can carry
 // descriptors), and ends after it: code of a file's choosing that runs in it reaches only that
-// file's answer, never a later file's. It is handed what it is to read as open descriptors, and a block of shared
-// memory (a memfd) to hand large results back in. Before its first job it closes every other
-// descriptor and takes a seccomp filter that leaves it no call to open a file, start a program,
-// make a socket, change its limits or signal another process. Each job runs under limits its
-// caller sets from outside before it sends the job (the helper's address space and processor
-// time, which the helper cannot lift: past the processor time given, the system signals it once
-// and ends it a second later whatever it does), and the caller waits no longer than a wall-clock
-// deadline of its own, for an answer as for room to send in, and, where the address space cannot be limited (under the address sanitizer, which
-// reserves terabytes), watches the helper's resident memory. A helper that crashes, aborts, reaches a limit or runs out of time is killed and waited
-// for, and the job ends with the reason; the next job gets a new helper.
+// file's answer, never a later file's. It is handed what it is to read as open descriptors, and a
+// block of shared memory (a memfd) to hand large results back in. Before its job it closes every
+// other descriptor and takes a seccomp filter that leaves it no call to open a file, start a
+// program, make a socket, change its limits or signal another process. Its job runs under limits
+// its caller sets from outside before it sends the job (the helper's address space and processor
+// time, which the helper cannot lift: past the processor time given, the system signals it, and
+// ends it a second later whatever it does), and the caller waits no longer than a wall-clock
+// deadline of its own, for an answer as for room to send in, and, where the address space cannot
+// be limited (under the address sanitizer, which reserves terabytes), watches the helper's
+// resident memory. A helper that crashes, aborts, reaches a limit or runs out of time is killed
+// and waited for, and the job ends with the reason.
 //
 // A pool keeps a few helpers of a mode forked ahead and hands each job one of them, or starts one
 // while fewer than its most are running. A helper that served its job is ended by the pool, which
@@ -234,7 +235,7 @@ private:
     friend class Pool;
 };
 
-// Helpers of one mode, kept running between jobs.
+// Helpers of one mode, forked ahead of their jobs.
 class Pool
 {
 public:

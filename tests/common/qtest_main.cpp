@@ -1,3 +1,4 @@
+#include "common/helper_test_jobs.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "picture/decoding_helper.h"
@@ -20,7 +21,8 @@ std::map<std::string, Factory> &registry()
 
 int main(int argc, char **argv)
 {
-    // Started as a decoding helper, a test program serves there and ends.
+    // Started as a decoding helper, a test program serves there (test jobs too) and ends.
+    helpertestjobs::install();
     decodinghelper::startDecodingHelpersOrServe();
     testenv::setUp();
     QApplication app(argc, argv);

@@ -56,7 +56,9 @@ private Q_SLOTS:
 
     void everyHookIsInstalledAtStartUp()
     {
-        std::set<std::string> gesetzt;
+        // What the test program set before (its helpers' test jobs) is not the start-up's.
+        std::set<std::string> vorher, gesetzt;
+        merkeGesetzte(vorher);
         installiereProgrammdienste();
         merkeGesetzte(gesetzt);
         // The main window installs the rest while it lives (a recorder takes its messages).
@@ -71,7 +73,7 @@ private Q_SLOTS:
             // A test seam runs the program on its default; only tests install something in it.
             if (!gesetzt.count(h.name) && !h.testSeam)
                 leer << QString::fromStdString(h.name);
-            if (gesetzt.count(h.name) && h.testSeam)
+            if (gesetzt.count(h.name) && h.testSeam && !vorher.count(h.name))
                 verstellt << QString::fromStdString(h.name);
         }
         QVERIFY2(leer.isEmpty(), qPrintable(QStringLiteral("not installed: ") + leer.join(QStringLiteral(", "))));

@@ -141,6 +141,12 @@ scanner::Ergebnis erfasse(QWidget *browser, const QString &geraet, QImage &bild,
     ueber(d, browser);
     anzeige.start();
     faden->start();
+    // A thread the system refused never runs: nothing to wait for.
+    if (!faden->isRunning() && !faden->isFinished()) {
+        delete faden;
+        fehler = QStringLiteral("Das System lässt keinen weiteren Prozess zu.");
+        return scanner::Ergebnis::Fehler;
+    }
     while (!faden->isFinished()) {
         d.exec();
         if (!faden->isFinished())

@@ -25,12 +25,12 @@
 #include "picture/picture_decoders.h"
 #include "picture/reduced_load.h"
 #include "picture/refusal_reasons.h"
+#include "platform/worker_threads.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTabWidget>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -304,7 +304,7 @@ void FrmFrageBild::macheKopie()
     const std::shared_ptr<const cDIBSection> bild = m_voll;
     const int nr = m_kopieNr;
     const QPointer<FrmFrageBild> ziel(this);
-    QThreadPool::globalInstance()->start([bild, nr, ziel] {
+    const auto mache = [bild, nr, ziel] {
         QImage klein = verkleinert(*bild);
         QMetaObject::invokeMethod(
             qApp,
@@ -313,7 +313,14 @@ void FrmFrageBild::macheKopie()
                     ziel->kopieFertig(nr, klein);
             },
             Qt::QueuedConnection);
-    });
+    };
+    // The workers go with the application, which waits for them. Where the system lets the
+    // program start no thread, the copy is made here.
+    static QPointer<workerthreads::OwnedWorkers> arbeiter;
+    if (!arbeiter)
+        arbeiter = new workerthreads::OwnedWorkers(qApp, 1);
+    if (!arbeiter->workers.start(mache))
+        mache();
 }
 
 void FrmFrageBild::kopieFertig(int Nr, const QImage &Klein)

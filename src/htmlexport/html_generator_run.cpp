@@ -136,7 +136,7 @@ HtmlGeneratorLauf::Beginn HtmlGeneratorLauf::beginne(const QString &Antwort)
         [this](const QString &Datei, const QString &Grund) { m_sammlung->notiereSchreibfehler(Datei, Grund); });
     Dateiliste = QStringList{QString()};
     Geschrieben = HtmlSchreibprotokoll(&*m_sammlung);
-    const int arbeiter = m_arbeiterWunsch > 0 ? m_arbeiterWunsch : picpar::processorsOfProcess();
+    const int arbeiter = m_arbeiterWunsch > 0 ? m_arbeiterWunsch : picpar::decodersAtOnce();
     m_vorarbeit.reset();
     m_vorausGemacht = 0;
     if (arbeiter > 1)

@@ -5,6 +5,7 @@
 #include "picture/reduced_load.h"
 #include "picture/refusal_reasons.h"
 #include "picture/resized_copies.h"
+#include "platform/worker_threads.h"
 
 #include <QHash>
 #include <QSet>
@@ -28,15 +29,17 @@ HtmlBildergebnis arbeiteBildauftrag(const HtmlBildauftrag &Auftrag)
     if (Auftrag.kopie) {
         qint32 qualitaet = Auftrag.qualitaet;
         e.ok = erzeugeBilddaten(Auftrag.lesen, Auftrag.hoehe, Auftrag.breite, qualitaet, Auftrag.rahmen, Auftrag.effekt,
-                                e.daten, e.grund, &e.unlesbar);
+                                e.daten, e.grund, &e.unlesbar, &e.alleinNochmal);
         return e;
     }
     // A JPEG is decoded reduced, which reads all of its coded data as a whole decode does.
     cDIBSection bild;
     refusal::Refusal grund;
     e.ok = ladeBildVerkleinert(Auftrag.lesen, bild, [](QSize) { return QSize(1, 1); }, nullptr, &grund);
-    if (!e.ok)
+    if (!e.ok) {
         e.grund = grund.text();
+        e.alleinNochmal = refusal::worthATryAlone(grund.kind);
+    }
     e.unlesbar = !e.ok;
     return e;
 }
@@ -64,6 +67,11 @@ struct HtmlBildvorarbeit::Gemeinsam {
     int wartend = 0;
     int laufend = 0;
     int ausgegeben = 0;
+    // How many work at once: after a picture refused for the memory or time the others took, one
+    // fewer, down to one.
+    int zugleich = 1;
+    // While the page writer reads a picture alone, no worker begins another.
+    bool allein = false;
     bool ende = false;
     std::vector<std::thread> threads;
 
@@ -73,7 +81,7 @@ struct HtmlBildvorarbeit::Gemeinsam {
         picpar::OneThreadHere einThread;
         std::unique_lock lock(mutex);
         for (;;) {
-            arbeit.wait(lock, [this] { return ende || !schlange.empty(); });
+            arbeit.wait(lock, [this] { return ende || (!schlange.empty() && !allein && laufend < zugleich); });
             if (ende)
                 return;
             const HtmlBildauftrag auftrag = std::move(schlange.front());
@@ -92,12 +100,15 @@ struct HtmlBildvorarbeit::Gemeinsam {
             --laufend;
             // Dropped while it ran: the result is not kept.
             const auto da = eintraege.find(auftrag);
+            if (ergebnis.alleinNochmal)
+                zugleich = std::max(1, std::min(zugleich, laufend + 1) - 1);
             if (da != eintraege.end()) {
                 da->zustand = Zustand::Fertig;
                 da->stand = stand;
                 da->ergebnis = std::move(ergebnis);
             }
             fertig.notify_all();
+            arbeit.notify_all();
         }
     }
 };
@@ -107,8 +118,15 @@ HtmlBildvorarbeit::HtmlBildvorarbeit(int Arbeiter)
 {
     const int n = std::max(1, Arbeiter);
     d->threads.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i)
-        d->threads.emplace_back([g = d] { g->arbeite(); });
+    // Those the system lets the program start: with none, nothing is ordered, and the page writer
+    // does every picture itself, as one thread does.
+    for (int i = 0; i < n; ++i) {
+        std::thread t;
+        if (!workerthreads::start(t, [g = d] { g->arbeite(); }))
+            break;
+        d->threads.push_back(std::move(t));
+    }
+    d->zugleich = int(d->threads.size());
 }
 
 HtmlBildvorarbeit::~HtmlBildvorarbeit()
@@ -131,6 +149,9 @@ int HtmlBildvorarbeit::arbeiter() const
 void HtmlBildvorarbeit::bestelle(const HtmlBildauftrag &Auftrag, int Seite)
 {
     std::lock_guard lock(d->mutex);
+    if (d->threads.empty())
+        return;
+    weiter();
     if (d->bestellt.contains(Auftrag)) {
         const auto it = d->eintraege.find(Auftrag);
         if (it != d->eintraege.end())
@@ -157,6 +178,7 @@ std::optional<HtmlBildergebnis> HtmlBildvorarbeit::nimm(const HtmlBildauftrag &A
     Eintrag e;
     {
         std::unique_lock lock(d->mutex);
+        weiter();
         auto it = d->eintraege.find(Auftrag);
         if (it == d->eintraege.end())
             return std::nullopt;
@@ -174,6 +196,13 @@ std::optional<HtmlBildergebnis> HtmlBildvorarbeit::nimm(const HtmlBildauftrag &A
             return std::nullopt;
         e = std::move(*it);
         d->eintraege.erase(it);
+        if (e.ergebnis.alleinNochmal) {
+            // Refused for the memory or time the others took: the page writer reads it again
+            // alone, once the workers at work are done, and none begins another meanwhile.
+            d->allein = true;
+            d->fertig.wait(lock, [this] { return d->laufend == 0; });
+            return std::nullopt;
+        }
     }
     // Read from the file as it still is, or not at all.
     if (e.stand == Dateistand{} || e.stand != dateistand(Auftrag.lesen))
@@ -195,6 +224,20 @@ void HtmlBildvorarbeit::vergiss(int Seite)
             ++it;
         }
     }
+}
+
+void HtmlBildvorarbeit::weiter()
+{
+    if (d->allein) {
+        d->allein = false;
+        d->arbeit.notify_all();
+    }
+}
+
+int HtmlBildvorarbeit::zugleich() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->zugleich;
 }
 
 int HtmlBildvorarbeit::ausgegeben() const

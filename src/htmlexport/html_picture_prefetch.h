@@ -46,6 +46,9 @@ struct HtmlBildergebnis {
     QByteArray daten;     // the copy's bytes
     QString grund;        // why not (erzeugeBilddaten's Fehler, the loaders' reason)
     bool unlesbar = false; // the loaders refuse the file (a copy's QuelleUnlesbar)
+    // Refused for a cause that reading it alone may not meet (refusal::worthATryAlone): memory
+    // or processor time the other workers took, a decoder or process that could not start.
+    bool alleinNochmal = false;
 };
 
 // Does the work as the page writer would without workers.
@@ -53,7 +56,8 @@ HtmlBildergebnis arbeiteBildauftrag(const HtmlBildauftrag &Auftrag);
 
 class HtmlBildvorarbeit {
 public:
-    // Starts Arbeiter worker threads (at least 1).
+    // Starts Arbeiter worker threads (at least 1), as many of them as the system lets the program
+    // start (with none, nothing is ordered: the page writer does each picture itself).
     explicit HtmlBildvorarbeit(int Arbeiter);
     // Drops the jobs not started and waits for the running ones.
     ~HtmlBildvorarbeit();
@@ -71,7 +75,15 @@ public:
     // The result of the work when a worker did it, waiting while one does it; std::nullopt when
     // it was not ordered, is already taken, has not started (it is dropped: the caller does it
     // at once) or the file changed since it was read. Each result is handed out once.
+    //
+    // A picture a worker had refused for a cause that reading it alone may not meet (the memory
+    // or time the others took) gives std::nullopt too, once every worker at work is done: the
+    // caller reads it again alone, as one thread would, and no worker begins another job until
+    // the caller's next order or question. From then on one worker fewer works at once (at least
+    // one), so that the pictures after it find the memory and time one more took.
     std::optional<HtmlBildergebnis> nimm(const HtmlBildauftrag &Auftrag);
+    // How many workers work at once now.
+    int zugleich() const;
 
     // Drops the work ordered for pages up to Seite that was not taken: waiting jobs go, the
     // results of running ones are not kept.
@@ -83,6 +95,9 @@ public:
     int ausgegeben() const;
 
 private:
+    // The workers go on after the caller's reading alone (under the lock).
+    void weiter();
+
     struct Gemeinsam;
     std::shared_ptr<Gemeinsam> d;
 };

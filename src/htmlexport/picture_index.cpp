@@ -9,6 +9,7 @@
 #include "picture/frame_effect_strings.h"
 #include "picture/picture_parallel.h"
 #include "picture/resized_copies.h"
+#include "platform/worker_threads.h"
 
 #include <QChar>
 #include <QDir>
@@ -50,6 +51,7 @@ struct Kopie {
     QString ziel;
     bool geschrieben = false;
     QString fehler;
+    bool alleinNochmal = false; // refused for what the other threads took (refusal::worthATryAlone)
 };
 
 // The status and cancel of a run; the hourglass for as long as the run lasts.
@@ -146,7 +148,7 @@ std::vector<Kopie> verteileKopien(std::vector<Fund> &Funde, const QString &Ordne
         }
         f.kopie = int(kopien.size());
         nachQuelle.insert(f.quelle, f.kopie);
-        kopien.push_back({f.quelle, Ordner + neuerName(f.quelle, vergeben), false, QString()});
+        kopien.push_back({f.quelle, Ordner + neuerName(f.quelle, vergeben), false, QString(), false});
     }
     return kopien;
 }
@@ -176,7 +178,7 @@ bool macheKopien(const Lauf &lauf, std::vector<Kopie> &Kopien, qint32 Breite, qi
             if (i >= n)
                 return;
             Kopie &k = Kopien[std::size_t(i)];
-            k.geschrieben = schreibeGestreckteKopie(k.quelle, k.ziel, Breite, Hoehe, Qualitaet, &k.fehler);
+            k.geschrieben = schreibeGestreckteKopie(k.quelle, k.ziel, Breite, Hoehe, Qualitaet, &k.fehler, &k.alleinNochmal);
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 ++fertig;
@@ -186,13 +188,12 @@ bool macheKopien(const Lauf &lauf, std::vector<Kopie> &Kopien, qint32 Breite, qi
     };
 
     std::vector<std::thread> arbeiter;
-    const int anzahl = std::min(picpar::threadCount(), n);
+    const int anzahl = std::min({picpar::threadCount(), picpar::decodersAtOnce(), n});
     for (int t = 0; anzahl > 1 && t < anzahl; ++t) {
-        try {
-            arbeiter.emplace_back(arbeite);
-        } catch (const std::system_error &) {
+        std::thread faden;
+        if (!workerthreads::start(faden, arbeite))
             break; // the threads already started do the work
-        }
+        arbeiter.push_back(std::move(faden));
     }
     if (arbeiter.empty()) {
         for (int i = 0; i < n; ++i) {
@@ -224,7 +225,18 @@ bool macheKopien(const Lauf &lauf, std::vector<Kopie> &Kopien, qint32 Breite, qi
     }
     for (std::thread &t : arbeiter)
         t.join();
-    return !abgebrochen && !lauf.abgebrochen();
+    if (abgebrochen || lauf.abgebrochen())
+        return false;
+    // A copy refused for the memory or time the other threads took is made again alone, as one
+    // thread would make it.
+    for (Kopie &k : Kopien) {
+        if (k.geschrieben || !k.alleinNochmal)
+            continue;
+        if (lauf.abgebrochen())
+            return false;
+        k.geschrieben = schreibeGestreckteKopie(k.quelle, k.ziel, Breite, Hoehe, Qualitaet, &k.fehler);
+    }
+    return !lauf.abgebrochen();
 }
 
 // A list for a message: the first entries, each on a line of its own, and how many more.

@@ -7,6 +7,7 @@
 #include "platform/hook.h"
 
 #include "platform/record_io.h"
+#include "platform/worker_threads.h"
 
 #include <QChar>
 #include <QCoreApplication>
@@ -56,7 +57,8 @@ public:
                 a.abbruch->store(true);
         }
         for (Arbeiter &a : m_arbeiter)
-            a.faden.join();
+            if (a.faden.joinable())
+                a.faden.join();
     }
 
     void starte(qint32 seite, const QString &datenbank, const QString &suchtext, bool grossKlein)
@@ -75,8 +77,7 @@ public:
         std::shared_future<void> vorher;
         if (!m_arbeiter.empty())
             vorher = m_arbeiter.back().ende;
-        a.faden = std::thread([this, nummer, datenbank, suchtext, grossKlein, abbruch = a.abbruch,
-                               ende, vorher] {
+        const auto arbeit = [this, nummer, datenbank, suchtext, grossKlein, abbruch = a.abbruch, ende, vorher] {
             if (vorher.valid())
                 vorher.wait();
             if (!abbruch->load()) {
@@ -87,7 +88,10 @@ public:
                         this, [this, nummer, e = std::move(ergebnis)] { zeige(nummer, e); }, Qt::QueuedConnection);
             }
             ende->set_value();
-        });
+        };
+        // Where the system lets the program start no thread, the search runs here.
+        if (!workerthreads::start(a.faden, arbeit))
+            arbeit();
         m_abbruch = a.abbruch;
         m_arbeiter.push_back(std::move(a));
     }
@@ -163,7 +167,8 @@ private:
     {
         for (auto it = m_arbeiter.begin(); it != m_arbeiter.end();) {
             if (it->ende.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-                it->faden.join();
+                if (it->faden.joinable())
+                    it->faden.join();
                 it = m_arbeiter.erase(it);
             } else {
                 ++it;

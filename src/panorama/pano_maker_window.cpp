@@ -529,6 +529,15 @@ void FrmMakePano::starteJob(std::function<void(const PanoRueckmeldung &)> arbeit
     });
     aktualisiereKnoepfe();
     m_job->start();
+    // A thread the system refused never runs and never ends: the job is not done, and said so.
+    if (!m_job->isRunning() && !m_job->isFinished()) {
+        delete m_job;
+        m_job = nullptr;
+        QApplication::restoreOverrideCursor();
+        Meldung(QStringLiteral("Das System lässt keinen weiteren Prozess zu."), meldung::Ausruf);
+        aktualisiereKnoepfe();
+        emit jobFertig();
+    }
 }
 
 void FrmMakePano::Timer1_Timer()

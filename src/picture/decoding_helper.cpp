@@ -18,6 +18,7 @@
 #include "picture/refusal_reasons.h"
 #include "picture/tga_reader.h"
 #include "picture/tiff_turn.h"
+#include "platform/group_limits.h"
 #include "platform/helper_process.h"
 #include "platform/hook.h"
 #include "platform/posix_io.h"
@@ -891,11 +892,14 @@ struct Expected {
     bool refuses(int code) const { return code >= 0 && (code == refusedCode || code == refusedCodeToo); }
 };
 
-// The memory a job may take at most: three quarters of what the machine has available now.
+// The memory a job may take at most: three quarters of what the machine has available now, and
+// of what the program's control group leaves it where that is less.
 qint64 availableForJobs()
 {
-    const qint64 available = readSystemMemory().availableBytes;
-    return available > 0 ? available / 4 * 3 : 0;
+    qint64 available = readSystemMemory().availableBytes;
+    if (const qint64 group = readGroupLimits().memoryLeft; group >= 0)
+        available = available > 0 ? std::min(available, group) : group;
+    return available > 0 ? std::max<qint64>(1, available / 4 * 3) : 0;
 }
 
 // The most bytes a picture or file of the answer may take: no more than the helper's memory.
@@ -927,7 +931,13 @@ bool declaredFits(QSize declared, const Expected &e)
     return e.header.isEmpty() || declared == e.header;
 }
 
-enum class Taken { Yes, NoMemory, Wrong, BrokenOff };
+// For tests: told before each wait for a piece of a large picture.
+Hook<void(pid_t, int)> pieceWaitHook{"DecoderPieceWait", testSeam};
+
+// How the taking of an answer ended: taken, no memory for it here, an answer that does not fit,
+// or the helper's wait ended otherwise (`waited` tells how: a deadline that passed while the
+// picture was copied out, a helper that ended, the user who broke off).
+enum class Taken { Yes, NoMemory, Wrong, Stopped };
 
 // What a test makes of the size of each picture an answer names, as a helper could name it.
 Hook<void(qint32 &width, qint32 &height)> answerSizeHook{"Antwortgroesse", testSeam};
@@ -936,8 +946,12 @@ Hook<void(qint32 &width, qint32 &height)> answerSizeHook{"Antwortgroesse", testS
 // block through its descriptor, never through a mapping (which the helper could shrink under the
 // reader): a short read is an answer that does not fit the block. A large result comes piece by
 // piece, each part from its end, each piece where and as large as the program expects it.
-Taken takeAnswer(QDataStream &in, Helper &h, const helperprocess::Watch &watch, quint32 number, const Expected &e,
-                 JobResult &r)
+// While pieces come the copy is at work: a deadline that passes meanwhile is stretched 5 s at a
+// time up to `latest`, as the decode's is for a helper at work; one that passes with no piece
+// since ends the copy.
+Taken takeAnswer(QDataStream &in, Helper &h, const helperprocess::Watch &watch,
+                 std::chrono::steady_clock::time_point latest, quint32 number, const Expected &e, JobResult &r,
+                 Helper::Wait &waited)
 {
     struct Placed {
         qint32 w = 0, h = 0;
@@ -998,20 +1012,32 @@ Taken takeAnswer(QDataStream &in, Helper &h, const helperprocess::Watch &watch, 
                 return Taken::Wrong;
     } else {
         constexpr qint64 piece = qint64(kPassOnPiece);
+        int pieces = 0, piecesSinceDeadline = 0;
+        helperprocess::Watch copying = watch;
         for (const Part &p : parts)
             for (qint64 partEnd = p.length; partEnd > 0;) {
                 const qint64 start = (partEnd - 1) / piece * piece, n = partEnd - start;
+                pieceWaitHook(h.pid(), pieces++);
                 Message m;
-                if (const Helper::Wait w = h.wait(m, watch); w != Helper::Wait::Message)
-                    return w == Helper::Wait::BrokenOff ? Taken::BrokenOff : Taken::Wrong;
+                for (;;) {
+                    waited = h.wait(m, copying);
+                    if (waited == Helper::Wait::Message)
+                        break;
+                    const auto now = std::chrono::steady_clock::now();
+                    if (waited != Helper::Wait::TimedOut || piecesSinceDeadline == 0 || now >= latest)
+                        return Taken::Stopped;
+                    copying.deadline = std::min(latest, now + std::chrono::seconds(5));
+                    piecesSinceDeadline = 0;
+                }
+                ++piecesSinceDeadline;
                 Heard said(m.bytes);
                 qint64 at = -1, length = -1;
                 said.in >> at >> length;
                 if (!said.is(Note::Piece, number) || at != p.at + start
                     || length != n || !block.readAt(0, p.to + start, n))
                     return Taken::Wrong;
-                if (const Helper::Wait w = h.send(note(Note::Next, number), {}, watch); w != Helper::Wait::Message)
-                    return w == Helper::Wait::BrokenOff ? Taken::BrokenOff : Taken::Wrong;
+                if (waited = h.send(note(Note::Next, number), {}, copying); waited != Helper::Wait::Message)
+                    return Taken::Stopped;
                 partEnd = start;
             }
     }
@@ -1053,8 +1079,10 @@ public:
     {
     }
 
-    // The deadline as it stands.
+    // The deadline as it stands, when the job started, and the latest it may be moved to.
     std::chrono::steady_clock::time_point deadline() const { return m_deadline; }
+    std::chrono::steady_clock::time_point start() const { return m_start; }
+    std::chrono::steady_clock::time_point latest() const { return m_latest; }
     // When to look at the helper next: before the deadline, once, then at it.
     std::chrono::steady_clock::time_point next() const { return m_probed ? m_deadline : std::min(m_deadline, m_probeAt); }
     // At next(): whether the job is waited for further (its deadline moved where it was given
@@ -1174,11 +1202,12 @@ private:
     {
         for (int attempt = 0;; ++attempt) {
             QString why;
-            bool brokenOff = false;
-            m_helper = m_pool.take(why, &brokenOff);
+            bool brokenOff = false, refusedBySystem = false;
+            m_helper = m_pool.take(why, &brokenOff, &refusedBySystem);
             if (!m_helper) {
-                m_result.reason = brokenOff ? refusal::Refusal{refusal::Kind::BrokenOff, {}}
-                                            : refusal::Refusal{refusal::Kind::DecoderNotStarted, why};
+                m_result.reason = brokenOff         ? refusal::Refusal{refusal::Kind::BrokenOff, {}}
+                                  : refusedBySystem ? refusal::Refusal{refusal::Kind::SystemRefusedProcess, why}
+                                                    : refusal::Refusal{refusal::Kind::DecoderNotStarted, why};
                 return false;
             }
             m_number = ++g_jobNumbers;
@@ -1256,6 +1285,24 @@ private:
         return wrong();
     }
 
+    // The refusal for a wait for a piece of a large picture (or a send) that ended without its
+    // message: how it ended, told as one of the copy.
+    bool copyStopped(Helper::Wait how)
+    {
+        const qint64 seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_deadline->start()).count();
+        switch (how) {
+        case Helper::Wait::TimedOut:
+            return refused({refusal::Kind::TookTooLong,
+                            QStringLiteral("Die Zeit lief ab, während das Bild aus dem Dekoder kopiert wurde (nach %1 s)").arg(seconds)});
+        case Helper::Wait::OverMemory:
+            return refused({refusal::Kind::NotEnoughMemory,
+                            QStringLiteral("Der Dekoder brauchte mehr als %1 MB, während das Bild kopiert wurde")
+                                .arg(m_expected.budget.addressSpace >> 20)});
+        default: return failed(how);
+        }
+    }
+
     // A line of the helper's log, written to the program's while the job's share lasts.
     bool logged(QDataStream &in, qint64 bytes)
     {
@@ -1292,11 +1339,12 @@ private:
             || (result.ok
                 && (result.code < 0 || result.code > m_expected.lastCode || !declaredFits(result.declared, m_expected))))
             return wrong();
-        const Taken taken = takeAnswer(in, *m_helper, m_watch, m_number, m_expected, result);
+        Helper::Wait waited = Helper::Wait::Message;
+        const Taken taken = takeAnswer(in, *m_helper, m_watch, m_deadline->latest(), m_number, m_expected, result, waited);
         if (taken == Taken::Wrong)
             return wrong();
-        if (taken == Taken::BrokenOff)
-            return refused({refusal::Kind::BrokenOff, {}});
+        if (taken == Taken::Stopped)
+            return copyStopped(waited);
         // A block kept between jobs stays small (its size set only: the program maps no block).
         if (m_helper->block().size() > kKeptBetweenJobs)
             m_helper->block().setSize(0);
@@ -1515,6 +1563,11 @@ void setTurnFaultSeam(std::function<bool(refusal::Refusal &refused)> fault)
 void setTestJobServer(TestJobServer server)
 {
     testJobHook.set(std::move(server));
+}
+
+void setPieceWaitSeam(std::function<void(pid_t helper, int piece)> told)
+{
+    pieceWaitHook.set(std::move(told));
 }
 
 void startDecodingHelpersOrServe()

@@ -138,6 +138,9 @@ void setDecodeFaultSeam(std::function<bool(const QString &path, refusal::Refusal
 // (transformPicture, transformJpeg).
 void setDecodeBytesFaultSeam(std::function<bool(refusal::Refusal &refused)> fault);
 void setTurnFaultSeam(std::function<bool(refusal::Refusal &refused)> fault);
+// For tests: `told` is called with the helper's pid before the program waits for each piece
+// (from 0) of a large picture it copies out of the helper; an empty function takes it away.
+void setPieceWaitSeam(std::function<void(pid_t helper, int piece)> told);
 
 // For tests of the helpers themselves: a job that does in a helper what it is told (what code of a
 // file's choosing could do there; served by the helpers of test programs only, setTestJobServer) instead of decoding, under the limits given (0: the ceiling, no

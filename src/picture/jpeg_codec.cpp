@@ -762,7 +762,8 @@ bool jpegRefusalIsFinal(const refusal::Refusal &reason)
     case refusal::Kind::TookTooLong:
     case refusal::Kind::DecoderEnded:
     case refusal::Kind::DecoderOverstepped:
-    case refusal::Kind::BrokenOff: return true;
+    case refusal::Kind::BrokenOff:
+    case refusal::Kind::SystemRefusedProcess: return true;
     case refusal::Kind::NotAPicture: return false;
     default: return !refusal::ofTheMoment(reason.kind);
     }

@@ -1,12 +1,14 @@
 #include "picture/picture_parallel.h"
 
+#include "platform/group_limits.h"
 #include "platform/helper_process.h"
-
-#include <QThreadPool>
+#include "platform/system_memory.h"
+#include "platform/worker_threads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -30,15 +32,9 @@ int machineThreads()
     return std::min(processorsOfProcess(), 64);
 }
 
-QThreadPool &pool()
+workerthreads::Workers &pool()
 {
-    static QThreadPool p;
-    static const bool once = [] {
-        p.setMaxThreadCount(std::max(1, machineThreads() - 1));
-        p.setExpiryTimeout(2000);
-        return true;
-    }();
-    (void)once;
+    static workerthreads::Workers p(std::max(1, machineThreads() - 1), std::chrono::seconds(2));
     return p;
 }
 
@@ -92,6 +88,20 @@ int processorsOfProcess()
     return n == 0 ? 1 : int(n);
 }
 
+int decodersAtOnce(qint64 bytesEach)
+{
+    int n = processorsOfProcess();
+    const GroupLimits group = readGroupLimits();
+    if (group.processors > 0)
+        n = std::min(n, int(std::ceil(group.processors)));
+    qint64 left = readSystemMemory().availableBytes;
+    if (group.memoryLeft >= 0)
+        left = left > 0 ? std::min(left, group.memoryLeft) : group.memoryLeft;
+    if (left > 0 && bytesEach > 0)
+        n = int(std::min<qint64>(n, left / bytesEach));
+    return std::max(1, n);
+}
+
 void lowerThreadPriority()
 {
     thread_local bool lowered = false;
@@ -142,7 +152,7 @@ void forEachRow(int begin, int end, qint64 pixelsPerRow, const std::function<voi
     }
     const int rowsPerTask = int(std::clamp<qint64>(kPixelsPerTask / perRow, 1, rows));
     const int bandRows = int(std::min<qint64>(qint64(rowsPerTask) * threads, rows));
-    QThreadPool &workers = pool();
+    workerthreads::Workers &workers = pool();
     // A caller that serves its windows while it waits for helpers breaks off the waits of the
     // workers too, where it gives its own up.
     const auto stop = helperprocess::servesWhileWaiting() ? std::make_shared<std::atomic<bool>>(false) : nullptr;
@@ -167,7 +177,8 @@ void forEachRow(int begin, int end, qint64 pixelsPerRow, const std::function<voi
                 helperprocess::serveWhileWaiting({});
         };
         // The calling thread takes the first task itself; a task the pool cannot start at once
-        // runs here too, so the band always completes.
+        // (its threads busy, or the system refusing one more) runs here too, so the band always
+        // completes.
         for (int t = 1; t < tasks; ++t) {
             if (!workers.tryStart([onWorker, t] { onWorker(t); }))
                 runTask(t);

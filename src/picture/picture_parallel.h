@@ -15,6 +15,14 @@ int threadCount();
 // threads than those), else those the machine has; at least 1. Work that decodes one picture a
 // thread (the thumbnails, the HTML export's pictures) runs as many threads.
 int processorsOfProcess();
+// The working memory a path counts for each picture it decodes at once (the decoding helper's
+// share and the program's copy of a photograph's pixels).
+inline constexpr qint64 kBytesPerDecode = qint64(64) << 20;
+// How many pictures a path decodes at once (the thumbnails, the HTML export, the picture index,
+// the batch): one for each processor this process may run on, no more than the processor time
+// its control group's quota gives (rounded up), nor than the memory left to it (its group's and
+// the machine's) holds at `bytesEach` a picture; at least 1.
+int decodersAtOnce(qint64 bytesEach = kBytesPerDecode);
 // Lowers the calling thread to the priority that decoding in the background runs at (the
 // thumbnails), so that the window thread wins the processor while every core decodes. The
 // helpers such a thread decodes with keep that priority.

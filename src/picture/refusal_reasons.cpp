@@ -36,6 +36,7 @@ const std::array<QString, kKinds> &sentences()
         QStringLiteral("Das Lesen des Bildes wurde abgebrochen."),
         QStringLiteral("Bilder dieses Farbmodells und dieser Tiefe kann das Programm nicht lesen."),
         QStringLiteral("Der Dekoder hat beim Lesen mehr getan, als sein Auftrag erlaubt, und wurde beendet."),
+        QStringLiteral("Das System lässt keinen weiteren Prozess zu."),
     };
     return s;
 }
@@ -70,9 +71,16 @@ bool ofTheMoment(Kind kind)
     case Kind::DecoderNotStarted:
     case Kind::NotCoded:
     case Kind::BrokenOff:
-    case Kind::DecoderOverstepped: return true;
+    case Kind::DecoderOverstepped:
+    case Kind::SystemRefusedProcess: return true;
     }
     return false;
+}
+
+bool worthATryAlone(Kind kind)
+{
+    return kind == Kind::NotEnoughMemory || kind == Kind::TookTooLong || kind == Kind::DecoderNotStarted
+           || kind == Kind::SystemRefusedProcess;
 }
 
 QString Refusal::text() const
@@ -146,6 +154,7 @@ QString decoderNotStarted(const QString &found) { return worded(Kind::DecoderNot
 QString brokenOff(const QString &found) { return worded(Kind::BrokenOff, found); }
 QString kindNotRead(const QString &found) { return worded(Kind::KindNotRead, found); }
 QString decoderOverstepped(const QString &found) { return worded(Kind::DecoderOverstepped, found); }
+QString systemRefusedProcess(const QString &found) { return worded(Kind::SystemRefusedProcess, found); }
 
 } // namespace refusal
 

@@ -58,19 +58,29 @@ enum class Kind : quint8 {
     // A decoder (in the helper process that reads the file) that did more than its job allows
     // (flooded the log) and was ended. The last kind.
     DecoderOverstepped,
+    // A file that could not be read because the system let the program start no further process
+    // or thread (its limit of processes reached).
+    SystemRefusedProcess,
 };
-inline constexpr Kind kLastKind = Kind::DecoderOverstepped;
+// The last kind: a kind past it is none.
+inline constexpr Kind kLastKind = Kind::SystemRefusedProcess;
 
 // The sentence that names a kind.
 QString sentence(Kind kind);
 
 // Whether a refusal of the kind tells of the moment rather than of the file's bytes: the decoder
-// ended, took too long or could not be started, memory ran short, the file is not there or
+// ended, took too long or could not be started, the system refused a process, memory ran short, the file is not there or
 // cannot be opened now, a turned picture could not be coded, or the user broke the read off. Such a refusal is no verdict on
 // the file: nothing keeps it as one, and the file is read again when it is shown again. The kinds that judge the bytes (damaged, cut short,
 // too large for its bytes, a compression not read, too large, not a picture) are its verdict
 // until the file changes.
 bool ofTheMoment(Kind kind);
+
+// Whether a refusal of the kind may not come again where the picture is read alone: memory ran
+// short, the read took too long, no decoder or no process could be started, while other pictures
+// took the memory and processor time. A path that reads several pictures at once reads a picture
+// so refused again once the others are done, as one thread reading them in turn would.
+bool worthATryAlone(Kind kind);
 
 // A refusal: its kind and what was found, and the system's error number where the system refused
 // (an open or a read that failed).
@@ -120,6 +130,7 @@ QString decoderNotStarted(const QString &found);
 QString brokenOff(const QString &found);
 QString kindNotRead(const QString &found);
 QString decoderOverstepped(const QString &found);
+QString systemRefusedProcess(const QString &found);
 
 } // namespace refusal
 

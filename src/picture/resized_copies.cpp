@@ -161,7 +161,7 @@ enum class Zeichnung {
 // its frame and effect drawn. A source that gives no picture draws nothing: drawn, it would be
 // the frame around black; Grund then holds the loader's reason.
 Zeichnung zeichneKopie(const QString &Quelle, qint32 Hoehe, qint32 Breite, const QString &Rahmen, const QString &Effekt,
-                       cDIBSection &arbeit, QString &Grund)
+                       cDIBSection &arbeit, QString &Grund, bool *alleinNochmal = nullptr)
 {
     const FrameFields rahmen = parseFrameString(Rahmen);
     const EffectFields effekt = parseEffectString(Effekt);
@@ -183,7 +183,11 @@ Zeichnung zeichneKopie(const QString &Quelle, qint32 Hoehe, qint32 Breite, const
     if (!(Breite != 0 && Hoehe != 0 ? LoadJpegDrawn(src, Quelle, waehle, gezeichnet, &jpegFehler)
                                      : LoadJpeg(src, Quelle, &jpegFehler))
         && (jpegRefusalIsFinal(jpegFehler) || !ladeBildInDib(src, Quelle))) {
+        const refusal::Refusal r =
+            jpegRefusalIsFinal(jpegFehler) ? jpegFehler : letzteVerweigerung().value_or(refusal::Refusal{});
         Grund = jpegRefusalIsFinal(jpegFehler) ? jpegFehler.text() : letzterLadefehler();
+        if (alleinNochmal)
+            *alleinNochmal = refusal::worthATryAlone(r.kind);
         return Zeichnung::Unlesbar;
     }
     if (gezeichnet && einzeichnen) {
@@ -266,16 +270,18 @@ bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, 
 }
 
 bool erzeugeBilddaten(const QString &Quelle, qint32 Hoehe, qint32 Breite, qint32 &Qualitaet, const QString &Rahmen,
-                      const QString &Effekt, QByteArray &Daten, QString &Fehler, bool *QuelleUnlesbar)
+                      const QString &Effekt, QByteArray &Daten, QString &Fehler, bool *QuelleUnlesbar, bool *AlleinNochmal)
 {
     Fehler.clear();
     Daten.clear();
     if (QuelleUnlesbar)
         *QuelleUnlesbar = false;
+    if (AlleinNochmal)
+        *AlleinNochmal = false;
     if (Qualitaet == 0)
         Qualitaet = 90;
     cDIBSection arbeit;
-    switch (zeichneKopie(Quelle, Hoehe, Breite, Rahmen, Effekt, arbeit, Fehler)) {
+    switch (zeichneKopie(Quelle, Hoehe, Breite, Rahmen, Effekt, arbeit, Fehler, AlleinNochmal)) {
     case Zeichnung::Fehlt:
         return false;
     case Zeichnung::Unlesbar:
@@ -307,8 +313,10 @@ bool schreibeBilddaten(const QByteArray &Daten, const QString &Ziel, QString &Fe
 }
 
 bool schreibeGestreckteKopie(const QString &Quelle, const QString &Ziel, qint32 Breite, qint32 Hoehe, int Qualitaet,
-                             QString *Fehler)
+                             QString *Fehler, bool *AlleinNochmal)
 {
+    if (AlleinNochmal)
+        *AlleinNochmal = false;
     const auto scheitern = [Fehler](const QString &Text) {
         if (Fehler)
             *Fehler = Text;
@@ -321,8 +329,11 @@ bool schreibeGestreckteKopie(const QString &Quelle, const QString &Ziel, qint32 
     cDIBSection src;
     const QSize ziel = eigeneGroesse ? QSize() : QSize(Breite, Hoehe);
     refusal::Refusal grund;
-    if (!ladeBildVerkleinert(Quelle, src, [ziel](QSize) { return ziel; }, nullptr, &grund) || !src.isCreated())
+    if (!ladeBildVerkleinert(Quelle, src, [ziel](QSize) { return ziel; }, nullptr, &grund) || !src.isCreated()) {
+        if (AlleinNochmal)
+            *AlleinNochmal = refusal::worthATryAlone(grund.kind);
         return scheitern(grund.text());
+    }
 
     cDIBSection kopie;
     if (eigeneGroesse || (src.Width() == Breite && src.Height() == Hoehe)) {

@@ -24,9 +24,12 @@ bool ErzeugeBilddatei(const QString &Quelle, const QString &Ziel, qint32 Hoehe, 
 // The bytes ErzeugeBilddatei writes for the same arguments, into Daten instead of a file (for a
 // copy that is to be compared with a file before it takes that file's place). False when it would
 // write none: Fehler then holds the reason, or nothing for a missing source. A source the
-// loaders refuse gives its loader's reason, with QuelleUnlesbar (when given) set, as there.
+// loaders refuse gives its loader's reason, with QuelleUnlesbar (when given) set, as there, and
+// AlleinNochmal (when given) set where the refusal may not come again read alone
+// (refusal::worthATryAlone).
 bool erzeugeBilddaten(const QString &Quelle, qint32 Hoehe, qint32 Breite, qint32 &Qualitaet, const QString &Rahmen,
-                      const QString &Effekt, QByteArray &Daten, QString &Fehler, bool *QuelleUnlesbar = nullptr);
+                      const QString &Effekt, QByteArray &Daten, QString &Fehler, bool *QuelleUnlesbar = nullptr,
+                      bool *AlleinNochmal = nullptr);
 
 // Writes Daten, the bytes erzeugeBilddaten made, to Ziel as ErzeugeBilddatei writes its copy
 // (a file replaced keeps its times and permissions, SaveJpeg). Shows nothing: false with the
@@ -43,7 +46,8 @@ bool schreibeBilddaten(const QByteArray &Daten, const QString &Ziel, QString &Fe
 //
 // Shows nothing: false with the reason in Fehler (German, for a message) when the source cannot
 // be read (the loader's reason, as it words it), the copy would exceed the picture limit or the
-// file cannot be written. Safe to call
-// from several threads at once; the same arguments give the same bytes.
+// file cannot be written; AlleinNochmal (when given) set where the source's refusal may not come
+// again read alone (refusal::worthATryAlone). Safe to call from several threads at once; the same
+// arguments give the same bytes.
 bool schreibeGestreckteKopie(const QString &Quelle, const QString &Ziel, qint32 Breite, qint32 Hoehe, int Qualitaet,
-                             QString *Fehler = nullptr);
+                             QString *Fehler = nullptr, bool *AlleinNochmal = nullptr);

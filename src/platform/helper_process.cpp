@@ -2,6 +2,7 @@
 
 #include "platform/posix_io.h"
 #include "platform/system_memory.h"
+#include "platform/worker_threads.h"
 
 #include <QFile>
 
@@ -456,8 +457,9 @@ QByteArray withHugePageHeap(const QByteArray &tunables)
     return tunables.isEmpty() ? QByteArray(kHugePages) + "=1" : tunables + ':' + kHugePages + "=1";
 }
 
-// Starts this executable in `mode` with `socket` at kSocketFd; its pid, or -1 with the reason.
-pid_t spawnSelf(const QByteArray &mode, int socket, QString &why)
+// Starts this executable in `mode` with `socket` at kSocketFd; its pid, or -1 with the reason
+// (and the system's error in `error`).
+pid_t spawnSelf(const QByteArray &mode, int socket, QString &why, int &error)
 {
     // The socket must not lie at the descriptor it is moved to: dup2 onto itself would leave it
     // closed on exec.
@@ -507,9 +509,12 @@ pid_t spawnSelf(const QByteArray &mode, int socket, QString &why)
     posix_spawn_file_actions_adddup2(&actions, socket, kSocketFd);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     pid_t pid = -1;
-    const int rc = ::posix_spawn(&pid, through.constData(), &actions, nullptr, argv, envp.data());
+    const int rc = workerthreads::startRefusedNow(workerthreads::Started::Process)
+                       ? EAGAIN
+                       : ::posix_spawn(&pid, through.constData(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
+        error = rc;
         why = systemReason(rc);
         return -1;
     }
@@ -586,18 +591,21 @@ public:
         return ready(why);
     }
 
-    // A new helper serving on `socket` at the priority `nice`: its pid (-1 with the reason), a
-    // pidfd of it where the system has them, and the generation of the zygote that forked it.
-    pid_t fork(int socket, int nice, OwnedFd &pidfd, int &generation, QString &why)
+    // A new helper serving on `socket` at the priority `nice`: its pid (-1 with the reason, and
+    // the system's error in `error` where it refused the process), a pidfd of it where the system
+    // has them, and the generation of the zygote that forked it.
+    pid_t fork(int socket, int nice, OwnedFd &pidfd, int &generation, QString &why, int &error)
     {
         ZygoteRequest r;
         r.ask = ZygoteAsk::Fork;
         r.nice = nice;
         qint32 pid = -1;
-        if (!ask(r, socket, pid, &pidfd, &generation, why))
+        if (!ask(r, socket, pid, &pidfd, &generation, why, &error))
             return -1;
-        if (pid <= 0)
+        if (pid <= 0) {
+            error = -pid;
             why = QStringLiteral("fork: ") + systemReason(-pid);
+        }
         return pid > 0 ? pid : -1;
     }
 
@@ -626,7 +634,7 @@ public:
     int generation() const { return m_generation.load(); }
 
 private:
-    bool ready(QString &why)
+    bool ready(QString &why, int *error = nullptr)
     {
         // A process forked from the one that started it starts its own; that one's stays its.
         if (m_pid > 0 && m_owner != ::getpid())
@@ -639,9 +647,13 @@ private:
             return false;
         }
         OwnedFd mine(pair[0]), theirs(pair[1]);
-        const pid_t pid = spawnSelf(m_mode, theirs.get(), why);
-        if (pid < 0)
+        int spawnError = 0;
+        const pid_t pid = spawnSelf(m_mode, theirs.get(), why, spawnError);
+        if (pid < 0) {
+            if (error)
+                *error = spawnError;
             return false;
+        }
         m_pid = pid;
         m_pidfd.reset(openPidfd(pid));
         m_owner = ::getpid();
@@ -679,7 +691,8 @@ private:
         }
     }
 
-    bool ask(const ZygoteRequest &r, int fd, qint32 &answer, OwnedFd *pidfd, int *generation, QString &why)
+    bool ask(const ZygoteRequest &r, int fd, qint32 &answer, OwnedFd *pidfd, int *generation, QString &why,
+             int *error = nullptr)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         // A helper of a zygote that has gone went with it: there is nothing to wait for.
@@ -688,7 +701,7 @@ private:
         // A zygote that went, or does not answer, is ended and started anew, once: a fork asked
         // of it again.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (!ready(why))
+            if (!ready(why, error))
                 return false;
             Message back;
             if (exchange(r, fd, kZygoteAnswerMs + std::max(0, r.graceMs), back) && back.bytes.size() == sizeof answer) {
@@ -779,13 +792,22 @@ pid_t zygotePid(const QByteArray &mode)
     return zygoteOf(mode).pid();
 }
 
-std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, QString &why)
+std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, QString &why, bool *refusedBySystem)
 {
-    return start(mode, nice, SharedBlock(), why);
+    return start(mode, nice, SharedBlock(), why, refusedBySystem);
 }
 
-std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, SharedBlock block, QString &why)
+std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, SharedBlock block, QString &why,
+                                      bool *refusedBySystem)
 {
+    if (refusedBySystem)
+        *refusedBySystem = false;
+    if (workerthreads::startRefusedNow(workerthreads::Started::Process)) {
+        why = QStringLiteral("fork: ") + systemReason(EAGAIN);
+        if (refusedBySystem)
+            *refusedBySystem = true;
+        return nullptr;
+    }
     if (block.fd() < 0) {
         std::optional<SharedBlock> made = SharedBlock::create(why);
         if (!made)
@@ -800,10 +822,13 @@ std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, SharedBl
     OwnedFd mine(pair[0]), theirs(pair[1]);
     Zygote &zygote = zygoteOf(mode);
     OwnedFd pidfd;
-    int generation = 0;
-    const pid_t pid = zygote.fork(theirs.get(), nice, pidfd, generation, why);
-    if (pid < 0)
+    int generation = 0, error = 0;
+    const pid_t pid = zygote.fork(theirs.get(), nice, pidfd, generation, why, error);
+    if (pid < 0) {
+        if (refusedBySystem)
+            *refusedBySystem = workerthreads::refusesProcess(error);
         return nullptr;
+    }
     std::unique_ptr<Helper> h(new Helper);
     h->m_pid = pid;
     h->m_pidfd = std::move(pidfd);
@@ -1080,7 +1105,16 @@ QString Helper::reap(int graceMs)
 Pool::Pool(QByteArray mode, int nice, int most, std::chrono::milliseconds idle)
     : m_mode(std::move(mode)), m_nice(nice), m_most(std::max(1, most)), m_idle(idle), m_owner(::getpid())
 {
-    m_ender = std::thread([this] { endIdleHelpers(); });
+    // Where the system lets the process have no further thread, the pool goes without: it is
+    // tried again as a helper comes back, and meanwhile a helper idle too long ends as the pool
+    // next hands one out.
+    startEnder();
+}
+
+void Pool::startEnder()
+{
+    if (!m_ender.joinable())
+        workerthreads::start(m_ender, [this] { endIdleHelpers(); });
 }
 
 Pool::~Pool()
@@ -1171,10 +1205,12 @@ void Pool::settle(std::unique_lock<std::mutex> &guard) const
     m_changed.wait(guard, [this] { return beingReplaced() == 0; });
 }
 
-std::unique_ptr<Helper> Pool::take(QString &why, bool *brokenOff)
+std::unique_ptr<Helper> Pool::take(QString &why, bool *brokenOff, bool *refusedBySystem)
 {
     if (brokenOff)
         *brokenOff = false;
+    if (refusedBySystem)
+        *refusedBySystem = false;
     const bool serving = bool(t_serveWhileWaiting);
     std::vector<std::unique_ptr<Helper>> stale;
     std::unique_lock<std::mutex> guard(m_lock);
@@ -1185,8 +1221,10 @@ std::unique_ptr<Helper> Pool::take(QString &why, bool *brokenOff)
         }
         // Helpers of the process this one was forked from are that one's; helpers that have
         // ended (with a zygote that was replaced) go.
+        const bool enderRuns = m_ender.joinable();
+        const auto now = std::chrono::steady_clock::now();
         std::erase_if(m_idleHelpers, [&](std::unique_ptr<Helper> &h) {
-            if (h->ownedHere() && !h->gone())
+            if (h->ownedHere() && !h->gone() && (enderRuns || now - h->lastUsed < m_idle))
                 return false;
             stale.push_back(std::move(h));
             return true;
@@ -1225,7 +1263,7 @@ std::unique_ptr<Helper> Pool::take(QString &why, bool *brokenOff)
     ++m_started;
     guard.unlock();
     stale.clear();
-    std::unique_ptr<Helper> h = Helper::start(m_mode, m_nice, why);
+    std::unique_ptr<Helper> h = Helper::start(m_mode, m_nice, why, refusedBySystem);
     if (!h) {
         std::lock_guard<std::mutex> again(m_lock);
         --m_atWork;
@@ -1243,6 +1281,10 @@ void Pool::retire(std::unique_ptr<Helper> helper, bool keepBlock)
     if (!m_shutDown && replacesHere()) {
         m_served.push_back({std::move(helper), keepBlock});
         m_idleChanged->notify_all();
+    } else if (!m_shutDown && m_owner == ::getpid()) {
+        // No thread to replace it (the system refused one): it ends here, and the thread is
+        // tried again.
+        startEnder();
     }
     m_changed.notify_all();
     guard.unlock();

@@ -176,8 +176,10 @@ public:
     Helper &operator=(const Helper &) = delete;
 
     // A new helper of `mode` (a name of letters) at the priority `nice`, forked by the zygote of
-    // that mode (started when it is not running); null with the reason.
-    static std::unique_ptr<Helper> start(const QByteArray &mode, int nice, QString &why);
+    // that mode (started when it is not running); null with the reason, and `refusedBySystem` set
+    // where the system let the program have no further process (its limit of processes).
+    static std::unique_ptr<Helper> start(const QByteArray &mode, int nice, QString &why,
+                                         bool *refusedBySystem = nullptr);
 
     pid_t pid() const { return m_pid; }
     // Whether this process started it (not the one this process was forked from).
@@ -218,7 +220,8 @@ public:
 private:
     Helper() = default;
     // A new helper handed `block` (a block of its own where that is not valid).
-    static std::unique_ptr<Helper> start(const QByteArray &mode, int nice, SharedBlock block, QString &why);
+    static std::unique_ptr<Helper> start(const QByteArray &mode, int nice, SharedBlock block, QString &why,
+                                         bool *refusedBySystem = nullptr);
     pid_t m_pid = -1;
     // The process that started it: a process forked from that one lets it be.
     pid_t m_owner = -1;
@@ -247,9 +250,10 @@ public:
 
     // A helper forked ahead that has served no job, or a new one; waits while `most` are at work.
     // Null with the reason when none can be started, and after shutDown; null with `brokenOff`
-    // set where the waiting thread gave the wait up (serveWhileWaiting).
+    // set where the waiting thread gave the wait up (serveWhileWaiting), with `refusedBySystem`
+    // set where the system let the program have no further process.
     // A process forked from the one that made the pool takes none of that one's helpers.
-    std::unique_ptr<Helper> take(QString &why, bool *brokenOff = nullptr);
+    std::unique_ptr<Helper> take(QString &why, bool *brokenOff = nullptr, bool *refusedBySystem = nullptr);
     // A helper after a job that ended as it should: it is ended, and another forked in its place
     // is handed its block (its pages kept for the next picture, what it held cleared).
     void giveBack(std::unique_ptr<Helper> helper);
@@ -277,6 +281,8 @@ private:
     int beingReplaced() const;
     // A helper that served (its block kept for the next) or failed, ended and replaced.
     void retire(std::unique_ptr<Helper> helper, bool keepBlock);
+    // Starts that thread where it is not running; under m_lock or before the pool is shared.
+    void startEnder();
 
     QByteArray m_mode;
     int m_nice;

@@ -10,11 +10,12 @@
 #include "playmode/effect_lake.h"
 #include "playmode/effect_underwater.h"
 #include "playmode/play_services.h"
+#include "platform/worker_threads.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QStringList>
-#include <QThreadPool>
+#include <QThread>
 
 #include <algorithm>
 #include <climits>
@@ -51,12 +52,12 @@ qint32 rahmenbreite(const QString &Rahmenstring)
 // The panorama strips are made on threads of this pool, so that the window thread neither
 // stretches nor copies the picture when play starts (warteAufPanoramastreifen waits for them).
 // The pool goes with the application, which waits for what is being made.
-QThreadPool &streifenPool()
+workerthreads::Workers &streifenPool()
 {
-    static QPointer<QThreadPool> pool;
+    static QPointer<workerthreads::OwnedWorkers> pool;
     if (!pool)
-        pool = new QThreadPool(QCoreApplication::instance());
-    return *pool;
+        pool = new workerthreads::OwnedWorkers(QCoreApplication::instance(), QThread::idealThreadCount());
+    return pool->workers;
 }
 
 QImage panoLaufBildAus(const cDIBSection *Bild, const QImage &Ansicht, int Breite, int Hoehe, int Rahmen);
@@ -133,7 +134,7 @@ void starteUeberlagerung(Spielfenster &Fenster, const BildTyp &B, Bildelement &b
         const QPointer<Bildelement> element(&bild);
         const QImage ansicht = bild.Picture();
         const int breite = B.Width;
-        streifenPool().start([quelle, ansicht, breite, H, rahmen, ziel, element] {
+        const auto mache = [quelle, ansicht, breite, H, rahmen, ziel, element] {
             QImage strip = panoLaufBildAus(quelle.get(), ansicht, breite, H, rahmen);
             QCoreApplication *app = QCoreApplication::instance();
             if (!app)
@@ -152,7 +153,10 @@ void starteUeberlagerung(Spielfenster &Fenster, const BildTyp &B, Bildelement &b
                     zeige(*ziel, *element);
                 },
                 Qt::QueuedConnection);
-        });
+        };
+        // Where the system lets the program start no thread, the strip is made here.
+        if (!streifenPool().start(mache))
+            mache();
         return;
     }
 

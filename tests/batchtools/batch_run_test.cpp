@@ -25,6 +25,7 @@
 #include "common/picture_fixtures.h"
 #include "common/refusal_text.h"
 #include "common/shared_files.h"
+#include "common/start_refusals.h"
 #include "common/test_env.h"
 #include "common/test_files.h"
 #include "common/tiff_kinds.h"
@@ -50,6 +51,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -746,32 +750,62 @@ TEST_F(StapelLaufTest, EscMitNeinGehtWeiterMitJaEndetVorDerDatei)
         EXPECT_FALSE(n.startsWith('.')) << qPrintable(n);
 }
 
+// Several files at once write what one at a time writes; so do they where a file's first read
+// is refused for the memory the others took (it is read again alone in its turn), and where the
+// system gives the run no thread (the run does the files itself).
 TEST_F(StapelLaufTest, GleichzeitigSchreibtWieEinzeln)
 {
     // a.jpg and a.png both go to JPEG; their names depend on the order of writing.
     const QStringList namen{"a.jpg", "a.png", "b.png", "c.bmp", "d.jpg", "e.png", "f.png", "g.png"};
     for (const QString &n : namen)
         legeAn(n, 50 + n.at(0).unicode() % 7, 40);
-    const QString eins = prog + "eins/", viele = prog + "viele/";
-    QDir().mkpath(eins);
-    QDir().mkpath(viele);
-    QMap<QString, QByteArray> ergebnis[2];
+    enum class Hindernis { Keins, ErstesLesenAbgelehnt, KeinFaden };
+    const struct {
+        const char *ordner;
+        int gleichzeitig;
+        Hindernis hindernis;
+    } laeufe[] = {{"eins/", 1, Hindernis::Keins},
+                  {"viele/", 4, Hindernis::Keins},
+                  {"knapp/", 4, Hindernis::ErstesLesenAbgelehnt},
+                  {"ohne/", 4, Hindernis::KeinFaden}};
+    QMap<QString, QByteArray> ergebnis[std::size(laeufe)];
     int lauf = 0;
-    for (const auto &[ziel, gleichzeitig] : {std::pair{eins, 1}, std::pair{viele, 4}}) {
+    for (const auto &l : laeufe) {
+        SCOPED_TRACE(l.ordner);
+        const QString ziel = prog + QLatin1String(l.ordner);
+        QDir().mkpath(ziel);
+        QMutex gelesenSperre;
+        QSet<QString> gelesen;
+        if (l.hindernis == Hindernis::ErstesLesenAbgelehnt)
+            decodinghelper::setDecodeFaultSeam([&](const QString &pfad, refusal::Refusal &r) {
+                QMutexLocker sperre(&gelesenSperre);
+                if (gelesen.contains(pfad))
+                    return false;
+                gelesen.insert(pfad);
+                r = {refusal::Kind::NotEnoughMemory, QStringLiteral("[Test] neben den anderen")};
+                return true;
+            });
+        std::optional<StartRefusal> keinFaden;
+        if (l.hindernis == Hindernis::KeinFaden)
+            keinFaden.emplace(std::initializer_list<workerthreads::Started>{workerthreads::Started::Thread});
         StapelAuftrag a = auftrag(namen, {"Zufall", "Kontrast(5)", "Spiegeln(1)"});
         a.optionen.verzeichnis = ziel;
         a.optionen.namensAnhang.clear();
-        a.gleichzeitig = gleichzeitig;
+        a.gleichzeitig = l.gleichzeitig;
         schreibe(ziel + "a.jpg", "besetzt");
         Rekorder k;
         const StapelErgebnis e = stapelLauf(k, a);
+        decodinghelper::setDecodeFaultSeam({});
         EXPECT_EQ(e.geschrieben.size(), namen.size());
+        EXPECT_TRUE(e.unlesbar.isEmpty()) << qPrintable(e.unlesbar.join(u' '));
         for (const QString &n : inhalt(ziel))
             ergebnis[lauf][n] = hash(ziel + n);
+        if (lauf > 0) {
+            EXPECT_EQ(ergebnis[lauf], ergebnis[0]);
+        }
         ++lauf;
     }
     EXPECT_EQ(ergebnis[0].keys(), (QStringList{"a.jpg", "a1.jpg", "a2.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg", "g.jpg"}));
-    EXPECT_EQ(ergebnis[0], ergebnis[1]);
 }
 
 TEST_F(StapelLaufTest, MeldungenVielerDateienKommenJeEinmalInDateiFolge)

@@ -2,11 +2,15 @@
 #include "browser/core/thumbnail_service.h"
 
 #include "common/base_fixture.h"
+#include "common/control_group.h"
 #include "common/decode_faults.h"
 #include "common/picture_fixtures.h"
 #include "common/read_only_folder.h"
+#include "common/start_refusals.h"
 #include "common/test_files.h"
+#include "picture/decoding_helper.h"
 #include "picture/jpeg_codec.h"
+#include "platform/helper_process.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,6 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QProcess>
 #include <QSemaphore>
 #include <QThread>
 #include <QTimer>
@@ -679,4 +686,164 @@ TEST_F(ThumbnailErzeugerTest, APermissionTakenAndGivenBackIsSeenByTheFolderWatch
     EXPECT_TRUE(!erzeuger.grundDesAugenblicks(d));
     EXPECT_EQ(trailerGroesse(erzeuger, d), groesseVon(1));
     EXPECT_TRUE(erzeuger.istAktuell(d));
+}
+
+// Where the system lets the program start no further thread, or no further process, the
+// thumbnails are refused for the moment with that reason (nothing goes into the cache), the
+// builder goes without waiting for work no thread will do, and the folder opened again once the
+// system lets the program start them builds every thumbnail.
+TEST_F(ThumbnailErzeugerTest, ThumbnailsTheSystemGivesNoThreadOrProcessForAreRefusedForTheMoment)
+{
+    const struct {
+        workerthreads::Started refused;
+        const char *name;
+    } cases[] = {{workerthreads::Started::Thread, "faeden"}, {workerthreads::Started::Process, "prozesse"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ordner = testfiles::folder(QString::fromLatin1(c.name));
+        dateien.clear();
+        fuelle(12);
+        // Idle helpers would serve without a new process.
+        decodinghelper::endHelpers();
+        {
+            const StartRefusal refused({c.refused});
+            ThumbnailErzeuger erzeuger;
+            erzeuger.setzeOrdner(ordner, 1);
+            Fertige fertig(erzeuger);
+            erzeuger.starteHintergrund(dateien);
+            ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+            fertig.dateien.sort();
+            EXPECT_EQ(fertig.dateien, dateien);
+            for (const QString &d : dateien) {
+                const std::optional<refusal::Refusal> grund = erzeuger.grundDesAugenblicks(d);
+                ASSERT_TRUE(grund) << qPrintable(d);
+                EXPECT_EQ(grund->kind, refusal::Kind::SystemRefusedProcess) << qPrintable(grund->text());
+                EXPECT_FALSE(QFile::exists(erzeuger.cacheDatei(d))) << qPrintable(d);
+            }
+        }
+        ThumbnailErzeuger erzeuger;
+        erzeuger.setzeOrdner(ordner, 1);
+        erzeuger.starteHintergrund(dateien);
+        ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+        for (int i = 0; i < dateien.size(); ++i) {
+            EXPECT_EQ(trailerGroesse(erzeuger, dateien.at(i)), groesseVon(i));
+            EXPECT_FALSE(erzeuger.grundDesAugenblicks(dateien.at(i)));
+        }
+    }
+}
+
+// A thumbnail whose decode is refused for the memory or time the other workers took, or for a
+// decoder that could not start beside theirs, is built again alone once they are done, as one
+// thread would build it: every thumbnail comes, each file read twice. Built alone, such a
+// refusal stands (the table of refusals above).
+TEST_F(ThumbnailErzeugerTest, AThumbnailRefusedForWhatTheOthersTookIsBuiltAgainAlone)
+{
+    fuelle(12);
+    for (const refusal::Kind art : {refusal::Kind::NotEnoughMemory, refusal::Kind::TookTooLong,
+                                    refusal::Kind::DecoderNotStarted, refusal::Kind::SystemRefusedProcess}) {
+        SCOPED_TRACE(qPrintable(refusal::sentence(art)));
+        QMutex sperre;
+        QHash<QString, int> gelesen;
+        decodinghelper::setDecodeFaultSeam([&](const QString &pfad, refusal::Refusal &r) {
+            QMutexLocker lock(&sperre);
+            if (gelesen[pfad]++ > 0)
+                return false;
+            r = {art, QStringLiteral("[Test] neben den anderen")};
+            return true;
+        });
+        ThumbnailErzeuger erzeuger;
+        erzeuger.setzeThreadAnzahl(4);
+        erzeuger.setzeOrdner(ordner, 1);
+        erzeuger.loescheOrdnerCache();
+        Fertige fertig(erzeuger);
+        erzeuger.starteHintergrund(dateien);
+        ASSERT_TRUE(erzeuger.warteBisFertig(60000));
+        decodinghelper::setDecodeFaultSeam({});
+        fertig.dateien.sort();
+        EXPECT_EQ(fertig.dateien, dateien);
+        for (int i = 0; i < dateien.size(); ++i) {
+            const QString &d = dateien.at(i);
+            EXPECT_EQ(trailerGroesse(erzeuger, d), groesseVon(i)) << qPrintable(d);
+            EXPECT_FALSE(erzeuger.grundDesAugenblicks(d)) << qPrintable(d);
+            QMutexLocker lock(&sperre);
+            EXPECT_EQ(gelesen.value(erzeuger.quellPfad(d)), 2) << qPrintable(d);
+        }
+    }
+}
+
+namespace {
+
+constexpr char kGrenzOrdner[] = "MIRVOMIRVO_LIMIT_FOLDER";
+
+} // namespace
+
+// Run by the test below in a process of its own, in a group with a small limit of tasks (threads
+// and processes): each photo's thumbnail is built, or refused for the moment, and the builder
+// ends.
+TEST_F(ThumbnailErzeugerTest, DISABLED_BuildsUnderALimitOfTasks)
+{
+    const QString dir = qEnvironmentVariable(kGrenzOrdner);
+    ASSERT_FALSE(dir.isEmpty());
+    const QStringList files = QDir(dir).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    {
+        ThumbnailErzeuger erzeuger;
+        erzeuger.setzeOrdner(dir, 1);
+        erzeuger.setzeThreadAnzahl(6);
+        erzeuger.starteHintergrund(files);
+        ASSERT_TRUE(erzeuger.warteBisFertig(120000));
+        for (const QString &f : files) {
+            if (const std::optional<refusal::Refusal> grund = erzeuger.grundDesAugenblicks(f))
+                std::printf("abgelehnt %s: %s\n", qPrintable(f), qPrintable(grund->text()));
+            else
+                std::printf("%s %s\n", trailerGroesse(erzeuger, f).isValid() ? "gebaut" : "fehlt", qPrintable(f));
+        }
+    }
+    std::printf("beendet\n");
+}
+
+// The thumbnails of twelve photos under a limit of tasks, as `ulimit -u` or a container sets it:
+// the program never aborts nor hangs at its end, and each photo is built or refused for the
+// moment because the system let the program start no further thread or process.
+TEST_F(ThumbnailErzeugerTest, ALimitOfTasksNeverEndsTheProgram)
+{
+    // A folder of its own: the run below builds every photo in it.
+    ordner = testfiles::folder(QStringLiteral("aufgabengrenze"));
+    fuelle(12);
+    for (const int tasks : {4, 6, 8, 11, 14, 20}) {
+        SCOPED_TRACE(tasks);
+        ControlGroup group("pids");
+        if (!group.made() || !group.set("pids.max", QByteArray::number(tasks)))
+            GTEST_SKIP() << "no group with a limit of tasks can be made here";
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("GTEST_OUTPUT"));
+        env.insert(QLatin1String(kGrenzOrdner), ordner);
+        // The leak check at the end runs on a thread of its own, which the limit may refuse.
+        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setChildProcessModifier([&group] {
+            if (!group.enter())
+                ::_exit(3);
+        });
+        run.start(helperprocess::executablePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
+                                                    QStringLiteral("--gtest_filter=ThumbnailErzeugerTest.DISABLED_BuildsUnderALimitOfTasks")});
+        ASSERT_TRUE(run.waitForFinished(-1));
+        const QByteArray output = run.readAll();
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.constData();
+        EXPECT_EQ(run.exitCode(), 0) << output.constData();
+        EXPECT_TRUE(output.contains("\nbeendet\n")) << output.constData();
+        int gebaut = 0, abgelehnt = 0;
+        const QByteArray grund = "abgelehnt " , satz = refusal::sentence(refusal::Kind::SystemRefusedProcess).toUtf8();
+        for (const QByteArray &line : output.split('\n')) {
+            if (line.startsWith("gebaut "))
+                ++gebaut;
+            if (line.startsWith(grund)) {
+                ++abgelehnt;
+                EXPECT_TRUE(line.contains(": " + satz)) << line.constData();
+            }
+        }
+        EXPECT_EQ(gebaut + abgelehnt, dateien.size()) << output.constData();
+        std::printf("Grenze %d Tasks: %d gebaut, %d abgelehnt\n", tasks, gebaut, abgelehnt);
+    }
 }

@@ -31,14 +31,15 @@ inline void PrintTo(const Art &a, std::ostream *os)
 }
 
 // Every kind a decode of a file that is there can be refused with: those of the moment (the
-// decoder ended, took too long or could not be started, memory ran short, the file could not be
-// opened) and those of the file's bytes.
+// decoder ended, took too long or could not be started, the system refused a process, memory ran
+// short, the file could not be opened) and those of the file's bytes.
 inline const std::vector<Art> &arten()
 {
     static const std::vector<Art> a{
         {refusal::Kind::DecoderEnded, true, "DecoderEnded"},
         {refusal::Kind::TookTooLong, true, "TookTooLong"},
         {refusal::Kind::DecoderNotStarted, true, "DecoderNotStarted"},
+        {refusal::Kind::SystemRefusedProcess, true, "SystemRefusedProcess"},
         {refusal::Kind::NotEnoughMemory, true, "NotEnoughMemory"},
         {refusal::Kind::CannotOpen, true, "CannotOpen"},
         {refusal::Kind::Damaged, false, "Damaged"},

@@ -8,6 +8,7 @@
 #include "common/midi_fixtures.h"
 #include "common/read_only_folder.h"
 #include "common/record_compare.h"
+#include "common/start_refusals.h"
 #include "common/picture_fixtures.h"
 #include "common/test_env.h"
 #include "generated_album.h"
@@ -15,6 +16,7 @@
 #include "htmlexport/html_generator_run.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/page_html.h"
+#include "picture/decoding_helper.h"
 #include "platform/app_paths.h"
 #include "platform/safe_file.h"
 #include "platform/sound/midi_renderer.h"
@@ -23,6 +25,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
+#include <QThread>
 #include <QTimer>
 
 #include <map>
@@ -866,7 +869,9 @@ TEST_F(HtmlRun, ALongMidiRenderingStopsAtTheCancel)
 // Every page shows pictures of its own and some share one file in other renderings (framed,
 // plain, with a lake, framed again); one picture is cut short and one is a PNG copied as it is.
 // The run with workers decoding ahead writes the same files byte for byte, hands out the same
-// references in the same order and says the same as the run that does every picture itself.
+// references in the same order and says the same as the run that does every picture itself;
+// so does a run whose workers are refused their decodes for the memory the others took, or the
+// system gives no thread.
 TEST_F(HtmlRun, PicturesDecodedAheadGiveTheFilesOfARunWithoutWorkers)
 {
     QStringList namen;
@@ -958,15 +963,41 @@ TEST_F(HtmlRun, PicturesDecodedAheadGiveTheFilesOfARunWithoutWorkers)
     };
     const Lauf allein = laufe(1, aus);
     const Lauf mitArbeitern = laufe(4, testenv::root() + QStringLiteral("aus4/"));
+    const auto wieAllein = [&allein](const Lauf &l) {
+        EXPECT_EQ(l.dateien, allein.dateien);
+        for (const auto &[datei, bytes] : allein.inhalt)
+            EXPECT_TRUE(l.inhalt.count(datei) && l.inhalt.at(datei) == bytes) << qPrintable(datei);
+        EXPECT_EQ(l.eintraege, allein.eintraege);
+        EXPECT_EQ(l.gesagt, allein.gesagt);
+    };
 
     EXPECT_EQ(allein.vorausGemacht, 0);
     // Every page's own photograph at least came from a worker.
     EXPECT_GE(mitArbeitern.vorausGemacht, 8);
-    EXPECT_EQ(mitArbeitern.dateien, allein.dateien);
-    for (const auto &[datei, bytes] : allein.inhalt)
-        EXPECT_TRUE(mitArbeitern.inhalt.count(datei) && mitArbeitern.inhalt.at(datei) == bytes) << qPrintable(datei);
-    EXPECT_EQ(mitArbeitern.eintraege, allein.eintraege);
-    EXPECT_EQ(mitArbeitern.gesagt, allein.gesagt);
+    wieAllein(mitArbeitern);
+
+    // Workers each of whose decodes is refused for the memory the others took (the run reads each
+    // such picture again alone), and workers the system gives no thread: the same files still.
+    {
+        SCOPED_TRACE("decodes of the workers refused");
+        QThread *const fenster = QThread::currentThread();
+        decodinghelper::setDecodeFaultSeam([fenster](const QString &, refusal::Refusal &r) {
+            if (QThread::currentThread() == fenster)
+                return false;
+            r = {refusal::Kind::NotEnoughMemory, QStringLiteral("[Test] neben den anderen")};
+            return true;
+        });
+        const Lauf knapp = laufe(4, testenv::root() + QStringLiteral("aus4knapp/"));
+        decodinghelper::setDecodeFaultSeam({});
+        wieAllein(knapp);
+    }
+    {
+        SCOPED_TRACE("no thread for the workers");
+        const StartRefusal keinFaden({workerthreads::Started::Thread});
+        const Lauf ohneFaeden = laufe(4, testenv::root() + QStringLiteral("aus4ohne/"));
+        EXPECT_EQ(ohneFaeden.vorausGemacht, 0);
+        wieAllein(ohneFaeden);
+    }
     // What the runs did: a copy for each rendering (the framed one twice on the same name), the
     // PNG as it is, the cut picture named.
     EXPECT_EQ(allein.dateien.filter(QStringLiteral("MMThumb")).size(), 8 + 3) << qPrintable(allein.dateien.join(u' '));

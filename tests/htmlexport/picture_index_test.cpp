@@ -7,9 +7,11 @@
 #include "common/cut_jpeg.h"
 #include "common/record_compare.h"
 #include "common/refusal_text.h"
+#include "common/start_refusals.h"
 #include "common/test_files.h"
 #include "htmlexport/picture_index.h"
 #include "picture/dib_section.h"
+#include "picture/decoding_helper.h"
 #include "picture/jpeg_codec.h"
 #include "picture/picture_parallel.h"
 #include "picture/refusal_reasons.h"
@@ -18,6 +20,9 @@
 #include <QColor>
 #include <QFileInfo>
 #include <QImage>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 
 namespace {
 
@@ -313,14 +318,36 @@ TEST_F(PictureIndexTest, ManyCoresWriteTheSameFilesAsOne)
     for (const QString &f : thumbnailDateien())
         einzeln.push_back(testfiles::readFile(thumbs + f));
     ASSERT_EQ(einzeln.size(), 12u);
-    QDir(thumbs).removeRecursively();
-    picpar::setThreadCount(4);
-    meldungsAntworten = {meldung::Ja};
-    ASSERT_EQ(lauf(), Bildindexergebnis::Fertig);
-    const QStringList dateien = thumbnailDateien();
-    ASSERT_EQ(dateien.size(), 12);
-    for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(testfiles::readFile(thumbs + dateien[i]), einzeln[std::size_t(i)]) << qPrintable(dateien[i]);
+    // On four threads; so where each picture's first read is refused for the time the others took
+    // (it is read again alone), and where the system gives the run no thread.
+    enum class Hindernis { Keins, ErstesLesenAbgelehnt, KeinFaden };
+    for (const Hindernis h : {Hindernis::Keins, Hindernis::ErstesLesenAbgelehnt, Hindernis::KeinFaden}) {
+        SCOPED_TRACE(int(h));
+        QDir(thumbs).removeRecursively();
+        picpar::setThreadCount(4);
+        QMutex sperre;
+        QSet<QString> gelesen;
+        if (h == Hindernis::ErstesLesenAbgelehnt)
+            decodinghelper::setDecodeFaultSeam([&](const QString &pfad, refusal::Refusal &r) {
+                QMutexLocker lock(&sperre);
+                if (gelesen.contains(pfad))
+                    return false;
+                gelesen.insert(pfad);
+                r = {refusal::Kind::TookTooLong, QStringLiteral("[Test] neben den anderen")};
+                return true;
+            });
+        std::optional<StartRefusal> keinFaden;
+        if (h == Hindernis::KeinFaden)
+            keinFaden.emplace(std::initializer_list<workerthreads::Started>{workerthreads::Started::Thread});
+        meldungsAntworten = {meldung::Ja};
+        const Bildindexergebnis ergebnis = lauf();
+        decodinghelper::setDecodeFaultSeam({});
+        ASSERT_EQ(ergebnis, Bildindexergebnis::Fertig);
+        const QStringList dateien = thumbnailDateien();
+        ASSERT_EQ(dateien.size(), 12);
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(testfiles::readFile(thumbs + dateien[i]), einzeln[std::size_t(i)]) << qPrintable(dateien[i]);
+    }
 }
 
 TEST_F(PictureIndexTest, PlaceInThePageList)

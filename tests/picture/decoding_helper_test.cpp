@@ -168,6 +168,40 @@ TEST(DecodingHelper, AHostileHelperCostsARefusalNotTheProgram)
     EXPECT_TRUE(sameBuffers(picture, expected));
 }
 
+// A helper that stops or ends while the program copies a large picture out of it costs a refusal
+// that says how: time that runs out meanwhile is the read's time, said to have run out during the
+// copy (never an answer that does not fit the request), a crash a crash, an end by the system a
+// lack of memory. The next job is served.
+TEST(DecodingHelper, AHelperThatStopsWhileItsPictureIsCopiedOutIsToldAsSuch)
+{
+    const struct {
+        const char *name;
+        int signal;
+        QString (*kind)(const QString &);
+        const char *detail;
+    } cases[] = {
+        {"stopped", SIGSTOP, refusal::tookTooLong, "während das Bild aus dem Dekoder kopiert wurde"},
+        // (The address sanitizer ends a process that crashes with a status of its own.)
+        {"crashed", SIGSEGV, refusal::decoderEnded, helperprocess::addressSpaceCanBeLimited() ? "Signal 11" : "Status 1"},
+        {"ended by the system", SIGKILL, refusal::notEnoughMemory, "vom System beendet"},
+    };
+    // In pieces: the helper is at most one piece ahead of the copy, and is stopped before each.
+    const QSize asked(4000, 3000);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        decodinghelper::setPieceWaitSeam([&c](pid_t helper, int) { ::kill(helper, c.signal); });
+        QString answer;
+        cDIBSection picture;
+        const bool ok = decodinghelper::runTestJob(TestJob::Picture, {0, 0, 2}, QString(), answer, &picture, asked);
+        decodinghelper::setPieceWaitSeam({});
+        EXPECT_FALSE(ok);
+        EXPECT_TRUE(answer.startsWith(c.kind(QString()))) << qPrintable(answer);
+        EXPECT_TRUE(answer.contains(QString::fromUtf8(c.detail))) << qPrintable(answer);
+        QString next;
+        EXPECT_TRUE(decodinghelper::runTestJob(TestJob::Answer, {}, QString(), next)) << qPrintable(next);
+    }
+}
+
 // On a busy machine a helper gets less of the processor than its deadline assumes: one still at
 // work when its deadline passes is given more time and answers (one that does nothing then is
 // ended, as the table above shows).

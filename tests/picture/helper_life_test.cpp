@@ -1,6 +1,9 @@
 // Covers: src/platform/helper_process.cpp, src/picture/decoding_helper.cpp
 #include "common/picture_fixtures.h"
 
+#include "common/control_group.h"
+#include "common/start_refusals.h"
+
 #include "common/test_files.h"
 #include "picture/decoding_helper.h"
 #include "picture/jpeg_codec.h"
@@ -244,82 +247,64 @@ TEST(HelperLife, DecodesWhenStartedThroughTheLoader)
     EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.constData();
 }
 
+// A process the system refuses (its limit of processes reached) is a refusal of the moment with
+// its reason, never an abort: the picture is read once the system lets the program start one
+// again.
+TEST(HelperLife, AProcessTheSystemRefusesIsARefusalOfTheMoment)
+{
+    const QString path = jpegFile(QStringLiteral("grenze.jpg"), 64, 48);
+    decodinghelper::endHelpers();
+    {
+        const StartRefusal refused({workerthreads::Started::Process});
+        cDIBSection d;
+        refusal::Refusal why;
+        EXPECT_FALSE(decodeJpegFile(path, d, &why));
+        EXPECT_EQ(why.kind, refusal::Kind::SystemRefusedProcess) << qPrintable(why.text());
+        EXPECT_TRUE(why.text().startsWith(QStringLiteral("Das System lässt keinen weiteren Prozess zu."))) << qPrintable(why.text());
+        EXPECT_TRUE(refusal::ofTheMoment(why.kind));
+    }
+    EXPECT_TRUE(decodes(path, QSize(64, 48)));
+}
+
+// A pool made while the system lets the program start no further thread serves all the same,
+// without the thread that ends its idle helpers: a helper idle too long ends as the pool hands
+// out the next, and the pool ends with nothing left to wait for.
+TEST(HelperLife, APoolServesWithoutItsThread)
+{
+    const StartRefusal refused({workerthreads::Started::Thread});
+    helperprocess::Pool pool(kDecoder, 0, 2, 0ms);
+    QString why;
+    std::unique_ptr<helperprocess::Helper> first = pool.take(why);
+    ASSERT_TRUE(first) << qPrintable(why);
+    const Pidfd ended(first->pid());
+    pool.giveBack(std::move(first));
+    std::unique_ptr<helperprocess::Helper> second = pool.take(why);
+    ASSERT_TRUE(second) << qPrintable(why);
+    EXPECT_TRUE(ended.ended());
+    EXPECT_EQ(pool.started(), 2);
+    pool.giveBack(std::move(second));
+    pool.shutDown();
+    EXPECT_EQ(pool.running(), 0);
+}
+
 // The address sanitizer's own memory does not fit a small memory group: the plain build runs
 // these (a skip would hide them under CI).
 #ifndef __SANITIZE_ADDRESS__
 
 namespace {
 
-// A memory group of its own below this process's (the memory controller of the first version,
-// else the unified hierarchy), where the system lets this process make one; removed, once the
-// processes in it have ended, when it goes.
-class MemoryGroup
+// A memory group of its own below this process's, where the system lets this process make one:
+// what does not fit ends a process (no swap where the system has it).
+class MemoryGroup : public ControlGroup
 {
 public:
-    explicit MemoryGroup(qint64 limit)
+    explicit MemoryGroup(qint64 limit) : ControlGroup("memory")
     {
-        QFile own(QStringLiteral("/proc/self/cgroup"));
-        if (!own.open(QIODevice::ReadOnly))
-            return;
-        QString v1, v2;
-        for (const QByteArray &line : own.readAll().split('\n')) {
-            const QList<QByteArray> parts = line.split(':');
-            if (parts.size() == 3 && parts[1].split(',').contains("memory"))
-                v1 = QStringLiteral("/sys/fs/cgroup/memory") + QString::fromLocal8Bit(parts[2]);
-            else if (parts.size() == 3 && parts[0] == "0")
-                v2 = QStringLiteral("/sys/fs/cgroup") + QString::fromLocal8Bit(parts[2]);
-        }
-        const bool first = !v1.isEmpty();
-        const QString folder = (first ? v1 : v2) + QStringLiteral("/mm-test-%1").arg(::getpid());
-        if ((first || !v2.isEmpty()) && QDir().mkdir(folder))
-            m_folder = folder;
         const QByteArray bytes = QByteArray::number(limit);
-        m_peak = first ? QStringLiteral("memory.max_usage_in_bytes") : QStringLiteral("memory.peak");
-        if (m_folder.isEmpty())
-            return;
-        m_procs = QFile::encodeName(m_folder + QStringLiteral("/cgroup.procs"));
-        // No swap where the system has it: what does not fit ends a process.
-        const bool limited = first ? write("memory.limit_in_bytes", bytes) : write("memory.max", bytes);
-        if (first)
-            write("memory.memsw.limit_in_bytes", bytes);
-        else
-            write("memory.swap.max", "0");
-        if (!limited) {
-            remove();
-            m_folder.clear();
-        }
+        if (firstVersion() ? set("memory.limit_in_bytes", bytes) : set("memory.max", bytes))
+            firstVersion() ? setWhereThere("memory.memsw.limit_in_bytes", bytes) : setWhereThere("memory.swap.max", "0");
     }
-    ~MemoryGroup() { remove(); }
-
-    bool made() const { return !m_folder.isEmpty(); }
-    // Where a process writes "0" to enter it.
-    const char *procs() const { return m_procs.constData(); }
-    qint64 peak() const { return read(m_peak).toLongLong(); }
-
-private:
-    bool write(const char *file, const QByteArray &bytes) const
-    {
-        QFile f(m_folder + QLatin1Char('/') + QLatin1String(file));
-        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
-    }
-    QByteArray read(const QString &file) const
-    {
-        QFile f(m_folder + QLatin1Char('/') + file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
-    }
-    void remove()
-    {
-        if (m_folder.isEmpty())
-            return;
-        for (const QByteArray &pid : read(QStringLiteral("cgroup.procs")).split('\n'))
-            if (pid.toInt() > 0)
-                Pidfd(pid.toInt()).ended();
-        QDir().rmdir(m_folder);
-    }
-
-    QString m_folder;
-    QString m_peak;
-    QByteArray m_procs;
+    qint64 peak() const { return read(firstVersion() ? "memory.max_usage_in_bytes" : "memory.peak").toLongLong(); }
 };
 
 constexpr char kGroupPicture[] = "MIRVOMIRVO_GROUP_PICTURE";
@@ -365,12 +350,9 @@ TEST(HelperLife, ADecodeTooLargeForItsMemoryGroupEndsTheHelperNotTheProgram)
         env.insert(QLatin1String(kGroupPictureSize), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
         run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::MergedChannels);
-        const char *procs = group.procs();
-        run.setChildProcessModifier([procs] {
-            const int fd = ::open(procs, O_WRONLY | O_CLOEXEC);
-            if (fd < 0 || ::write(fd, "0", 1) != 1)
+        run.setChildProcessModifier([&group] {
+            if (!group.enter())
                 ::_exit(3);
-            ::close(fd);
         });
         run.start(helperprocess::executablePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
                                                     QStringLiteral("--gtest_filter=HelperLife.DISABLED_LoadsInItsMemoryGroup")});

@@ -131,8 +131,10 @@ TEST(ReducedLoad, AJpegRefusedIsNotDecodedAgain)
         refusal::Refusal fehler;
         EXPECT_FALSE(ladeBildVerkleinert(jpeg, d, [](QSize) { return QSize(8, 6); }, nullptr, &fehler));
         EXPECT_EQ(fehler.kind, art.art) << qPrintable(fehler.text());
-        // Judged by its bytes, or its decode ran out of time or ended the helper.
+        // Judged by its bytes, or its decode ran out of time or ended the helper, or the system
+        // let no helper start for it (the loader would start none either).
         const bool endgueltig = art.art == refusal::Kind::TookTooLong || art.art == refusal::Kind::DecoderEnded
+                                || art.art == refusal::Kind::SystemRefusedProcess
                                 || (!art.vomAugenblick && art.art != refusal::Kind::NotAPicture);
         EXPECT_EQ(jpegRefusalIsFinal(fehler), endgueltig);
         if (endgueltig) {

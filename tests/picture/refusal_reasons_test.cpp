@@ -83,6 +83,7 @@ TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
         {refusal::Kind::BrokenOff, refusal::brokenOff},
         {refusal::Kind::KindNotRead, refusal::kindNotRead},
         {refusal::Kind::DecoderOverstepped, refusal::decoderOverstepped},
+        {refusal::Kind::SystemRefusedProcess, refusal::systemRefusedProcess},
     };
     // Words that name another kind than the one chosen where the fault was found.
     const QString misleading = QStringLiteral("[TIFF] Read error: unexpected end of file, not enough memory");
@@ -159,6 +160,7 @@ TEST(RefusalReasons, ARefusalOfTheMomentIsNoVerdictOnTheFile)
     pruefe(refusal::Kind::BrokenOff, true);
     pruefe(refusal::Kind::KindNotRead, false);
     pruefe(refusal::Kind::DecoderOverstepped, true);
+    pruefe(refusal::Kind::SystemRefusedProcess, true);
     EXPECT_EQ(gesehen.size(), std::size_t(refusal::kLastKind) + 1) << "a kind no table tells";
 }
 

@@ -26,6 +26,7 @@
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
 #include "platform/system_memory.h"
+#include "platform/worker_threads.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -148,8 +149,10 @@ bool urteilSteht(const refusal::Refusal &r)
 // by what it holds; what the program's readers take otherwise goes through the usual loader,
 // without alpha. A file that reader refused for good (urteilSteht) is judged once: the loader,
 // which would give it the same reader, is not asked. grund receives why a file gives no picture.
-bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta::Metadata &meta, QString &grund)
+bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta::Metadata &meta, QString &grund,
+                bool &alleinNochmal)
 {
+    alleinNochmal = false;
     A.ClearUp();
     meta = {};
     QByteArray bytes;
@@ -167,6 +170,7 @@ bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta
             // Refused as the JPEG it is: the loader would give it the same decoder again.
             if (jpegRefusalIsFinal(jpegFehler)) {
                 grund = jpegFehler.text();
+                alleinNochmal = refusal::worthATryAlone(jpegFehler.kind);
                 return false;
             }
         } else if (!typ.isEmpty() && typ != QLatin1String("jpg") && wahl.withAlpha) {
@@ -181,6 +185,7 @@ bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta
             // Refused by the reader the loader would give it too: judged once.
             if (urteilSteht(alphaFehler)) {
                 grund = alphaFehler.text();
+                alleinNochmal = refusal::worthATryAlone(alphaFehler.kind);
                 return false;
             }
         }
@@ -189,6 +194,7 @@ bool ladeQuelle(const QString &pfad, cDIBSection &P, cDIBSection &A, picturemeta
     if (ladeBildFuerHintergrund(P, pfad, &ladefehler))
         return true;
     grund = ladefehler.text();
+    alleinNochmal = refusal::worthATryAlone(ladefehler.kind);
     return false;
 }
 
@@ -350,6 +356,7 @@ struct Ergebnis {
     Ziel ziel = Ziel::Nichts;
     bool unlesbar = false;
     QString unlesbarGrund; // why no loader read it
+    bool alleinNochmal = false; // refused for what other files took (refusal::worthATryAlone)
     QString unveraendert;  // why "Überschreiben" left the picture as it was
     // The complete file, its maker's alone in a private folder beside its target (hidden_file.h),
     // ready to take its name; removed when it goes unless it took one.
@@ -472,6 +479,8 @@ private:
     int m_naechsteDatei = 0;             // the next file a worker takes
     int m_naechsterSchreib = 0;          // the next file to be written
     bool m_schreiberAktiv = false;
+    int m_inBearbeitung = 0;             // workers reading and working on a file
+    bool m_allein = false;               // a file is read again alone: no worker begins one
     std::map<int, Ergebnis> m_fertig;
     int m_laufend = 0;                   // workers not waiting
     int m_beendet = 0;
@@ -493,12 +502,6 @@ int Lauf::waehleGleichzeitig() const
 {
     if (m_auftrag.gleichzeitig > 0)
         return std::clamp(m_auftrag.gleichzeitig, 1, std::max(1, m_anzahl));
-    // The cores this process may run on (a pinned run gets fewer than the machine has).
-    int kerne = std::max(1, int(std::thread::hardware_concurrency()));
-    cpu_set_t erlaubt;
-    CPU_ZERO(&erlaubt);
-    if (::sched_getaffinity(0, sizeof erlaubt, &erlaubt) == 0)
-        kerne = std::max(1, CPU_COUNT(&erlaubt));
     // A file needs its picture, a second buffer and the coder's working copy: about four times
     // its pixel memory. The largest of the first pictures stands for all.
     qint64 proDatei = 0;
@@ -511,9 +514,9 @@ int Lauf::waehleGleichzeitig() const
     }
     if (proDatei <= 0)
         proDatei = qint64(256) << 20;
-    const qint64 frei = readSystemMemory().availableBytes;
-    const int nachSpeicher = frei > 0 ? int(std::clamp<qint64>(frei / 2 / proDatei, 1, 64)) : 2;
-    return std::max(1, std::min({kerne, nachSpeicher, m_anzahl}));
+    // The cores this process may run on and its group's quota give, as far as the memory left
+    // holds twice that a file (the machine's and its group's).
+    return std::max(1, std::min({picpar::decodersAtOnce(2 * proDatei), 64, m_anzahl}));
 }
 
 bool Lauf::haltepunkt()
@@ -547,9 +550,11 @@ void Lauf::arbeite()
         int i = -1;
         {
             std::unique_lock lk(m_mutex);
-            // Few results wait for their turn to be written: a worker waits while it runs ahead.
+            // Few results wait for their turn to be written: a worker waits while it runs ahead,
+            // and while a file is read again alone.
             auto frei = [&] {
-                return m_ende || m_naechsteDatei >= m_anzahl || m_naechsteDatei < m_naechsterSchreib + 2 * m_gleichzeitig;
+                return m_ende || m_naechsteDatei >= m_anzahl
+                       || (m_naechsteDatei < m_naechsterSchreib + 2 * m_gleichzeitig && !m_allein);
             };
             if (!frei()) {
                 --m_laufend;
@@ -560,8 +565,14 @@ void Lauf::arbeite()
             if (m_ende || m_naechsteDatei >= m_anzahl)
                 break;
             i = m_naechsteDatei++;
+            ++m_inBearbeitung;
         }
         Ergebnis e = bearbeite(i, P, S);
+        {
+            std::lock_guard lk(m_mutex);
+            --m_inBearbeitung;
+            m_arbeiter.notify_all();
+        }
         schreibeInReihe(i, std::move(e));
     }
     std::lock_guard lk(m_mutex);
@@ -587,7 +598,7 @@ Ergebnis Lauf::bearbeite(int i, cDIBSection &P, cDIBSection &S)
         return e;
     cDIBSection A; // the picture's alpha, when it has one
     picturemeta::Metadata meta;
-    if (!ladeQuelle(pfad, P, A, meta, e.unlesbarGrund)) {
+    if (!ladeQuelle(pfad, P, A, meta, e.unlesbarGrund, e.alleinNochmal)) {
         e.unlesbar = true;
         return e;
     }
@@ -906,6 +917,18 @@ void Lauf::schreibeInReihe(int i, Ergebnis e)
         Ergebnis r = std::move(it->second);
         m_fertig.erase(it);
         const int nr = m_naechsterSchreib;
+        if (r.unlesbar && r.alleinNochmal && m_gleichzeitig > 1) {
+            // Refused for the memory or time the other files took: read again alone, once the
+            // workers at a file are done, as one thread would read it in its turn.
+            m_allein = true;
+            m_arbeiter.wait(lk, [&] { return m_inBearbeitung == 0; });
+            lk.unlock();
+            cDIBSection P, S;
+            r = bearbeite(nr, P, S);
+            lk.lock();
+            m_allein = false;
+            m_arbeiter.notify_all();
+        }
         lk.unlock();
         const bool weiter = haltepunkt();
         if (weiter)
@@ -1090,9 +1113,27 @@ StapelErgebnis Lauf::fuehreAus(StapelKontext &k)
     m_gleichzeitig = waehleGleichzeitig();
     m_laufend = m_gleichzeitig;
     std::vector<std::thread> arbeiter;
-    for (int t = 0; t < m_gleichzeitig && m_anzahl > 0; ++t)
-        arbeiter.emplace_back([this] { arbeite(); });
-    const int alle = int(arbeiter.size());
+    for (int t = 0; t < m_gleichzeitig && m_anzahl > 0; ++t) {
+        std::thread faden;
+        if (!workerthreads::start(faden, [this] { arbeite(); })) {
+            // The system lets the program start no further thread: those started do the work.
+            std::lock_guard lk(m_mutex);
+            m_laufend -= m_gleichzeitig - t;
+            break;
+        }
+        arbeiter.push_back(std::move(faden));
+    }
+    int alle = int(arbeiter.size());
+    if (alle == 0 && m_anzahl > 0) {
+        // Not one: this thread does the files one after another, as one worker would, and shows
+        // what they reported afterwards.
+        {
+            std::lock_guard lk(m_mutex);
+            m_laufend = 1;
+        }
+        arbeite();
+        alle = 1;
+    }
     QString letzterStatus;
     bool gelesen = true;
     while (true) {

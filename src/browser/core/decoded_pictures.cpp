@@ -31,8 +31,7 @@ QSize fuellendeGroesse(QSize Bild, QSize Box)
 
 Bildvorrat::Bildvorrat(QObject *parent) : QObject(parent)
 {
-    // One decode for the file opened, one for the file ahead.
-    m_pool.setMaxThreadCount(kPlaetze);
+    // One decode for the file opened, one for the file ahead (m_pool's threads).
     m_fristTakt.setSingleShot(true);
     m_fristTakt.setTimerType(Qt::CoarseTimer);
     connect(&m_fristTakt, &QTimer::timeout, this, &Bildvorrat::raeumeAuf);
@@ -139,7 +138,7 @@ void Bildvorrat::bereite(const QString &Pfad, QSize Box, QDeadlineTimer Frist)
     const quint64 nummer = p.nummer;
     m_plaetze.push_back(std::move(p));
     ++m_gestartet;
-    m_pool.start([this, Pfad, Box, nummer] {
+    const bool angenommen = m_pool.start([this, Pfad, Box, nummer] {
         Ergebnis e;
         cDIBSection dib;
         bool ok = false;
@@ -157,6 +156,14 @@ void Bildvorrat::bereite(const QString &Pfad, QSize Box, QDeadlineTimer Frist)
         QMetaObject::invokeMethod(this, [this, nummer, e = std::move(e)]() mutable { nimm(nummer, std::move(e)); },
                                   Qt::QueuedConnection);
     });
+    if (!angenommen) {
+        // No thread to decode on (the system lets the program start none): refused for the
+        // moment, and decoded again when it is asked for again.
+        Ergebnis e;
+        e.fehler = {refusal::Kind::SystemRefusedProcess, QStringLiteral("kein Thread zum Dekodieren")};
+        QMetaObject::invokeMethod(this, [this, nummer, e = std::move(e)]() mutable { nimm(nummer, std::move(e)); },
+                                  Qt::QueuedConnection);
+    }
     if (!verdraengt.isEmpty()) {
         dibdetail::releaseSpare();
         for (const QString &pfad : std::as_const(verdraengt))

@@ -22,6 +22,7 @@
 // decoded reduced to the screen) stay for the next opening.
 
 #include "picture/refusal_reasons.h"
+#include "platform/worker_threads.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -29,7 +30,6 @@
 #include <QObject>
 #include <QSize>
 #include <QString>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <deque>
@@ -106,7 +106,7 @@ private:
     void raeumeAuf();
 
     std::deque<Platz> m_plaetze; // least recently used first
-    QThreadPool m_pool;
+    workerthreads::Workers m_pool{kPlaetze};
     quint64 m_naechste = 1;
     int m_gestartet = 0;
     qint64 m_grenze = kGrenzeBytes;

@@ -6,6 +6,7 @@
 #include "picture/pixel_memory.h"
 #include "platform/file_state.h"
 #include "platform/hook.h"
+#include "platform/worker_threads.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -17,7 +18,6 @@
 #include <QMutexLocker>
 #include <QSet>
 #include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -64,6 +64,7 @@ struct ThumbnailErzeuger::Auftrag {
     int walk = 0; // the walk the job belongs to (0: an order of a cell)
     int rang = 0; // place in the walk's order
     bool erzwingen = false;
+    bool allein = false; // built again alone, after a refusal for what the others took
 };
 
 struct ThumbnailErzeuger::Ergebnis {
@@ -81,6 +82,9 @@ struct ThumbnailErzeuger::Ergebnis {
 struct ThumbnailErzeuger::Gemeinsam {
     QMutex mutex;
     std::deque<Auftrag> schlange;
+    // Jobs refused for the memory or time the other workers took, built again alone once the
+    // others are done (by the last worker).
+    std::deque<Auftrag> nachher;
     QSet<QString> wartend;
     // The files of the jobs running, each with its job's generation (a file can be in two jobs
     // at once: a cell's order and the walk).
@@ -89,7 +93,7 @@ struct ThumbnailErzeuger::Gemeinsam {
     int aktiv = 0;
     int maxArbeiter = 1;
     int gestartet = 0;
-    QThreadPool pool;
+    workerthreads::Workers pool;
 };
 
 ThumbnailErzeuger::ThumbnailErzeuger(QObject *parent)
@@ -119,6 +123,7 @@ ThumbnailErzeuger::~ThumbnailErzeuger()
         QMutexLocker lock(&d->mutex);
         ++d->generation;
         d->schlange.clear();
+        d->nachher.clear();
         d->wartend.clear();
     }
     d->pool.waitForDone();
@@ -126,10 +131,10 @@ ThumbnailErzeuger::~ThumbnailErzeuger()
 
 void ThumbnailErzeuger::setzeThreadAnzahl(int anzahl)
 {
-    const int n = anzahl > 0 ? anzahl : picpar::processorsOfProcess();
+    const int n = anzahl > 0 ? anzahl : picpar::decodersAtOnce();
     QMutexLocker lock(&d->mutex);
     d->maxArbeiter = n;
-    d->pool.setMaxThreadCount(n);
+    d->pool.setMost(n);
 }
 
 int ThumbnailErzeuger::threadAnzahl() const
@@ -153,8 +158,9 @@ void ThumbnailErzeuger::neueGeneration()
 {
     QMutexLocker lock(&d->mutex);
     ++d->generation;
-    m_ausstehend -= int(d->schlange.size());
+    m_ausstehend -= int(d->schlange.size() + d->nachher.size());
     d->schlange.clear();
+    d->nachher.clear();
     d->wartend.clear();
     m_nachbestellt.clear();
     m_walkOffen = 0;
@@ -402,7 +408,30 @@ void ThumbnailErzeuger::starteArbeiter()
     QMutexLocker lock(&d->mutex);
     while (d->aktiv < d->maxArbeiter && d->aktiv < int(d->schlange.size())) {
         ++d->aktiv;
-        d->pool.start([this] { arbeite(); });
+        if (!d->pool.start([this] { arbeite(); })) {
+            --d->aktiv;
+            break;
+        }
+    }
+    // Where the system lets the program start no thread at all, the jobs waiting are refused for
+    // the moment: their files are read again when they are shown again.
+    if (d->aktiv > 0 || d->schlange.empty())
+        return;
+    std::deque<Auftrag> abgelehnt;
+    abgelehnt.swap(d->schlange);
+    d->wartend.clear();
+    lock.unlock();
+    for (const Auftrag &a : abgelehnt) {
+        Ergebnis e;
+        e.datei = a.datei;
+        e.generation = a.generation;
+        e.walk = a.walk;
+        e.gebaut = true;
+        e.stand = dateistand(a.quelle);
+        e.augenblick = refusal::Refusal{refusal::Kind::SystemRefusedProcess, QStringLiteral("kein Thread für das Thumbnail")};
+        e.medien = istMedienDatei(a.quelle);
+        e.bild = platzhalterThumbnail(e.medien, a.groesse.width(), a.groesse.height()).pictureTo();
+        QMetaObject::invokeMethod(this, [this, e] { nimmErgebnis(e); }, Qt::QueuedConnection);
     }
 }
 
@@ -416,13 +445,18 @@ void ThumbnailErzeuger::arbeite()
         Auftrag a;
         {
             QMutexLocker lock(&g->mutex);
-            if (g->schlange.empty()) {
+            if (!g->schlange.empty()) {
+                a = std::move(g->schlange.front());
+                g->schlange.pop_front();
+                g->wartend.remove(a.datei);
+            } else if (!g->nachher.empty() && g->aktiv == 1) {
+                // The last worker builds what was refused for what the others took, alone.
+                a = std::move(g->nachher.front());
+                g->nachher.pop_front();
+            } else {
                 --g->aktiv;
                 return;
             }
-            a = std::move(g->schlange.front());
-            g->schlange.pop_front();
-            g->wartend.remove(a.datei);
             g->inArbeit.insert(a.datei, a.generation);
             ++g->gestartet;
         }
@@ -435,6 +469,21 @@ void ThumbnailErzeuger::arbeite()
         if (bauen) {
             e.stand = dateistand(a.quelle);
             ThumbnailErgebnis r = erzeugeThumbNail(a.quelle, a.ziel, a.groesse, a.wurzel);
+            if (!a.allein && r.thumbnail.vomAugenblick && r.thumbnail.ladefehler
+                && refusal::worthATryAlone(r.thumbnail.ladefehler->kind)) {
+                // Refused for the memory or time other workers took, or a decoder that could not
+                // start beside theirs: built again alone once they are done, as one thread would
+                // build it. Built alone (or by the one worker there is), the refusal stands.
+                QMutexLocker lock(&g->mutex);
+                if (g->maxArbeiter > 1) {
+                    const auto it = g->inArbeit.constFind(a.datei, a.generation);
+                    if (it != g->inArbeit.cend())
+                        g->inArbeit.erase(it);
+                    a.allein = true;
+                    g->nachher.push_back(std::move(a));
+                    continue;
+                }
+            }
             e.gebaut = true;
             e.bild = r.thumbnail.bild.pictureTo();
             if (r.thumbnail.vomAugenblick)

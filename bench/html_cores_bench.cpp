@@ -5,7 +5,14 @@
 // itself on its one thread. Goal: the run on six processors in at most a third of the one-thread
 // run's wall time (medians). Start it pinned to six processors:
 //
-//   taskset -c 2-7 mm_bench_html_cores [rounds]    (5 unless told)
+//   taskset -c 2-7 mm_bench_html_cores [rounds] [workers]    (5 rounds unless told; as many
+//                                                            workers as the program chooses)
+//
+// The program chooses how many pictures it decodes at once from the processors, its control
+// group's processor quota and the memory left to it (picpar::decodersAtOnce): started in a group
+// of 160 MB, or under a quota, it chooses fewer, and what a worker is refused for the memory or
+// time the others took is read again alone; workers given forces a number. Either way every
+// picture is written, and the same files as by one thread.
 //
 // Where other sessions keep the machine busy, the kernel shares the processor between sessions
 // before threads (autogroups): six workers then get what one busy session gets. A session of its
@@ -35,6 +42,7 @@
 #include "picture/jpeg_codec.h"
 #include "picture/picture_parallel.h"
 #include "platform/app_paths.h"
+#include "platform/group_limits.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -208,9 +216,17 @@ int main(int argc, char **argv)
     installiereSuchdateiErzeuger();
     installiereHtmlMailSchritt();
 
-    const int kerne = picpar::processorsOfProcess();
-    std::printf("processors of the process: %d%s; load at the start %s\n", kerne,
-                kerne == 6 ? "" : " (the goal is set for six: start it under taskset -c with six)", qPrintable(last()));
+    const int prozessoren = picpar::processorsOfProcess();
+    std::printf("processors of the process: %d%s; load at the start %s\n", prozessoren,
+                prozessoren == 6 ? "" : " (the goal is set for six: start it under taskset -c with six)",
+                qPrintable(last()));
+    const GroupLimits gruppe = readGroupLimits();
+    const int gewuenscht = argc > 2 ? std::max(0, std::atoi(argv[2])) : 0;
+    const int kerne = gewuenscht > 0 ? gewuenscht : picpar::decodersAtOnce();
+    std::printf("its control group: %s memory left, %s processors' quota; workers: %d (%s)\n",
+                gruppe.memoryLeft >= 0 ? qPrintable(QStringLiteral("%1 MB").arg(gruppe.memoryLeft >> 20)) : "no limit of",
+                gruppe.processors > 0 ? qPrintable(QString::number(gruppe.processors, 'f', 2)) : "no", kerne,
+                gewuenscht > 0 ? "as told" : "the program's choice");
     const QString fotoOrdner = g_tmp + QStringLiteral("/fotos/");
     QDir().mkpath(fotoOrdner);
     QStringList fotos;
@@ -234,7 +250,7 @@ int main(int argc, char **argv)
     bool gleich = true;
     for (int r = 0; r <= runden; ++r) { // round 0 fills the page cache and is not counted
         Messung ein, alle;
-        if (!exportiere(ausEin, 1, ein) || !exportiere(ausAlle, 0, alle)) {
+        if (!exportiere(ausEin, 1, ein) || !exportiere(ausAlle, gewuenscht, alle)) {
             std::fprintf(stderr, "a run did not write the album whole\n");
             return 1;
         }

@@ -814,24 +814,14 @@ TEST_F(ThumbnailErzeugerTest, ALimitOfTasksNeverEndsTheProgram)
         ControlGroup group("pids");
         if (!group.made() || !group.set("pids.max", QByteArray::number(tasks)))
             GTEST_SKIP() << "no group with a limit of tasks can be made here";
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("GTEST_OUTPUT"));
+        QProcessEnvironment env;
         env.insert(QLatin1String(kGrenzOrdner), ordner);
         // The leak check at the end runs on a thread of its own, which the limit may refuse.
-        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.setChildProcessModifier([&group] {
-            if (!group.enter())
-                ::_exit(3);
-        });
-        run.start(helperprocess::executablePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                                    QStringLiteral("--gtest_filter=ThumbnailErzeugerTest.DISABLED_BuildsUnderALimitOfTasks")});
-        ASSERT_TRUE(run.waitForFinished(-1));
-        const QByteArray output = run.readAll();
-        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.constData();
-        EXPECT_EQ(run.exitCode(), 0) << output.constData();
+        env.insert(QStringLiteral("ASAN_OPTIONS"), qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":detect_leaks=0"));
+        const ControlGroup::Run run = group.runTest("ThumbnailErzeugerTest.DISABLED_BuildsUnderALimitOfTasks", env);
+        const QByteArray &output = run.output;
+        EXPECT_TRUE(run.normalExit) << output.constData();
+        EXPECT_EQ(run.code, 0) << output.constData();
         EXPECT_TRUE(output.contains("\nbeendet\n")) << output.constData();
         int gebaut = 0, abgelehnt = 0;
         const QByteArray grund = "abgelehnt " , satz = refusal::sentence(refusal::Kind::SystemRefusedProcess).toUtf8();

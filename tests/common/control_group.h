@@ -5,9 +5,13 @@
 // A process started with enter() as its child modifier runs in it. The group is removed, once the
 // processes in it have ended, when it goes.
 
+#include "platform/helper_process.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <fcntl.h>
@@ -72,6 +76,39 @@ public:
         if (fd >= 0)
             ::close(fd);
         return in;
+    }
+
+    // How a test program run in the group ended, and what it printed (standard output and error
+    // together).
+    struct Run {
+        bool normalExit = false;
+        int code = -1;
+        QByteArray output;
+    };
+    // Runs the disabled test `test` ("Suite.DISABLED_Name") of this test program in the group,
+    // with `extra` added to its environment, and waits until it has ended.
+    Run runTest(const char *test, const QProcessEnvironment &extra = {}) const
+    {
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("GTEST_OUTPUT"));
+        for (const QString &name : extra.keys())
+            env.insert(name, extra.value(name));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setChildProcessModifier([this] {
+            if (!enter())
+                ::_exit(3);
+        });
+        run.start(helperprocess::executablePath(),
+                  {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + QLatin1String(test)});
+        Run r;
+        if (!run.waitForFinished(-1))
+            return r;
+        r.normalExit = run.exitStatus() == QProcess::NormalExit;
+        r.code = run.exitCode();
+        r.output = run.readAll();
+        return r;
     }
 
 private:

@@ -343,23 +343,13 @@ TEST(HelperLife, ADecodeTooLargeForItsMemoryGroupEndsTheHelperNotTheProgram)
         const MemoryGroup group(qint64(110) << 20);
         if (!group.made())
             GTEST_SKIP() << "no memory group can be made here";
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("GTEST_OUTPUT"));
+        QProcessEnvironment env;
         env.insert(QLatin1String(kGroupPicture), path);
         env.insert(QLatin1String(kGroupPictureSize), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.setChildProcessModifier([&group] {
-            if (!group.enter())
-                ::_exit(3);
-        });
-        run.start(helperprocess::executablePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
-                                                    QStringLiteral("--gtest_filter=HelperLife.DISABLED_LoadsInItsMemoryGroup")});
-        ASSERT_TRUE(run.waitForFinished(-1));
-        const QByteArray output = run.readAll();
-        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << output.constData();
-        EXPECT_EQ(run.exitCode(), 0) << output.constData();
+        const ControlGroup::Run run = group.runTest("HelperLife.DISABLED_LoadsInItsMemoryGroup", env);
+        const QByteArray &output = run.output;
+        EXPECT_TRUE(run.normalExit) << output.constData();
+        EXPECT_EQ(run.code, 0) << output.constData();
         for (const QByteArray &line : output.split('\n'))
             if (line.startsWith("geladen") || line.startsWith("abgelehnt"))
                 std::printf("%s; Höchststand der Gruppe: %lld MB\n", line.constData(), group.peak() >> 20);

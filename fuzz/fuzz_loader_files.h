@@ -36,6 +36,23 @@ inline constexpr int kEndingCount = int(sizeof kEndings / sizeof kEndings[0]);
 // one, only far slower.
 inline constexpr qint64 kMaxFuzzPixels = qint64(1) << 20;
 
+// A quarter turn of fuzz bytes, as the browser turns a file: the first byte chooses the name's
+// ending among those the browser writes turned pictures under and one it does not (its low
+// bits) and the direction (its high bit); the rest is the file (not copied: it lives as long as
+// the bytes given).
+struct TurnInput {
+    QString name;
+    bool clockwise = false;
+    QByteArray file;
+};
+inline TurnInput turnInput(const std::uint8_t *data, std::size_t size)
+{
+    static const char *const endings[] = {".png", ".tif", "tiff", ".bmp", ".jpg", "jpeg", ".gif", ".tga"};
+    constexpr int count = int(sizeof endings / sizeof endings[0]);
+    return {QStringLiteral("input") + QLatin1String(endings[data[0] % count]), (data[0] & 0x80) != 0,
+            QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1))};
+}
+
 // Once per process: an application object for Qt's readers, silent message and hint
 // handlers, and a private folder (in memory where the system has one), removed at exit.
 inline QString folder()

@@ -9,21 +9,12 @@
 #include "picture/picture_turn.h"
 #include "picture/turn_proof.h"
 
-namespace {
-
-const char *const kTurnEndings[] = {".png", ".tif", "tiff", ".bmp", ".jpg", "jpeg", ".gif", ".tga"};
-constexpr int kTurnEndingCount = int(sizeof kTurnEndings / sizeof kTurnEndings[0]);
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     if (size < 1)
         return 0;
     fuzzfiles::folder(); // the application object for Qt's readers, silent handlers
-    const QString name = QStringLiteral("input") + QLatin1String(kTurnEndings[data[0] % kTurnEndingCount]);
-    const bool clockwise = (data[0] & 0x80) != 0;
-    const QByteArray file = QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const auto [name, clockwise, file] = fuzzfiles::turnInput(data, size);
     for (int kind = int(PictureKind::Unknown); kind <= int(PictureKind::Iff); ++kind)
         declaredbounds::mostPictureSize(PictureKind(kind), file);
     if (fuzzfiles::declaredPixels(file) > fuzzfiles::kMaxFuzzPixels)

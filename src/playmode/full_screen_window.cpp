@@ -1,7 +1,10 @@
 #include "playmode/full_screen_window.h"
 
+#include "elements/picture_control.h"
+
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -35,7 +38,42 @@ void frmVollbild::Form_Load()
 void frmVollbild::SetzeBild(const QImage &Bild)
 {
     m_bild = Bild;
+    m_ohneBild.clear();
+    m_name.clear();
+    m_fehlt = false;
+    m_grund.clear();
     Image1->setPixmap(QPixmap::fromImage(Bild));
+    Image1->show();
+    update();
+}
+
+void frmVollbild::SetzeFehlendeDatei(const QString &Name)
+{
+    SetzeBild(QImage());
+    m_name = Name;
+    m_fehlt = true;
+    m_ohneBild = Bildelement::fehlttext(Name);
+    Image1->hide();
+}
+
+void frmVollbild::SetzeUnlesbareDatei(const QString &Name, const QString &Grund)
+{
+    SetzeBild(QImage());
+    m_name = Name;
+    m_grund = Grund;
+    m_ohneBild = Bildelement::unlesbartext(Name, Grund);
+    Image1->hide();
+}
+
+void frmVollbild::paintEvent(QPaintEvent *event)
+{
+    if (m_ohneBild.isEmpty() || width() < 1 || height() < 1)
+        return QDialog::paintEvent(event);
+    QPainter p(this);
+    if (m_fehlt)
+        Bildelement::zeichneFehlend(p, rect(), m_name);
+    else
+        Bildelement::zeichneUnlesbar(p, rect(), m_name, m_grund);
 }
 
 void frmVollbild::Form_Resize()

@@ -1,6 +1,8 @@
 #pragma once
 // frmVollbild: a picture full screen, stretched over the window's inner area without keeping
-// its proportions. Shown modally and maximised.
+// its proportions. Shown modally and maximised. A file that gave no picture is shown as a page
+// element shows it: the box of a missing picture with its name, or the box that says the file
+// cannot be read, with its name and the reason.
 
 #include <QDialog>
 #include <QImage>
@@ -14,12 +16,19 @@ public:
 
     void SetzeBild(const QImage &Bild);
     const QImage &Bild() const { return m_bild; }
+    // In place of a picture: the file Name is missing, or it is there and gives no picture
+    // because of Grund (the refusal's words).
+    void SetzeFehlendeDatei(const QString &Name);
+    void SetzeUnlesbareDatei(const QString &Name, const QString &Grund);
+    // The words the window shows in place of a picture; "" while it shows one.
+    const QString &ohneBildText() const { return m_ohneBild; }
 
     void Form_Load();
     void Form_Resize();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // The controls; tests reach them by their object names.
@@ -28,4 +37,9 @@ private:
     QLabel *Image1 = nullptr;
 
     QImage m_bild;
+    QString m_ohneBild;
+    // The file without a picture: its name, whether it is missing, and why it was refused.
+    QString m_name;
+    bool m_fehlt = false;
+    QString m_grund;
 };

@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace {
 
 // Another way of following links in place of FolgeLink's own (a window test records them).
@@ -39,15 +41,30 @@ void zeigeVollbild(const QString &Datei)
 {
     QWidget *fenster = hauptfensterWidget();
     QImage bild;
+    std::optional<refusal::Refusal> grund;
+    bool fehlte = false;
     {
         // The windows go on while a helper reads the picture; a read broken off shows nothing.
         ServedWait warten(fenster);
         bild = LadePicture(Datei);
         if (warten.brokenOff())
             return;
+        if (bild.isNull()) {
+            fehlte = letzteBilddateiFehlte();
+            grund = letzteVerweigerung();
+        }
     }
+    if (grund && grund->kind == refusal::Kind::BrokenOff)
+        return;
     frmVollbild v(fenster);
-    v.SetzeBild(bild);
+    // A picture that could not be had is no black screen: the window says why, as the page does.
+    const QString name = QFileInfo(Datei).fileName();
+    if (!bild.isNull())
+        v.SetzeBild(bild);
+    else if (fehlte || !grund)
+        v.SetzeFehlendeDatei(name);
+    else
+        v.SetzeUnlesbareDatei(name, grund->text());
     v.setWindowState(Qt::WindowMaximized);
     v.exec();
 }

@@ -1,4 +1,4 @@
-// Covers: src/playmode/full_screen_window.cpp
+// Covers: src/playmode/full_screen_window.cpp src/playmode/link_following.cpp src/elements/picture_control.cpp
 // The full-screen windows that links open in play mode: frmVollbild with a picture file
 // stretched over its inner area, and the picture browser's zoomable view frmPicView with the
 // element's own picture.
@@ -14,12 +14,19 @@
 #include "playmode/play_mode.h"
 #include "common/modal_helper.h"
 #include "common/named_child.h"
+#include "common/refusal_text.h"
+#include "common/silent_helper.h"
+#include "elements/picture_control.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
+
+#include <memory>
 
 class TstFullScreen : public QObject {
     Q_OBJECT
@@ -145,6 +152,89 @@ private Q_SLOTS:
         FolgeLink(link, art, slot, 1);
         QCoreApplication::processEvents();
         QVERIFY(!geoeffnet);
+    }
+
+    // A file the link names that gives no picture is no black screen: the window shows the box a
+    // page shows for it, with the loader's reason; one that a silent helper held past its time
+    // says so. Esc while the helper is silent breaks the read off: no window opens, and the
+    // wait showed the wait cursor meanwhile.
+    void aPictureThatCannotBeHadIsToldWithItsReason_data()
+    {
+        QTest::addColumn<QByteArray>("inhalt"); // the file's bytes; empty: a good picture
+        QTest::addColumn<int>("sekunden");      // the silent helper's, 0: none
+        QTest::addColumn<bool>("esc");
+        QTest::addColumn<int>("art");
+        QTest::newRow("no picture") << QByteArray("Das ist kein Bild.") << 0 << false
+                                    << int(refusal::Kind::NotAPicture);
+        QTest::newRow("out of time") << QByteArray() << 1 << false << int(refusal::Kind::TookTooLong);
+        QTest::newRow("Esc") << QByteArray() << 600 << true << int(refusal::Kind::BrokenOff);
+    }
+
+    void aPictureThatCannotBeHadIsToldWithItsReason()
+    {
+        QFETCH(QByteArray, inhalt);
+        QFETCH(int, sekunden);
+        QFETCH(bool, esc);
+        QFETCH(int, art);
+        const QString pfad = AppPfad + QStringLiteral("schweigt.png");
+        if (inhalt.isEmpty()) {
+            QVERIFY(viertel().save(pfad));
+        } else {
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(inhalt) == inhalt.size());
+        }
+        QWidget empfaenger;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        std::unique_ptr<SchweigenderHelfer> helfer;
+        if (sekunden > 0)
+            helfer = std::make_unique<SchweigenderHelfer>(QStringLiteral("schweigt.png"), sekunden, [&] {
+                if (const QCursor *c = QApplication::overrideCursor())
+                    zeiger = c->shape();
+                if (esc)
+                    QTest::keyClick(&empfaenger, Qt::Key_Escape);
+            });
+        // What the window shows, taken as soon as it is open.
+        bool offen = false;
+        QString text;
+        QImage grab;
+        QTimer wache;
+        wache.setInterval(10);
+        connect(&wache, &QTimer::timeout, [&] {
+            auto *v = qobject_cast<frmVollbild *>(QApplication::activeModalWidget());
+            if (!v || !v->isVisible())
+                return;
+            offen = true;
+            v->resize(400, 300);
+            QCoreApplication::processEvents();
+            text = v->ohneBildText();
+            grab = v->grab().toImage();
+            v->close();
+        });
+        wache.start();
+        FolgeLink(pfad, QStringLiteral("Bild"), slot, 1);
+        if (helfer) {
+            QCOMPARE(helfer->beendet(), 1);
+            QCOMPARE(int(helfer->letzte().kind), art);
+            QCOMPARE(zeiger, Qt::WaitCursor);
+        }
+        QVERIFY(!QApplication::overrideCursor());
+        if (esc) {
+            QVERIFY(!offen);
+            return;
+        }
+        QVERIFY(offen);
+        const QString kopf = Bildelement::unlesbartext(QStringLiteral("schweigt.png"), QString());
+        QVERIFY2(text.startsWith(kopf), qPrintable(text));
+        refusal::Refusal gezeigt;
+        QVERIFY(refusaltext::read(text.mid(kopf.size()), gezeigt));
+        QCOMPARE(int(gezeigt.kind), art);
+        // Drawn as a page's picture element draws it.
+        QImage erwartet(grab.size(), grab.format());
+        {
+            QPainter p(&erwartet);
+            Bildelement::zeichneUnlesbar(p, erwartet.rect(), QStringLiteral("schweigt.png"), text.mid(kopf.size()));
+        }
+        QCOMPARE(grab, erwartet);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "elements/dialog_look.h"
 #include "elements/panorama_viewer.h"
 #include "elements/record_text_filter.h"
+#include "elements/served_wait.h"
 #include "picture/dib_section.h"
 #include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
@@ -534,10 +535,13 @@ void FrmFrageOrbik::LadeURL()
     if (LadeSperre)
         return;
     QString pfad = Cbo_URLs->currentText();
+    // The windows go on while a helper reads the file; Esc or a close break the read off, and a
+    // read broken off tries no other file.
+    ServedWait warten(this);
     std::shared_ptr<const cDIBSection> bild = pfad.isEmpty() ? nullptr : pictureCache().picture(pfad);
     ++m_ladevorgaenge;
     const QString ordner = panorama().AlternativerPfad();
-    if ((!bild || !bild->isCreated()) && !pfad.isEmpty() && !ordner.isEmpty()) {
+    if ((!bild || !bild->isCreated()) && !pfad.isEmpty() && !ordner.isEmpty() && !warten.brokenOff()) {
         const qsizetype trenner = std::max(pfad.lastIndexOf(QLatin1Char('/')), pfad.lastIndexOf(QLatin1Char('\\')));
         pfad = ordner + (ordner.endsWith(QLatin1Char('/')) || ordner.endsWith(QLatin1Char('\\')) ? QString() : QStringLiteral("/"))
             + QStringLiteral("bilder/") + pfad.mid(trenner + 1);
@@ -869,8 +873,13 @@ void FrmFrageOrbik::wandleUm(QString &Antwort, bool &FehlerGemeldet)
         Antwort = antwortwort(Meldung(kFrageJpeg, meldung::JaNeinAlle | meldung::Frage, QStringLiteral("Frage")));
     if (Antwort == QLatin1String("ja") || Antwort == QLatin1String("ja alle")) {
         cDIBSection bild;
-        if (!ladeBildInDib(bild, Text2->text()))
-            return; // added as it is
+        bool gelesen = false;
+        {
+            ServedWait warten(this);
+            gelesen = ladeBildInDib(bild, Text2->text());
+        }
+        if (!gelesen)
+            return; // added as it is (a read broken off too)
         const QString jpeg = orbikvorschau::freierJpegName(Text2->text(), belegt);
         if (!jpeg.isEmpty() && SpeicherDib(bild, jpeg, 98)) {
             Text2->setText(jpeg);

@@ -114,12 +114,18 @@ struct ServedWait::Private : QObject {
     {
         const QEvent::Type t = e->type();
         if (t == QEvent::Close) {
+            // The window of this wait or of one it lies in: the outermost such wait carries the
+            // close out once its work is over.
             auto *w = qobject_cast<QWidget *>(o);
-            if (!w || !waiting || (w != waiting && !w->isAncestorOf(waiting)))
+            Private *traeger = nullptr;
+            for (Private *p = this; w && p; p = p->outer ? p->outer->d.get() : nullptr)
+                if (p->waiting && (w == p->waiting || w->isAncestorOf(p->waiting)))
+                    traeger = p;
+            if (!traeger)
                 return false;
             breakOff();
-            if (std::find(toClose.begin(), toClose.end(), w) == toClose.end())
-                toClose.emplace_back(w);
+            if (std::find(traeger->toClose.begin(), traeger->toClose.end(), w) == traeger->toClose.end())
+                traeger->toClose.emplace_back(w);
             e->ignore();
             return true;
         }

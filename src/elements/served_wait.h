@@ -8,9 +8,9 @@
 // so that nothing starts a second piece of work from inside the first (a message box opened
 // meanwhile takes its input as usual).
 //
-// Guards nest: one made while an outer one lives serves in its place until it goes; a break-off
-// ends the waits of both, and one made after the outer one was broken off gives its waits up at
-// their first look.
+// Guards nest: one made while an outer one lives serves in its place until it goes (a close of
+// the outer one's window breaks it off too); a break-off ends the waits of both, and one made
+// after the outer one was broken off gives its waits up at their first look.
 
 #include <memory>
 

@@ -14,6 +14,7 @@
 #include "common/read_only_folder.h"
 #include "common/qtest_registry.h"
 #include "common/screenshot.h"
+#include "common/silent_helper.h"
 #include "common/window_test_state.h"
 #include "dialogs/dialog_services.h"
 #include "dialogs/panorama_dialog.h"
@@ -24,6 +25,7 @@
 #include "picture/picture_loading.h"
 #include "platform/rounding.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -227,6 +229,55 @@ private Q_SLOTS:
         QCOMPARE(d->vorschau().H, 100);
         QCOMPARE(benannt<QLineEdit>(d.get(), "Text1")->text(), QString::number(d->vorschau().ZoomFull));
         QCOMPARE(bildfeld(*d)->Bild().pixel(275, 165), qRgb(0, 0, 255));
+    }
+
+    // While the helper that reads the chosen picture says nothing, the dialog goes on: what was
+    // posted to it runs, and the wait cursor shows that it works. Esc breaks the read off: the
+    // preview shows no picture and the dialog stays. A close breaks it off too, and the dialog
+    // then closes.
+    void aSilentHelperHoldsNotTheDialog_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::newRow("Esc") << true;
+        QTest::newRow("close") << false;
+    }
+    void aSilentHelperHoldsNotTheDialog()
+    {
+        QFETCH(bool, esc);
+        const QStringList p = {bilddatei(pfad("a.bmp"), QSize(40, 30), Qt::red),
+                               bilddatei(pfad("schweigt.bmp"), QSize(60, 30), Qt::green)};
+        auto v = viewer(p, 0);
+        auto d = dialog(v.get());
+        QVERIFY(zeige(*d));
+        QCOMPARE(d->vorschau().W, 40);
+        const int geladen = d->ladevorgaenge();
+        bool wartete = false;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        SchweigenderHelfer *stumm = nullptr;
+        // The viewer reads the picture too, each wait of either is broken off.
+        SchweigenderHelfer helfer(QStringLiteral("schweigt.bmp"), 600, [&] {
+            if (!stumm->wartet())
+                return;
+            wartete = true;
+            if (const QCursor *c = QApplication::overrideCursor())
+                zeiger = c->shape();
+            if (esc)
+                QTest::keyClick(d.get(), Qt::Key_Escape);
+            else
+                d->close();
+        });
+        stumm = &helfer;
+        benannt<QComboBox>(d.get(), "Cbo_URLs")->setCurrentIndex(1);
+        d->Cbo_URLs_Click();
+        QVERIFY(wartete);
+        QCOMPARE(zeiger, Qt::WaitCursor);
+        QVERIFY(!helfer.wartet());
+        QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(d->ladevorgaenge(), geladen + 1);
+        QCOMPARE(d->vorschau().W, 0);
+        QTRY_COMPARE(d->isVisible(), esc);
+        QVERIFY(m_meldungen.meldungen.empty());
     }
 
     void aNewPanoramaOpensWithEmptyLists()

@@ -16,6 +16,7 @@
 #include "dialogs/picture_tab.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
+#include "elements/served_wait.h"
 #include "picture/area_resample.h"
 #include "picture/dib_section.h"
 #include "picture/picture_cache.h"
@@ -243,7 +244,7 @@ void FrmFrageBild::Form_Load()
         } catch (const std::exception &) {
             m_ladefehler.clear();
         }
-        if (!geladen && m_lesart != Lesart::Ganz)
+        if (!geladen && m_lesart != Lesart::Ganz && !m_leseAbgebrochen)
             Meldung(ladefehlertext(BildDatei, m_ladefehler), meldung::Information, QStringLiteral("Warnung"));
     } else {
         m_hyperlink->vollbildWennLeer();
@@ -261,6 +262,9 @@ void FrmFrageBild::Form_Load()
 
 bool FrmFrageBild::verarbeiteBild(const QString &Datei)
 {
+    m_leseAbgebrochen = false;
+    // The windows go on while a helper reads the file; Esc or a close break the read off.
+    ServedWait warten(this);
     // The previews need the reduced copy only, OK the natural size: a JPEG file the store does
     // not hold whole is decoded reduced, its size taken from its header.
     std::shared_ptr<const cDIBSection> bild = pictureCache().keptPicture(Datei);
@@ -283,6 +287,7 @@ bool FrmFrageBild::verarbeiteBild(const QString &Datei)
         bild = pictureCache().picture(Datei);
     if (!bild || !bild->isCreated() || bild->Width() <= 0 || bild->Height() <= 0) {
         m_ladefehler = bild || letzteBilddateiFehlte() ? QString() : letzterLadefehler();
+        m_leseAbgebrochen = warten.brokenOff();
         return false;
     }
     m_natuerlich = QSize(bild->Width(), bild->Height());
@@ -562,7 +567,18 @@ void FrmFrageBild::CmdSuchen_Click()
         if (antwort == meldung::Ja) {
             Beschaeftigt sanduhr(this);
             cDIBSection bild;
-            if (ladeBildInDib(bild, BildDatei)) {
+            bool gelesen = false;
+            {
+                ServedWait warten(this);
+                gelesen = ladeBildInDib(bild, BildDatei);
+                // A read broken off takes nothing.
+                if (warten.brokenOff()) {
+                    BildDatei = vorher;
+                    OK->setEnabled(!BildDatei.isEmpty());
+                    return;
+                }
+            }
+            if (gelesen) {
                 const QString jpeg = orbikvorschau::freierJpegName(BildDatei, belegt);
                 if (!jpeg.isEmpty() && SpeicherDib(bild, jpeg, 98)) {
                     BildDatei = jpeg;
@@ -576,8 +592,10 @@ void FrmFrageBild::CmdSuchen_Click()
         }
     }
     if (!verarbeiteBild(BildDatei)) {
-        // A file that gives no picture is not taken.
-        Meldung(ladefehlertext(BildDatei, m_ladefehler), meldung::Information, QStringLiteral("Warnung"));
+        // A file that gives no picture is not taken; one whose read the user broke off is not
+        // taken either, and nothing is said.
+        if (!m_leseAbgebrochen)
+            Meldung(ladefehlertext(BildDatei, m_ladefehler), meldung::Information, QStringLiteral("Warnung"));
         BildDatei = vorher;
         OK->setEnabled(!BildDatei.isEmpty());
     }

@@ -71,7 +71,8 @@ public:
     // no picture is not taken.
     void CmdSuchen_Click();
     // Loads the picture file: its natural size and the reduced copy, the preview fitted. A file
-    // that gives no picture changes nothing; false then.
+    // that gives no picture changes nothing; false then. The windows go on while a helper reads
+    // it, and Esc or a close break the read off (false too, with nothing to tell).
     bool verarbeiteBild(const QString &Datei);
 
     // ---- state --------------------------------------------------------------------------------
@@ -161,6 +162,8 @@ private:
     QSize m_natuerlich;
     // Why the last picture verarbeiteBild was given was refused; empty when it was not found.
     QString m_ladefehler;
+    // Whether the user broke that read off (Esc or a close while a helper read the file).
+    bool m_leseAbgebrochen = false;
     QImage m_klein; // the reduced copy
     std::shared_ptr<const cDIBSection> m_voll; // till the reduced copy is made
     int m_kopieNr = 0;

@@ -24,6 +24,8 @@
 #include "elements/button_faces.h"
 #include "common/play_recorder.h"
 #include "common/read_only_folder.h"
+#include "common/refusal_text.h"
+#include "common/silent_helper.h"
 #include "picture/dib_section.h"
 #include "picture/picture_cache.h"
 #include "picture/picture_loading.h"
@@ -35,6 +37,7 @@
 #include "playmode/effect_underwater.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -395,6 +398,59 @@ private Q_SLOTS:
                  QStringLiteral("Fehler beim laden des Bildes: \r") + text + QChar(13)
                      + refusal::notAPicture(QStringLiteral("No picture format this program reads")) + QChar(13)
                      + QStringLiteral("Bitte laden Sie ein neues Bild!"));
+    }
+
+    // While the helper that reads a chosen file says nothing, the dialog goes on: what was posted
+    // to it runs, and the wait cursor shows that it works. Esc breaks the read off: the file is
+    // not taken and nothing is said. A read that ran out of time is not taken either, and the
+    // message tells why.
+    void aSilentHelperHoldsNotTheDialog_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::addColumn<int>("sekunden");
+        QTest::addColumn<int>("art");
+        QTest::newRow("Esc") << true << 600 << int(refusal::Kind::BrokenOff);
+        QTest::newRow("out of time") << false << 1 << int(refusal::Kind::TookTooLong);
+    }
+    void aSilentHelperHoldsNotTheDialog()
+    {
+        QFETCH(bool, esc);
+        QFETCH(int, sekunden);
+        QFETCH(int, art);
+        neu(1, breit);
+        const QString datei = bild(ordner + QStringLiteral("schweigt.png"), QSize(30, 20));
+        QVERIFY(!datei.isEmpty());
+        auswahlen << datei;
+        auto d = dialog(1);
+        bool wartete = false;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        SchweigenderHelfer *stumm = nullptr;
+        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), sekunden, [&] {
+            wartete = stumm->wartet();
+            if (const QCursor *c = QApplication::overrideCursor())
+                zeiger = c->shape();
+            if (esc)
+                QTest::keyClick(d.get(), Qt::Key_Escape);
+        });
+        stumm = &helfer;
+        d->CmdSuchen_Click();
+        QCOMPARE(helfer.beendet(), 1);
+        QVERIFY(wartete);
+        QCOMPARE(zeiger, Qt::WaitCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(int(helfer.letzte().kind), art);
+        QCOMPARE(d->bildDatei(), breit);
+        QCOMPARE(d->natuerlicheGroesse(), QSize(300, 200));
+        if (esc) {
+            QVERIFY(meldungen.meldungen.empty());
+            return;
+        }
+        QCOMPARE(int(meldungen.meldungen.size()), 1);
+        const QStringList zeilen = meldungen.meldungen[0].text.split(QChar(13));
+        QCOMPARE(zeilen.value(1), datei);
+        refusal::Refusal gesagt;
+        QVERIFY(refusaltext::read(zeilen.value(2), gesagt));
+        QCOMPARE(int(gesagt.kind), art);
     }
 
     // The previews need only the reduced copy: a JPEG file the store does not hold is decoded

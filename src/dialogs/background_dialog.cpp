@@ -14,6 +14,7 @@
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
 #include "elements/record_text_filter.h"
+#include "elements/served_wait.h"
 #include "htmlexport/html_picture_files.h"
 #include "picture/picture_loading.h"
 #include "platform/sound/media_control.h"
@@ -321,8 +322,14 @@ void FrmFrageHintergrund::Form_Load()
 void FrmFrageHintergrund::zeigeVorschau()
 {
     const QString datei = hintergrunddatei(m_aktHintergrund);
-    // A picture that cannot be read leaves the colour alone.
-    PicHintergrund->setzeBild(datei.isEmpty() ? QImage() : LadePicture(datei));
+    // A picture that cannot be read leaves the colour alone. The windows go on while a helper
+    // reads it; Esc or a close break the read off, and the preview then shows the colour too.
+    QImage bild;
+    if (!datei.isEmpty()) {
+        ServedWait warten(this);
+        bild = LadePicture(datei);
+    }
+    PicHintergrund->setzeBild(bild);
 }
 
 qint32 FrmFrageHintergrund::zeit() const
@@ -501,6 +508,9 @@ void FrmFrageHintergrund::OK_Click()
             s.Hintergrundfarbe = m_aktFarbe;
             SeitenStatusListe[m_seite].Geaendert = -1;
             Album.Geaendert = -1;
+            // The windows go on while a helper reads the picture; Esc or a close break the read
+            // off, and the page then shows its colour.
+            ServedWait warten(this);
             SetzeSeitenHintergrund(m_seite);
         }
         if (s.Beschreibung != txtBeschreibung->text() || s.Titel != txtTitel->text()) {

@@ -10,6 +10,7 @@
 #include "dialogs/dialog_services.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
+#include "elements/served_wait.h"
 #include "htmlexport/html_picture_files.h"
 #include "picture/picture_loading.h"
 
@@ -189,7 +190,17 @@ void FrmFrageNavigat::ZeigeButtonVorschau()
         if (p.isEmpty())
             continue; // the preview keeps what it showed
         QLabel *bild = ImgZurueck[std::size_t(i)];
-        const QImage geladen = LadePicture(p);
+        // The windows go on while a helper reads the file; Esc or a close break the read off:
+        // its preview then shows nothing, nothing is said and the rest are left as they are.
+        QImage geladen;
+        {
+            ServedWait warten(this);
+            geladen = LadePicture(p);
+            if (warten.brokenOff()) {
+                bild->clear();
+                return;
+            }
+        }
         if (geladen.isNull()) {
             if (ExistFileOrFolder(p, true)) {
                 Meldung(QStringLiteral("Das Bild zum Button: ") + p + QStringLiteral(" konnte nicht geladen werden!"),

@@ -15,12 +15,14 @@
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/screenshot.h"
+#include "common/silent_helper.h"
 #include "common/window_test_state.h"
 #include "dialogs/background_dialog.h"
 #include "dialogs/dialog_services.h"
 #include "elements/button_faces.h"
 #include "playmode/play_mode.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -265,6 +267,36 @@ private Q_SLOTS:
         }));
         // The title typed enables it too.
         QVERIFY(enabled([&](FrmFrageHintergrund &d) { QTest::keyClicks(benannt<QLineEdit>(&d, "txtTitel"), QStringLiteral("x")); }));
+    }
+
+    // While the helper that reads the chosen picture says nothing, the dialog goes on: what was
+    // posted to it runs, and the wait cursor shows that it works. Esc breaks the read off: the
+    // preview shows the page's colour, as for any picture it cannot show, and nothing is said.
+    void aSilentHelperHoldsNotThePreview()
+    {
+        seite().Hintergrundfarbe = 0x00FF00;
+        bildwahlen = {bild(AppPfad + QStringLiteral("neu/schweigt.png"), QSize(10, 10), Qt::blue)};
+        auto d = dialog();
+        bool wartete = false;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        SchweigenderHelfer *stumm = nullptr;
+        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), 600, [&] {
+            wartete = stumm->wartet();
+            if (const QCursor *c = QApplication::overrideCursor())
+                zeiger = c->shape();
+            QTest::keyClick(d.get(), Qt::Key_Escape);
+        });
+        stumm = &helfer;
+        d->CmdSuchen_Click();
+        QCOMPARE(helfer.beendet(), 1);
+        QVERIFY(wartete);
+        QCOMPARE(zeiger, Qt::WaitCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        const Hintergrundvorschau *vorschau = benannt<Hintergrundvorschau>(d.get(), "PicHintergrund");
+        QVERIFY(vorschau->bild().isNull());
+        QCOMPARE(vorschau->farbe(), 0x00FF00);
+        QVERIFY(meldungen.meldungen.empty());
     }
 
     void chooserStartsInTheFolderOfThePagesPicture()

@@ -13,12 +13,14 @@
 #include "common/play_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/screenshot.h"
+#include "common/silent_helper.h"
 #include "common/window_test_state.h"
 #include "dialogs/dialog_services.h"
 #include "dialogs/navigation_dialog.h"
 #include "elements/button_faces.h"
 #include "playmode/play_mode.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -185,6 +187,37 @@ private Q_SLOTS:
         d->Abbrechen_Click();
         QCOMPARE(nav().ButtonInhalt, AppPfad + QStringLiteral("eigen/i.png"));
         QCOMPARE(neuGezeichnet, 0);
+    }
+
+    // While the helper that reads a chosen picture says nothing, the dialog goes on: what was
+    // posted to it runs, and the wait cursor shows that it works. Esc breaks the read off: that
+    // preview shows nothing, the others stay, and nothing is said.
+    void aSilentHelperHoldsNotThePreviews()
+    {
+        eigeneBilder();
+        const QString neu = bild(AppPfad + QStringLiteral("neu/schweigt.png"), QSize(30, 20), Qt::yellow);
+        auto d = dialog();
+        auswahlen = {neu};
+        bool wartete = false;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        SchweigenderHelfer *stumm = nullptr;
+        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), 600, [&] {
+            wartete = stumm->wartet();
+            if (const QCursor *c = QApplication::overrideCursor())
+                zeiger = c->shape();
+            QTest::keyClick(d.get(), Qt::Key_Escape);
+        });
+        stumm = &helfer;
+        d->Command1_Click(1);
+        QCOMPARE(helfer.beendet(), 1);
+        QVERIFY(wartete);
+        QCOMPARE(zeiger, Qt::WaitCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        QVERIFY(benannt<QLabel>(d.get(), "ImgZurueck1")->pixmap().isNull());
+        QCOMPARE(benannt<QLabel>(d.get(), "ImgZurueck0")->pixmap().toImage().pixelColor(1, 1), QColor(Qt::red));
+        QCOMPARE(benannt<QLabel>(d.get(), "ImgZurueck2")->pixmap().toImage().pixelColor(1, 1), QColor(Qt::blue));
+        QVERIFY(meldungen.meldungen.empty());
     }
 
     void aPreviewIsReducedAndCentredInItsFrame()

@@ -14,6 +14,7 @@
 #include "elements/pic_view.h"
 #include "elements/picture_control.h"
 #include "elements/record_text_filter.h"
+#include "elements/served_wait.h"
 #include "picture/area_resample.h"
 #include "picture/dib_tiling.h"
 #include "picture/filter_module.h"
@@ -1046,7 +1047,14 @@ void FrmGroesseAendern::Einpassen()
     if (m_ausgewaehlt.isEmpty())
         return;
     cDIBSection d;
-    if (!ladeBildInDib(d, m_ausgewaehlt.first()) || !d.isCreated()) {
+    bool gelesen = false;
+    {
+        // The windows go on while a helper reads the file; Esc or a close break the read off,
+        // and the box then says so, as it says why any file gives no picture.
+        ServedWait warten(this);
+        gelesen = ladeBildInDib(d, m_ausgewaehlt.first());
+    }
+    if (!gelesen || !d.isCreated()) {
         zeigeOhneBild(m_ausgewaehlt.first());
         return;
     }
@@ -1068,7 +1076,12 @@ void FrmGroesseAendern::Original1zu1()
     if (m_ausgewaehlt.isEmpty())
         return;
     const QString pfad = m_ausgewaehlt.first();
-    if (!LoadJpeg(QuellDib, pfad) && !ladeBildInDib(QuellDib, pfad)) {
+    bool gelesen = false;
+    {
+        ServedWait warten(this);
+        gelesen = LoadJpeg(QuellDib, pfad) || ladeBildInDib(QuellDib, pfad);
+    }
+    if (!gelesen) {
         QuellDib = cDIBSection();
         zeigeOhneBild(pfad);
     } else {

@@ -17,6 +17,8 @@
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
+#include "common/refusal_text.h"
+#include "common/silent_helper.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "elements/button_faces.h"
@@ -593,6 +595,47 @@ private Q_SLOTS:
             benannt<GrafikButton>(d.get(), "cmdZoom")->click();
             QVERIFY2(gesehen, qPrintable(f.name));
         }
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    // While the helper that reads the source says nothing, the dialog goes on: what was posted to
+    // it runs, and the wait cursor shows that it works. Esc breaks the read off, fitted and 1:1:
+    // the source box then says so, as it says why any file gives no picture, and nothing asks.
+    void schweigenderHelferHaeltDenDialogNicht_data()
+    {
+        QTest::addColumn<QString>("knopf");
+        QTest::newRow("fitted") << "cmdOriginalEinpassen";
+        QTest::newRow("1:1") << "cmdOriginal1zu1";
+    }
+    void schweigenderHelferHaeltDenDialogNicht()
+    {
+        QFETCH(QString, knopf);
+        QVERIFY(schreibeViertel(m_ordner + QStringLiteral("/schweigt.png"), 60, 40));
+        auto d = dialog(QStringLiteral("schweigt.png"));
+        bool wartete = false;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        SchweigenderHelfer *stumm = nullptr;
+        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), 600, [&] {
+            wartete = stumm->wartet();
+            if (const QCursor *c = QApplication::overrideCursor())
+                zeiger = c->shape();
+            QTest::keyClick(d.get(), Qt::Key_Escape);
+        });
+        stumm = &helfer;
+        benannt<GrafikButton>(d.get(), qPrintable(knopf))->click();
+        QCOMPARE(helfer.beendet(), 1);
+        QVERIFY(wartete);
+        QCOMPARE(zeiger, Qt::WaitCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        const Vorschaubox *quelle = benannt<Vorschaubox>(d.get(), "Picture1");
+        QVERIFY(quelle->bild.isNull());
+        const QString kopf = Bildelement::unlesbartext(QStringLiteral("schweigt.png"), QString());
+        QVERIFY2(quelle->toolTip().startsWith(kopf), qPrintable(quelle->toolTip()));
+        refusal::Refusal gesagt;
+        QVERIFY(refusaltext::read(quelle->toolTip().mid(kopf.size()), gesagt));
+        QCOMPARE(int(gesagt.kind), int(refusal::Kind::BrokenOff));
+        QVERIFY(d->isVisible());
         QVERIFY(m_meldungen.meldungen.empty());
     }
 

@@ -6,6 +6,7 @@
 #include "browser/browser_tool_service.h"
 #include "browser/print_hook.h"
 #include "elements/selection_handle.h"
+#include "elements/served_wait.h"
 #include "picture/picture_loading.h"
 #include "platform/hook.h"
 #include "platform/safe_file.h"
@@ -369,9 +370,17 @@ void frmDruckenMulti::ladeBilder(Browserwerkzeugdienst *browser)
     modell.bilder.resize(n);
     vorschaubilder.resize(n);
     m_ladegruende.resize(n);
+    // The windows go on while helpers read the pictures; Esc or a close break the reads off, and
+    // the pictures not read by then stay without a picture, their reason that the read was
+    // broken off.
+    ServedWait warten(this);
     for (int i = 1; i <= n; ++i) {
         melde(QStringLiteral("Laden der Bilder..."), ladefortschritt(i, n));
-        Vorschaubild v = ladeVorschaubild(dateien[i - 1]);
+        Vorschaubild v;
+        if (!warten.brokenOff())
+            v = ladeVorschaubild(dateien[i - 1]);
+        if (warten.brokenOff() && v.bild.isNull())
+            v.grund = refusal::Refusal{refusal::Kind::BrokenOff, {}}.text();
         Druckbild &b = modell.bild(i);
         b.Datei = dateien[i - 1];
         b.OrigBreite = float(v.OrigBreite);
@@ -526,6 +535,9 @@ void frmDruckenMulti::Drucken()
     // its permission taken since the sheet opened) leaves no page behind.
     const double punkteX = geraet.logicalDpiX() / 2.54, punkteY = geraet.logicalDpiY() / 2.54;
     QPainter p;
+    // The windows go on while helpers read the pictures; Esc or a close break the print off:
+    // nothing is printed or written, and nothing is said.
+    ServedWait warten(this);
     for (int i = 1; i <= modell.anzahl(); ++i) {
         modell.WaehleBild(i);
         if (!aufDerSeite.contains(i))
@@ -533,6 +545,15 @@ void frmDruckenMulti::Drucken()
         const Druckbild &b = modell.bild(i);
         const QRectF ziel(b.Links, b.Oben, b.BreiteAbs, b.HoeheAbs);
         const QImage bild = druckbild(b.Datei, QSizeF(ziel.width() * punkteX, ziel.height() * punkteY));
+        if (warten.brokenOff()) {
+            if (p.isActive()) {
+                if (!alsPdf)
+                    m_drucker->abort();
+                p.end();
+            }
+            Picture1->update();
+            return;
+        }
         if (bild.isNull()) {
             nenne(b.Datei, letzterLadefehler());
             continue;

@@ -10,6 +10,8 @@
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/read_only_folder.h"
+#include "common/refusal_text.h"
+#include "common/silent_helper.h"
 #include "common/qtest_registry.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
@@ -440,6 +442,75 @@ private Q_SLOTS:
         QCOMPARE(gefragt, ersterGut ? 1 : 0);
         if (ersterGut)
             pruefeDruck(*f, pdf, {1});
+    }
+
+    // While a helper reads a picture and says nothing, the sheet goes on: what was posted to it
+    // runs, and the wait cursor shows that it works. Esc breaks the read off. As the sheet opens:
+    // the picture before stays, that one and the ones after it are not read, their reason that
+    // the read was broken off, and nothing is said. While it prints: nothing is printed, written
+    // or said.
+    void aSilentHelperHoldsNotTheSheet_data()
+    {
+        QTest::addColumn<bool>("beimDrucken");
+        QTest::newRow("opening") << false;
+        QTest::newRow("printing") << true;
+    }
+    void aSilentHelperHoldsNotTheSheet()
+    {
+        QFETCH(bool, beimDrucken);
+        QVERIFY(QFile::rename(m_ordner + QStringLiteral("/gruen.png"), m_ordner + QStringLiteral("/schweigt.png")));
+        m_namen[1] = QStringLiteral("schweigt.png");
+        const QString pdf = testenv::root() + QStringLiteral("druck6/bogen.pdf");
+        QDir().mkpath(QFileInfo(pdf).absolutePath());
+        QFile::remove(pdf);
+        m_gewaehlt = pdf;
+        std::unique_ptr<frmDruckenMulti> f;
+        if (beimDrucken) {
+            f = neuerBogen();
+            f->drucker().setOutputFormat(QPrinter::PdfFormat);
+            QCOMPARE(QSizeF(f->modell.bild(2).OrigBreite, f->modell.bild(2).OrigHoehe), QSizeF(m_groessen[1]));
+        }
+        // The key goes to whichever window has it: the wait takes it first.
+        QWidget empfaenger;
+        bool wartete = false;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        SchweigenderHelfer *stumm = nullptr;
+        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), 600, [&] {
+            wartete = stumm->wartet();
+            if (const QCursor *c = QApplication::overrideCursor())
+                zeiger = c->shape();
+            QTest::keyClick(&empfaenger, Qt::Key_Escape);
+        });
+        stumm = &helfer;
+        if (beimDrucken)
+            benannt<QPushButton>(f.get(), "cmdDrucken")->click();
+        else
+            f = neuerBogen();
+        QCOMPARE(helfer.beendet(), 1);
+        QVERIFY(wartete);
+        QCOMPARE(zeiger, Qt::WaitCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        QVERIFY(m_meldungen.meldungen.empty());
+        if (beimDrucken) {
+            QVERIFY(!QFile::exists(pdf));
+            return;
+        }
+        QCOMPARE(QSizeF(f->modell.bild(1).OrigBreite, f->modell.bild(1).OrigHoehe), QSizeF(m_groessen[0]));
+        // Named with the reason when printed.
+        f->drucker().setOutputFormat(QPrinter::PdfFormat);
+        benannt<QPushButton>(f.get(), "cmdDrucken")->click();
+        QCOMPARE(m_meldungen.meldungen.size(), size_t(1));
+        const QStringList zeilen = m_meldungen.meldungen[0].text.split(QLatin1Char('\r'));
+        QCOMPARE(zeilen.size(), 3);
+        for (int i = 2; i <= 3; ++i) {
+            const QString kopf = f->modell.bild(i).Datei + QStringLiteral(": ");
+            QVERIFY2(zeilen[i - 1].startsWith(kopf), qPrintable(zeilen[i - 1]));
+            refusal::Refusal grund;
+            QVERIFY(refusaltext::read(zeilen[i - 1].mid(kopf.size()), grund));
+            QCOMPARE(int(grund.kind), int(refusal::Kind::BrokenOff));
+        }
+        pruefeDruck(*f, pdf, {1});
     }
 
     void hugeTinyAndOffPagePicturesPrintWithoutHarm()

@@ -11,6 +11,7 @@
 #include "base/shell_helpers.h"
 #include "elements/button_faces.h"
 #include "elements/dialog_look.h"
+#include "elements/served_wait.h"
 #include "options/options_services.h"
 #include "options/wizard_pictures.h"
 #include "options/wizard_plan.h"
@@ -471,7 +472,12 @@ void frmWizzard::cmdFertig_Click()
 
 void frmWizzard::zeigeDesign()
 {
-    const QImage bild = LadePicture(Optionen.WizardDesign);
+    QImage bild;
+    {
+        // The windows go on while a helper reads the picture; Esc or a close break the read off.
+        ServedWait warten(this);
+        bild = LadePicture(Optionen.WizardDesign);
+    }
     if (!bild.isNull())
         Image2->setPixmap(QPixmap::fromImage(bild));
     QString ordner;
@@ -616,8 +622,12 @@ void frmWizzard::Voransicht()
     QImage bild;
     if (seite > 0 && item) {
         const int k = item->data(Qt::UserRole).toInt();
-        if (WizardSeiten[seite].Bilder.contains(k))
+        if (WizardSeiten[seite].Bilder.contains(k)) {
+            // The windows go on while a helper reads the picture; Esc or a close break the read
+            // off, and the preview then shows nothing.
+            ServedWait warten(this);
             bild = LadePicture(WizardSeiten[seite].Bilder[k].Datei);
+        }
     }
     if (bild.isNull())
         Image3->clear();
@@ -649,7 +659,13 @@ void frmWizzard::setzeTexturvorschau()
     else
         flaeche.fill(palette().color(QPalette::Window));
     if (!Rahmentextur.isEmpty()) {
-        const QImage textur = LadePicture(Rahmentextur);
+        QImage textur;
+        {
+            // The windows go on while a helper reads the texture; Esc or a close break the read
+            // off, and the preview then shows the colour alone.
+            ServedWait warten(this);
+            textur = LadePicture(Rahmentextur);
+        }
         if (!textur.isNull() && textur.width() > 0 && textur.height() > 0) {
             QPainter p(&flaeche);
             p.fillRect(flaeche.rect(), QBrush(QPixmap::fromImage(textur)));
@@ -674,6 +690,8 @@ void frmWizzard::cmdSuchenRahmentextur_Click()
     Optionen.ExplorerAufruf = 1;
     Optionen.ExplorerModus = QStringLiteral("normal");
     const QStringList auswahl = optionsdienste().waehleMediendatei();
+    // Both previews read the texture: one Esc breaks both reads off.
+    ServedWait warten(this);
     if (!auswahl.isEmpty()) {
         // Several chosen: the first is the texture.
         Rahmentextur = auswahl.first();
@@ -689,6 +707,8 @@ void frmWizzard::ZeichneRahmenvorschau()
     if (!RahmenMuster.isCreated() || !RahmenBild.Create(w, h))
         return;
     if (!Rahmentextur.isEmpty()) {
+        // The windows go on while a helper reads the texture; Esc or a close break the read off.
+        ServedWait warten(this);
         KachleBildInDib(RahmenBild, Rahmentextur);
     } else if (Rahmenfarbe == -1) {
         imgRahmen->setPixmap(QPixmap::fromImage(RahmenMuster.Picture()));

@@ -14,6 +14,7 @@
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
+#include "common/silent_helper.h"
 #include "common/window_test_state.h"
 #include "elements/button_faces.h"
 #include "options/options_services.h"
@@ -342,6 +343,59 @@ private Q_SLOTS:
         // A picture that cannot be read empties the preview.
         benannt<QListWidget>(&w, "ListView1")->setCurrentRow(1);
         QVERIFY(benannt<QLabel>(&w, "Image3")->pixmap().isNull());
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    // While the helper that reads a chosen picture or texture says nothing, the wizard goes on:
+    // what was posted to it runs, and the wait cursor shows that it works. Esc breaks the read
+    // off (for a texture, the reads of both its previews): the preview shows nothing of it, the
+    // choice stays, and nothing is said.
+    void aSilentHelperHoldsNotTheWizard_data()
+    {
+        QTest::addColumn<int>("schritt");
+        QTest::addColumn<QString>("knopf");
+        QTest::addColumn<QString>("vorschau");
+        QTest::newRow("picture") << 3 << "cmdBildHinzufuegen" << "Image3";
+        QTest::newRow("texture") << 4 << "cmdSuchenRahmentextur" << "PicHintergrund";
+    }
+    void aSilentHelperHoldsNotTheWizard()
+    {
+        QFETCH(int, schritt);
+        QFETCH(QString, knopf);
+        QFETCH(QString, vorschau);
+        designs({QStringLiteral("Ohne")});
+        const QString datei = m_home + QStringLiteral("schweigt.png");
+        QVERIFY(einfarbig(Qt::yellow, QSize(6, 6)).save(datei));
+        frmWizzard w;
+        gehe(w, schritt);
+        m_dienste.medien << QStringList{datei};
+        bool wartete = false;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        SchweigenderHelfer *stumm = nullptr;
+        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), 600, [&] {
+            if (!stumm->wartet())
+                return;
+            wartete = true;
+            if (const QCursor *c = QApplication::overrideCursor())
+                zeiger = c->shape();
+            QTest::keyClick(&w, Qt::Key_Escape);
+        });
+        stumm = &helfer;
+        benannt<GrafikButton>(&w, qPrintable(knopf))->click();
+        QVERIFY(wartete);
+        QCOMPARE(zeiger, Qt::WaitCursor);
+        QVERIFY(!helfer.wartet());
+        QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        QVERIFY(!QApplication::overrideCursor());
+        const QImage gezeigt = benannt<QLabel>(&w, qPrintable(vorschau))->pixmap().toImage();
+        if (schritt == 4) {
+            QCOMPARE(w.Rahmentextur, datei);
+            // The frame's colour alone.
+            QCOMPARE(gezeigt.pixelColor(2, 2), QColor(Qt::black));
+        } else {
+            QCOMPARE(liste(w), QStringList{QStringLiteral("schweigt.png")});
+            QVERIFY(gezeigt.isNull());
+        }
         QVERIFY(m_meldungen.meldungen.empty());
     }
 

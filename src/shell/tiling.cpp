@@ -2,11 +2,13 @@
 
 #include "base/tile_grid.h"
 #include "elements/dialog_look.h"
+#include "elements/served_wait.h"
 #include "picture/picture_loading.h"
 
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -83,10 +85,18 @@ QPointer<QWidget> TexturVorschauZiel;
 
 void KachleTexturVorschau(const QString &Datei)
 {
-    QWidget *ziel = TexturVorschauZiel;
+    QPointer<QWidget> ziel = TexturVorschauZiel;
     if (!ziel)
         return;
-    const QImage bild = LadePicture(Datei);
+    QImage bild;
+    {
+        // The windows go on while a helper reads the texture; Esc or a close break the read off,
+        // and the preview is then cleared, as for a texture that cannot be read.
+        ServedWait warten(ziel);
+        bild = LadePicture(Datei);
+    }
+    if (!ziel)
+        return;
     KachelRaster r;
     if (!bild.isNull())
         r = berechneKachelRaster(ziel->contentsRect().size(), bild.size(), 4, KachelGrenze::Flaeche);

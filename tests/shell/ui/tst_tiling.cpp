@@ -1,7 +1,9 @@
 #include "common/qtest_registry.h"
+#include "common/silent_helper.h"
 #include "common/test_env.h"
 #include "shell/tiling.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QTest>
 #include <QWidget>
@@ -93,17 +95,22 @@ private Q_SLOTS:
     void texturePreviewThatCannotAdvanceOrLoadIsCleared_data()
     {
         QTest::addColumn<QSize>("groesse");
-        QTest::newRow("missing file") << QSize();
-        QTest::newRow("4 wide") << QSize(4, 20);
-        QTest::newRow("3 high") << QSize(20, 3);
+        QTest::addColumn<bool>("abgebrochen"); // Esc while its helper says nothing
+        QTest::newRow("missing file") << QSize() << false;
+        QTest::newRow("4 wide") << QSize(4, 20) << false;
+        QTest::newRow("3 high") << QSize(20, 3) << false;
+        QTest::newRow("read broken off") << QSize(20, 20) << true;
     }
 
+    // A read broken off clears it too: the box goes on while the helper says nothing (what was
+    // posted runs, the wait cursor shows), and Esc ends the wait.
     void texturePreviewThatCannotAdvanceOrLoadIsCleared()
     {
         QFETCH(QSize, groesse);
+        QFETCH(bool, abgebrochen);
         QString datei = testenv::root() + QStringLiteral("gibtsnicht.png");
         if (groesse.isValid()) {
-            datei = testenv::root() + QStringLiteral("schmal.png");
+            datei = testenv::root() + (abgebrochen ? QStringLiteral("schweigt.png") : QStringLiteral("schmal.png"));
             QVERIFY(muster(groesse.width(), groesse.height()).save(datei));
         }
         QWidget box;
@@ -112,6 +119,16 @@ private Q_SLOTS:
         pal.setColor(QPalette::Window, QColor(10, 200, 30));
         box.setPalette(pal);
         TexturVorschauZiel = &box;
+        bool wartete = false;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        SchweigenderHelfer *stumm = nullptr;
+        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), 600, [&] {
+            wartete = stumm->wartet();
+            if (const QCursor *c = QApplication::overrideCursor())
+                zeiger = c->shape();
+            QTest::keyClick(&box, Qt::Key_Escape);
+        });
+        stumm = &helfer;
         // first a texture, then the one that cannot be tiled: the box is cleared
         const QString gut = testenv::root() + QStringLiteral("gut.png");
         QVERIFY(muster(8, 8).save(gut));
@@ -120,6 +137,12 @@ private Q_SLOTS:
         const QImage shot = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(QColor(shot.pixel(0, 0)), QColor(10, 200, 30));
         QCOMPARE(QColor(shot.pixel(39, 29)), QColor(10, 200, 30));
+        QCOMPARE(wartete, abgebrochen);
+        if (abgebrochen) {
+            QCOMPARE(zeiger, Qt::WaitCursor);
+            QVERIFY(!helfer.wartet());
+            QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        }
     }
 
     void texturePreviewWithoutTargetDoesNothing()

@@ -6,6 +6,7 @@
 #include "base/general_helpers.h"
 #include "base/globals.h"
 #include "base/message.h"
+#include "elements/served_wait.h"
 #include "htmlexport/html_picture_files.h"
 #include "htmlexport/mail_archive.h"
 #include "options/options_services.h"
@@ -18,6 +19,7 @@
 #include "platform/safe_file.h"
 #include "platform/system_error.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -239,7 +241,17 @@ void SpeichereVorlage()
     }
     const QString basis = ordner + name;
     status(QStringLiteral("Bildvorlage wird erstellt ..."), 1, 8);
-    const QImage vorschau = ZeichneVorlagenVorschau(Album.Umschlagvorlage, Album.Seitenvorlage, AppPfad, &status);
+    QImage vorschau;
+    {
+        // The windows go on while helpers read the pictures of the preview; Esc or a close break
+        // the reads off, and then nothing is saved.
+        ServedWait warten(QApplication::activeWindow());
+        vorschau = ZeichneVorlagenVorschau(Album.Umschlagvorlage, Album.Seitenvorlage, AppPfad, &status);
+        if (warten.brokenOff()) {
+            status(QString(), 0, -1);
+            return;
+        }
+    }
     status(QStringLiteral("Zeichnung wird gespeichert ..."), 7, -1);
     // No preview without its template: the chooser would list an entry that loads nothing.
     auto neu = schreibeVorlageNeben(basis + QStringLiteral(".vor"));

@@ -11,6 +11,7 @@
 #include "common/named_child.h"
 #include "elements/button_faces.h"
 #include "common/qtest_registry.h"
+#include "common/silent_helper.h"
 #include "options/options_services.h"
 #include "options/options_window.h"
 #include "options/template_catalogue.h"
@@ -21,6 +22,7 @@
 #include "common/modal_helper.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QInputDialog>
@@ -213,6 +215,46 @@ private Q_SLOTS:
         QCOMPARE(vorgabe, QStringLiteral("Beschreibung"));
         QTRY_VERIFY(QFile::exists(AppPfad + QStringLiteral("Vorlagen/Meine Vorlage.jpg")));
         QVERIFY(QFile::exists(AppPfad + QStringLiteral("Vorlagen/Meine Vorlage.vor")));
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    // While a helper reads a picture of the template's preview and says nothing, the windows go
+    // on: what was posted runs, and the wait cursor shows that they work. Esc breaks the reads
+    // off, and then nothing is saved and nothing is said.
+    void aTemplateWhosePreviewIsBrokenOffIsNotSaved()
+    {
+        const QString bild = m_bilder + QStringLiteral("/schweigt.png");
+        QImage muster(16, 16, QImage::Format_RGB32);
+        muster.fill(Qt::yellow);
+        QVERIFY(muster.save(bild));
+        Album.Seitenvorlage.Hintergrund = bild;
+        frmVorlage *w = oeffneVorlagen();
+        QVERIFY(w);
+        modalhelper::wennOffen<QInputDialog>([&](QInputDialog *d) {
+            d->setTextValue(QStringLiteral("Abgebrochen"));
+            d->accept();
+        });
+        // The window closes as the save begins; the key goes to whichever has it.
+        QWidget empfaenger;
+        bool wartete = false;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        SchweigenderHelfer *stumm = nullptr;
+        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), 600, [&] {
+            if (!stumm->wartet())
+                return;
+            wartete = true;
+            if (const QCursor *c = QApplication::overrideCursor())
+                zeiger = c->shape();
+            QTest::keyClick(&empfaenger, Qt::Key_Escape);
+        });
+        stumm = &helfer;
+        QTest::mouseClick(benannt<GrafikButton>(w, "cmdNeueVorlage"), Qt::LeftButton);
+        QTRY_VERIFY(wartete);
+        QTRY_VERIFY(!helfer.wartet());
+        QCOMPARE(zeiger, Qt::WaitCursor);
+        QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        QVERIFY(!QFile::exists(AppPfad + QStringLiteral("Vorlagen/Abgebrochen.vor")));
+        QVERIFY(!QFile::exists(AppPfad + QStringLiteral("Vorlagen/Abgebrochen.jpg")));
         QVERIFY(m_meldungen.meldungen.empty());
     }
 };

@@ -9,6 +9,7 @@
 #include "base/message.h"
 #include "browser/core/browser_layout.h"
 #include "browser/picture_browser.h"
+#include "elements/served_wait.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_saving.h"
 #include "platform/hook.h"
@@ -234,7 +235,15 @@ void FrmBildviewer::ImportTwain()
     anfrage.filterIndex = 2;
     anfrage.startOrdner = ordner;
     anfrage.vorschlag = ordner + browserlayout::pfadTrenner(ordner) + QStringLiteral("scanimage.jpg");
-    const QImage gelesen = LadePicture(zwischendatei);
+    QImage gelesen;
+    {
+        // The windows go on while a helper reads the scan back; Esc or a close break the read
+        // off, and the scan is then given up with nothing asked or said.
+        ServedWait warten(this);
+        gelesen = LadePicture(zwischendatei);
+        if (warten.brokenOff())
+            return;
+    }
     for (;;) {
         QApplication::setOverrideCursor(Qt::ArrowCursor);
         const QString ziel = scanSpeicherHook(anfrage);

@@ -22,6 +22,7 @@
 #include "common/named_child.h"
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
+#include "common/silent_helper.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "picture/picture_cache.h"
@@ -35,6 +36,7 @@
 #include "../../picture/large_from_small.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -833,6 +835,29 @@ private Q_SLOTS:
         QVERIFY(fortschrittGesehen);
         QCOMPARE(gefragt, 0);
         nichtsGeschrieben("acquisition");
+
+        // The scan's read back broken off: the browser goes on while its helper says nothing
+        // (what was posted runs, the wait cursor shows), and Esc gives the scan up.
+        {
+            QVERIFY(!saneKonfiguration({}).isEmpty());
+            quelleWaehlen(true);
+            bool wartete = false;
+            Qt::CursorShape zeiger = Qt::ArrowCursor;
+            SchweigenderHelfer *stumm = nullptr;
+            SchweigenderHelfer helfer(QLatin1String(ScanDateiname), 600, [&] {
+                wartete = stumm->wartet();
+                if (const QCursor *c = QApplication::overrideCursor())
+                    zeiger = c->shape();
+                QTest::keyClick(b.get(), Qt::Key_Escape);
+            });
+            stumm = &helfer;
+            b->Button(18)->trigger();
+            QVERIFY(wartete);
+            QCOMPARE(zeiger, Qt::WaitCursor);
+            QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+            QCOMPARE(gefragt, 0);
+            nichtsGeschrieben("read back");
+        }
 
         // The save cancelled.
         QVERIFY(!saneKonfiguration({}).isEmpty());

@@ -1033,8 +1033,13 @@ void FrmGroesseAendern::ListeTesten()
         return;
     cDIBSection R;
     R.CreateFromPicture(Picture1->bild);
-    for (const QString &e : m_liste.eintraege())
-        effektliste::fuehreVorschauAus(R, effektliste::teile(e), chkWaveBildHalb->isChecked(), m_zufall);
+    {
+        // A frame's texture is read by a helper: the windows go on meanwhile, and Esc or a close
+        // break the read off.
+        ServedWait warten(this);
+        for (const QString &e : m_liste.eintraege())
+            effektliste::fuehreVorschauAus(R, effektliste::teile(e), chkWaveBildHalb->isChecked(), m_zufall);
+    }
     Picture2->zeige(alsBox(R, false));
 }
 
@@ -1217,9 +1222,11 @@ void FrmGroesseAendern::testeRahmen()
     cDIBSection leinwand;
     if (!leinwand.Create(kBoxB, kBoxH))
         return;
-    if (!RahmenBild.isEmpty())
+    if (!RahmenBild.isEmpty()) {
+        // The windows go on while a helper reads the texture; Esc or a close break the read off.
+        ServedWait warten(this);
         KachleBildInDib(leinwand, RahmenBild);
-    else
+    } else
         leinwand.effectFarbflaeche(RahmenFarbe);
     const int dicke = sldRahmenDicke->value();
     leinwand.effectRahmen(sldRahmenLicht->value(), sldRahmenSchatten->value(), dicke, 1, m_fortschritt);
@@ -1234,9 +1241,10 @@ void FrmGroesseAendern::zeigeSwatch()
     cDIBSection d;
     if (!d.Create(PicHintergrund->width(), PicHintergrund->height()))
         return;
-    if (!RahmenBild.isEmpty())
+    if (!RahmenBild.isEmpty()) {
+        ServedWait warten(this);
         KachleBildInDib(d, RahmenBild);
-    else
+    } else
         d.effectFarbflaeche(RahmenFarbe);
     PicHintergrund->zeige(d.Picture());
 }

@@ -598,20 +598,25 @@ private Q_SLOTS:
         QVERIFY(m_meldungen.meldungen.empty());
     }
 
-    // While the helper that reads the source says nothing, the dialog goes on: what was posted to
-    // it runs, and the wait cursor shows that it works. Esc breaks the read off, fitted and 1:1:
-    // the source box then says so, as it says why any file gives no picture, and nothing asks.
+    // While the helper that reads the source or a frame's texture says nothing, the dialog goes
+    // on: what was posted to it runs, and the wait cursor shows that it works. Esc breaks the
+    // read off and nothing asks. The source box, fitted and 1:1, then says so, as it says why any
+    // file gives no picture; a texture stays chosen.
     void schweigenderHelferHaeltDenDialogNicht_data()
     {
         QTest::addColumn<QString>("knopf");
         QTest::newRow("fitted") << "cmdOriginalEinpassen";
         QTest::newRow("1:1") << "cmdOriginal1zu1";
+        QTest::newRow("texture") << "CmdSuchen";
     }
     void schweigenderHelferHaeltDenDialogNicht()
     {
         QFETCH(QString, knopf);
-        QVERIFY(schreibeViertel(m_ordner + QStringLiteral("/schweigt.png"), 60, 40));
-        auto d = dialog(QStringLiteral("schweigt.png"));
+        const QString datei = m_ordner + QStringLiteral("/schweigt.png");
+        QVERIFY(schreibeViertel(datei, 60, 40));
+        const bool textur = knopf == QLatin1String("CmdSuchen");
+        setzeBearbeitungsdialoge({.mediendatei = [&] { return QStringList{datei}; }});
+        auto d = dialog(textur ? QStringLiteral("klein.png") : QStringLiteral("schweigt.png"));
         bool wartete = false;
         Qt::CursorShape zeiger = Qt::ArrowCursor;
         SchweigenderHelfer *stumm = nullptr;
@@ -628,6 +633,12 @@ private Q_SLOTS:
         QCOMPARE(zeiger, Qt::WaitCursor);
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        QVERIFY(d->isVisible());
+        QVERIFY(m_meldungen.meldungen.empty());
+        if (textur) {
+            QCOMPARE(d->rahmenBild(), datei);
+            return;
+        }
         const Vorschaubox *quelle = benannt<Vorschaubox>(d.get(), "Picture1");
         QVERIFY(quelle->bild.isNull());
         const QString kopf = Bildelement::unlesbartext(QStringLiteral("schweigt.png"), QString());
@@ -635,8 +646,6 @@ private Q_SLOTS:
         refusal::Refusal gesagt;
         QVERIFY(refusaltext::read(quelle->toolTip().mid(kopf.size()), gesagt));
         QCOMPARE(int(gesagt.kind), int(refusal::Kind::BrokenOff));
-        QVERIFY(d->isVisible());
-        QVERIFY(m_meldungen.meldungen.empty());
     }
 
     void wellenAnimation()

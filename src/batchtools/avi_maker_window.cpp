@@ -2,6 +2,7 @@
 
 #include "base/message.h"
 #include "elements/dialog_look.h"
+#include "elements/served_wait.h"
 #include "picture/bmp_file.h"
 #include "picture/picture_loading.h"
 #include "platform/hook.h"
@@ -222,6 +223,9 @@ void FrmAVImaker::Timer1_Timer()
     balkenBreiten << Shape2->width();
     QHash<QString, QString> quellen;
     if (!m_ordner.isEmpty() && !bilder.isEmpty()) {
+        // The window goes on while a helper reads a picture; Esc or a close break the read off,
+        // and the run ends there with the frames made so far.
+        ServedWait warten(this);
         m_gemacht = avimaker::konvertiere(
             bilder, m_ordner,
             [this, schritt](int) {
@@ -230,7 +234,7 @@ void FrmAVImaker::Timer1_Timer()
                 Shape2->repaint();
                 QCoreApplication::processEvents();
             },
-            &quellen);
+            &quellen, [&warten] { return warten.brokenOff(); });
     }
     Picture1->hide();
     repaint();
@@ -251,7 +255,13 @@ void FrmAVImaker::Timer1_Timer()
 
 void FrmAVImaker::zeigeVorschau(const QString &Datei)
 {
-    imgPreview->setPixmap(QPixmap::fromImage(LadePicture(Datei)));
+    QImage bild;
+    {
+        // The window goes on while a helper reads the frame; Esc or a close break the read off.
+        ServedWait warten(this);
+        bild = LadePicture(Datei);
+    }
+    imgPreview->setPixmap(QPixmap::fromImage(bild));
 }
 
 void FrmAVImaker::leseBitmap(const QString &Datei, QList<avimaker::Abweichung> *abweichend, const QString &name)

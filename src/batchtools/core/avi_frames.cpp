@@ -74,7 +74,7 @@ QString neuerFrameOrdner()
 }
 
 QStringList konvertiere(const QStringList &bilder, const QString &ordner, const std::function<void(int i)> &schritt,
-                        QHash<QString, QString> *quellen)
+                        QHash<QString, QString> *quellen, const std::function<bool()> &abgebrochen)
 {
     QStringList gemacht;
     QSet<QString> vergeben;
@@ -90,6 +90,8 @@ QStringList konvertiere(const QStringList &bilder, const QString &ordner, const 
         }
         // A file of a supported name that gives no picture is named with the loader's reason.
         const QImage bild = LadePicture(pfad);
+        if (abgebrochen && abgebrochen())
+            break;
         if (bild.isNull()) {
             Meldung(QStringLiteral("Die Datei ") + pfad + QStringLiteral(" kann nicht gelesen werden.") + QChar(13)
                         + letzterLadefehler(),

@@ -32,9 +32,12 @@ QString neuerFrameOrdner();
 // (style 16, "Fehler"); a picture that cannot be loaded is named with the loader's reason, a frame
 // that cannot be written with the system's; the rest go on.
 // `schritt` is called before each picture (from 0). Returns the frame files made, full paths;
-// `quellen` (when given) receives for each of them the picture it was made from.
+// `quellen` (when given) receives for each of them the picture it was made from. Where
+// `abgebrochen` answers true after a picture was read (the user broke its read off), the run ends
+// there, with nothing said of that picture.
 QStringList konvertiere(const QStringList &bilder, const QString &ordner,
-                        const std::function<void(int i)> &schritt = {}, QHash<QString, QString> *quellen = nullptr);
+                        const std::function<void(int i)> &schritt = {}, QHash<QString, QString> *quellen = nullptr,
+                        const std::function<bool()> &abgebrochen = {});
 
 // The frame files of `ordner` in the sorted listing of the folder (full paths).
 QStringList sortierteFrames(const QString &ordner);

@@ -12,6 +12,7 @@
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
+#include "common/silent_helper.h"
 #include "common/test_env.h"
 #include "common/window_test_state.h"
 #include "picture/dib_section.h"
@@ -20,6 +21,7 @@
 #include "platform/safe_file.h"
 #include "common/modal_helper.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -165,6 +167,36 @@ private Q_SLOTS:
         QCOMPARE(benannt<QListWidget>(&f, "lstDIBList")->count(), 0);
         QVERIFY(!benannt<QPushButton>(&f, "cmdWriteAVI")->isEnabled());
         QVERIFY(benannt<QLabel>(&f, "imgPreview")->pixmap().isNull());
+    }
+
+    // While the helper that reads a photo says nothing, the window goes on: what was posted to it
+    // runs, and the wait cursor shows that it works. Esc breaks the read off: the run ends there
+    // with the frames made so far, and nothing is said of that photo.
+    void escEndsTheRunWhereAHelperIsSilent()
+    {
+        QVERIFY(jpeg(m_ordner + QStringLiteral("/schweigt.jpg"), {40, 30}, Qt::gray));
+        FrmAVImaker f(kontext({QStringLiteral("a.jpg"), QStringLiteral("schweigt.jpg"), QStringLiteral("b.jpg")}));
+        bool wartete = false;
+        Qt::CursorShape zeiger = Qt::ArrowCursor;
+        SchweigenderHelfer *stumm = nullptr;
+        SchweigenderHelfer helfer(QStringLiteral("schweigt.jpg"), 600, [&] {
+            if (!stumm->wartet())
+                return;
+            wartete = true;
+            if (const QCursor *c = QApplication::overrideCursor())
+                zeiger = c->shape();
+            QTest::keyClick(&f, Qt::Key_Escape);
+        });
+        stumm = &helfer;
+        f.show();
+        QVERIFY(fertig(f));
+        QVERIFY(wartete);
+        QCOMPARE(zeiger, Qt::WaitCursor);
+        QVERIFY(!helfer.wartet());
+        QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        QCOMPARE(liste(f), QStringList{QStringLiteral("a.bmp")});
+        QVERIFY(m_meldungen.meldungen.empty());
+        QVERIFY(f.isVisible());
     }
 
     void mixedSizesAreNamedInOneMessage()

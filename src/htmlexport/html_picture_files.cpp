@@ -259,17 +259,6 @@ bool kopfIstBild(const QString &Pfad)
     return probePictureFile(Pfad).kind != PictureKind::Unknown;
 }
 
-// Whether the file lesen is read as a picture before it goes into the album: where its place
-// in a run asks for a picture (the page shows it as one), and where its header parses as a
-// picture's. A file whose header does not parse is copied or linked as any other file; one
-// whose header parses and whose pixels fail is a damaged picture and left out with its reason.
-bool alsBildZuLesen(const QString &lesen, const HtmlSammlung *sammlung)
-{
-    if (sammlung && sammlung->sammelt() && sammlung->art() == HtmlDateiArt::Bild)
-        return true;
-    return kopfIstBild(lesen);
-}
-
 // What HtmlDateiPfad does with the file a request names.
 struct Vorhaben {
     QString quelle;             // the request's file with '/'
@@ -317,6 +306,20 @@ const HtmlKopientafel::Urteil *frueheresUrteil(HtmlKopientafel &Tafel, const QSt
 void merkeUrteil(HtmlKopientafel &Tafel, const QString &lesen, const Quellstand &stand, const QString &Grund)
 {
     Tafel.urteile.insert(lesen, {stand.groesse, stand.zeit, Grund});
+}
+
+// Whether the file lesen (a regular file, as stand saw it) is no picture: the user may open it
+// and its header does not parse as a picture's, whatever its name or its place on the page (a
+// text placed where a picture stands). Such a file is copied or linked as any other file: nothing
+// is prepared of it, and it is never read as a picture nor named as one that cannot be read. A
+// file whose header parses and whose pixels fail is a damaged picture and left out with its
+// reason; one the user may not open is named with that reason when its copy fails. A file judged
+// as a picture earlier in the record, as it still is, is not looked at again.
+bool keinBild(HtmlSchreibprotokoll &Protokoll, const QString &lesen, const Quellstand &stand)
+{
+    if (!stand.datei || frueheresUrteil(Protokoll.kopien(), lesen, stand))
+        return false;
+    return lesegrund(lesen).isEmpty() && !kopfIstBild(lesen);
 }
 
 // The picture work: done ahead by the run's workers where they did it, else now.
@@ -676,10 +679,15 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
         return urlReferenz(ref);
     };
 
-    const Vorhaben v = vorhabenDer(Anfrage);
+    Vorhaben v = vorhabenDer(Anfrage);
     const QString &quelle = v.quelle;
     const QString &lesen = v.lesen;
     const Quellstand stand = quellstand(lesen);
+    const bool bild = !keinBild(Protokoll, lesen, stand);
+    if (!bild) {
+        v.vorbereitet = false;
+        v.schreibtKopie = false;
+    }
     QString quellOrdner, name;
     if (lesen == quelle && stand.vorhanden) {
         // What TeilePfad finds, from the look already taken: a folder has no file name.
@@ -723,7 +731,7 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
 
     // A picture the loaders refuse goes into the album in no form, nor does a link lead to it: a
     // prepared copy finds that out as it reads the picture, every other use reads it here.
-    if (stand.datei && !v.schreibtKopie && alsBildZuLesen(lesen, sammlung)) {
+    if (stand.datei && !v.schreibtKopie && bild) {
         const QString grund = bildLesefehler(Protokoll, lesen, stand);
         if (!grund.isEmpty())
             return bildUnlesbar(sammlung, Anfrage.quelle, lesen, grund, Fehler);

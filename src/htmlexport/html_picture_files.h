@@ -49,11 +49,13 @@ struct HtmlDateiAnfrage {
 // with the page and the element of its gathering (Protokoll.sammlung, html_gathering.h), and the
 // overwrite question's answers "Ja Alle" and "Nein Alle" are kept there for the rest of the
 // export. "" for an empty quelle (nothing else happens). A picture file (by a header that parses
-// as a picture's under any name, or by its place in a run: an element's picture, a background)
-// that the loaders refuse (damaged, cut short) is neither copied nor prepared nor referred to: the
-// loaders read it first, once per record while it stays as it was (a prepared copy reads it as
-// it is made). std::nullopt when a file cannot be copied or such a picture cannot be read;
-// Fehler then holds the description and nothing is listed. std::nullopt with an empty Fehler:
+// as a picture's, under any name and in any place) that the loaders refuse (damaged, cut short)
+// is neither copied nor prepared nor referred to: the loaders read it first, once per record
+// while it stays as it was (a prepared copy reads it as it is made). A file whose header does not
+// parse is no picture wherever it stands (a text placed as an element's picture or a background):
+// it is copied or referred to as any other file, nothing is prepared of it, and it is not named
+// as missing or unreadable. std::nullopt when a file cannot be copied or such a picture cannot be
+// read; Fehler then holds the description and nothing is listed. std::nullopt with an empty Fehler:
 // the file is missing, of the wrong kind, cannot be read or could not be copied, and was noted by
 // the gathering.
 std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchreibprotokoll &Protokoll,
@@ -61,7 +63,9 @@ std::optional<QString> HtmlDateiPfad(const HtmlDateiAnfrage &Anfrage, HtmlSchrei
 
 // The picture work HtmlDateiPfad does for the request where it asks for a picture (an element's
 // picture, a background: its place in a run): the prepared copy it makes, or the judgement of the
-// picture it copies or refers to. std::nullopt when no file stands under the name.
+// picture it copies or refers to. std::nullopt when no file stands under the name. A file that
+// turns out no picture by its header gets a job all the same (its header is read where the job is
+// done, not here): HtmlDateiPfad does no picture work for it and never takes the result.
 std::optional<HtmlBildauftrag> bildauftragDerAnfrage(const HtmlDateiAnfrage &Anfrage);
 
 // True when the file is of the kind: a picture by a header that parses as a picture's under any

@@ -3,6 +3,7 @@
 
 #include "album/album_documents.h"
 #include "album/album_files.h"
+#include "album/page_open.h"
 #include "base/message.h"
 #include "common/chromium.h"
 #include "common/midi_fixtures.h"
@@ -710,6 +711,54 @@ TEST_F(HtmlRun, AFileALaterPageWroteIsNotNamedAtTheEnd)
     QFile f(skript);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(inhalt);
+}
+
+// A file whose header is no picture's, placed where a picture stands (a text, also under a
+// picture's ending), is copied and linked as any other file however its page shows it: plain,
+// framed, with a lake, shrunk. The one message at the end names only the picture that is really
+// missing, never the text.
+TEST_F(HtmlRun, ATextPlacedAsAPictureIsCopiedAndLinkedAndNotNamed)
+{
+    const QString fotos = testenv::root() + QStringLiteral("fotos/");
+    QDir(fotos).removeRecursively();
+    QDir().mkpath(fotos);
+    const QString fehlt = fotos + QStringLiteral("fehlt.jpg");
+    const QByteArray text = "Einkaufsliste: Brot, Milch, 3 Eier\n";
+    const QChar cr(13);
+    const struct {
+        const char *name;
+        const char *datei;
+        QString rahmen, effekt;
+        qint16 verkleinern;
+        const char *bezug; // how the pages refer to the copy
+    } faelle[] = {
+        {"plain", "Notiz.txt", {}, {}, 0, "<img src=\"notiz.txt\""},
+        {"framed", "Notiz.txt", QStringLiteral("6,50,50,0,None,1,"), {}, 0, "<img src=\"notiz.txt\""},
+        {"lake", "Notiz.txt", {}, QStringLiteral("Lake, 60, 50,"), 0, "<PARAM NAME=picture VALUE=\"notiz.txt\">"},
+        {"shrunk, under a picture's ending", "Liste.jpg", {}, {}, -1, "<img src=\"liste.jpg\""},
+    };
+    for (const auto &f : faelle) {
+        SCOPED_TRACE(f.name);
+        const QString datei = fotos + QLatin1String(f.datei);
+        schreibe(datei, text);
+        ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Ferien"), {QStringLiteral("Eins"), QStringLiteral("Zwei")},
+                                              albumOrdner, false, {{datei, f.rahmen, f.effekt}, {fehlt, {}, {}}}));
+        Album.HTMLverkleinern = f.verkleinern;
+        QDir(aus).removeRecursively();
+        meldungen.clear();
+        HtmlGeneratorLauf lauf(false);
+        ASSERT_EQ(lauf.beginne(aus), HtmlGeneratorLauf::Beginn::Laeuft);
+        laufeBisZumEnde(lauf);
+
+        EXPECT_EQ(lies(aus + QString::fromLatin1(f.datei).toLower()), text);
+        EXPECT_EQ(dateienIn(aus).filter(QStringLiteral("MMThumb")), QStringList());
+        for (const char *seite : {"Eins.htm", "Zwei.htm"})
+            EXPECT_TRUE(lies(aus + QLatin1String(seite)).contains(f.bezug)) << seite;
+        ASSERT_EQ(meldungen.size(), 1u);
+        EXPECT_EQ(meldungen[0].text, QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:") + cr
+                                         + fehlendeDateiZeile(fehlt, {QStringLiteral("Eins"), QStringLiteral("Zwei")}))
+            << qPrintable(QString(meldungen[0].text).replace(cr, QLatin1Char('\n')));
+    }
 }
 
 // Files of the album that cannot be written, in a folder the user may not write or on a full

@@ -801,10 +801,10 @@ TEST_F(MailArchive, TextsThatBeginLikeAPictureAndFileLinksStayOutAndAreNamed)
 }
 
 // A picture under an ending that names no picture is judged as any picture is before the plain
-// run copies it: a damaged one, used on a page or named by a link, and bytes that are no picture
-// where a picture stands, go into the album in no form and are named with the loaders' reason in
-// the one message at the end. A good picture under such an ending is copied, and so is a file
-// that is no picture named by a link.
+// run copies it: a damaged one, used on a page or named by a link, goes into the album in no form
+// and is named with the loaders' reason in the one message at the end. A good picture under such
+// an ending is copied, and so is a file that is no picture, where a picture stands or named by a
+// link.
 TEST_F(MailArchive, APictureUnderAnyEndingIsJudgedBeforeThePlainRunCopiesIt)
 {
     const QString fotos = prog + QStringLiteral("fotos/");
@@ -817,12 +817,9 @@ TEST_F(MailArchive, APictureUnderAnyEndingIsJudgedBeforeThePlainRunCopiesIt)
     schreibe(foto, testfiles::readFile(gut));
     const QString notiz = fotos + QStringLiteral("notiz.dat");
     schreibe(notiz, "Messwerte 4 5 6\n");
-    QStringList zeilen;
-    for (const QString &datei : {junk, zufall}) {
-        cDIBSection nichts;
-        ASSERT_FALSE(ladeBildInDib(nichts, datei)) << qPrintable(datei);
-        zeilen << datei + QStringLiteral(" (2 Seiten): ") + letzterLadefehler();
-    }
+    cDIBSection nichts;
+    ASSERT_FALSE(ladeBildInDib(nichts, junk));
+    const QStringList zeilen{junk + QStringLiteral(" (2 Seiten): ") + letzterLadefehler()};
     ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), {QStringLiteral("Eins"), QStringLiteral("Zwei")},
                                           albumOrdner, false, {{gut, {}, {}}, {junk, {}, {}}, {zufall, {}, {}}}));
     aendereSeite(1, [&](SeiteTyp &p) { p.Bilder[1].Link = junk; });
@@ -839,15 +836,14 @@ TEST_F(MailArchive, APictureUnderAnyEndingIsJudgedBeforeThePlainRunCopiesIt)
         << qPrintable(QString(meldungen[0].text).replace(cr, QLatin1Char('\n')));
     const QStringList ordner = ordnerListe();
     EXPECT_FALSE(ordner.contains(QStringLiteral("junk.dat"))) << qPrintable(ordner.join(u' '));
-    EXPECT_FALSE(ordner.contains(QStringLiteral("zufall.dat"))) << qPrintable(ordner.join(u' '));
-    EXPECT_TRUE(ordner.contains(QStringLiteral("foto.dat"))) << qPrintable(ordner.join(u' '));
-    EXPECT_TRUE(ordner.contains(QStringLiteral("notiz.dat"))) << qPrintable(ordner.join(u' '));
+    for (const char *kopie : {"zufall.dat", "foto.dat", "notiz.dat"})
+        EXPECT_TRUE(ordner.contains(QLatin1String(kopie))) << kopie << " " << qPrintable(ordner.join(u' '));
     const QByteArray eins = testfiles::readFile(aus + QStringLiteral("Eins.htm"));
     const QByteArray zwei = testfiles::readFile(aus + QStringLiteral("Zwei.htm"));
-    for (const char *weg : {"junk", "zufall"}) {
-        EXPECT_FALSE(eins.contains(weg)) << weg;
-        EXPECT_FALSE(zwei.contains(weg)) << weg;
-    }
+    EXPECT_FALSE(eins.contains("junk"));
+    EXPECT_FALSE(zwei.contains("junk"));
+    for (const QByteArray &seite : {eins, zwei})
+        EXPECT_TRUE(seite.contains("<img src=\"zufall.dat\"")) << seite.toStdString();
     EXPECT_TRUE(zwei.contains("<a href=\"foto.dat\"")) << zwei.toStdString();
     EXPECT_TRUE(zwei.contains("<a href=\"notiz.dat\"")) << zwei.toStdString();
 }

@@ -2,6 +2,7 @@
 #include "album/album_documents.h"
 #include "album/album_files.h"
 #include "album/album_model.h"
+#include "album/page_open.h"
 #include "base/globals.h"
 #include "common/qtest_registry.h"
 #include "common/named_child.h"
@@ -13,16 +14,22 @@
 #include "htmlexport/search_database.h"
 #include "common/main_window_fixture.h"
 #include "pagewindow/page_play_services.h"
+#include "picture/dib_section.h"
+#include "picture/picture_loading.h"
 #include "platform/app_paths.h"
 #include "platform/sound/midi_renderer.h"
 #include "shell/html_generator_window.h"
+#include "shell/program_services.h"
 #include "shell/main_tool_bar.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
+
+#include "../../htmlexport/generated_album.h"
 
 using namespace hauptfenstertest;
 
@@ -242,6 +249,83 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(aus + Album.Name + QStringLiteral(".html")));
         QVERIFY(QFileInfo::exists(aus + QStringLiteral("Seite1.htm")));
         QVERIFY(QFileInfo::exists(aus + QStringLiteral("menu-images/menu_tee.gif")));
+        beendeMitSeiten();
+    }
+
+    // An album opened on the command line whose pages show a text where a picture stands, a
+    // picture that is missing, one cut short and a good one, exported with the main window's
+    // command: the text is copied and linked as any other file, and the one message at the end
+    // names the missing picture and the cut one, never the text.
+    void theEndMessageOfTheMainWindowsRunNamesOnlyWhatIsMissing()
+    {
+        beginneMitSeiten(rekorder);
+        const QString ordner = testenv::root() + QStringLiteral("album/");
+        const QString fotos = testenv::root() + QStringLiteral("fotos/");
+        QDir(ordner).removeRecursively();
+        QDir(fotos).removeRecursively();
+        QVERIFY(QDir().mkpath(fotos));
+        const QByteArray text = "Einkaufsliste: Brot, Milch, 3 Eier\n";
+        const QString notiz = fotos + QStringLiteral("Notiz.txt");
+        const QString fehlt = fotos + QStringLiteral("fehlt.jpg");
+        const QString kaputt = fotos + QStringLiteral("kaputt.png");
+        const QString gut = fotos + QStringLiteral("gut.jpg");
+        QImage bild(64, 48, QImage::Format_RGB32);
+        bild.fill(QColor(40, 140, 210));
+        QVERIFY(bild.save(gut, "JPEG"));
+        QVERIFY(bild.save(kaputt, "PNG"));
+        {
+            QFile f(notiz);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(text);
+        }
+        {
+            QFile f(kaputt);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.resize(f.size() / 2));
+        }
+        cDIBSection nichts;
+        QVERIFY(!ladeBildInDib(nichts, kaputt));
+        const QString grund = letzterLadefehler();
+        const QStringList seiten{QStringLiteral("Eins"), QStringLiteral("Zwei")};
+        QVERIFY(generiertesalbum::erzeuge(QStringLiteral("Reise"), seiten, ordner, false,
+                                          {{notiz, {}, {}}, {fehlt, {}, {}}, {kaputt, {}, {}}, {gut, {}, {}}}));
+        Album.Datei = QStringLiteral("Reise.apr");
+        Album.Geaendert = -1;
+        QVERIFY(SpeicherDatei(ordner + Album.Datei, 0));
+        QVERIFY(QFileInfo::exists(ordner + Album.Datei));
+
+        // As the program starts, with the messages noted instead of shown.
+        installiereProgrammdienste();
+        rekorder.installiere();
+        FrmHTMLGenerator::setzeOrdnerwahl([this](const QString &) { return aus; });
+        ohneStartfenster();
+        QPointer<frmMDI> m = starte(ordner + QStringLiteral("Reise.apr"));
+        QVERIFY(m);
+        QCOMPARE(Album.Name, QStringLiteral("Reise"));
+        // Opening the album told what its pages cannot show; the export's own words follow.
+        rekorder.meldungen.clear();
+        QAction *befehl = m->findChild<QAction *>(QStringLiteral("mnuHTMLGenerieren"));
+        QVERIFY(befehl && befehl->isEnabled());
+        befehl->trigger();
+
+        const QChar cr(13);
+        QCOMPARE(rekorder.meldungen.size(), size_t(1));
+        QCOMPARE(rekorder.meldungen[0].text,
+                 QStringLiteral("Diese Bilder wurden nicht gefunden und fehlen im HTML Album:") + cr
+                     + fehlendeDateiZeile(fehlt, seiten) + QString(2, cr)
+                     + QStringLiteral("Diese Bilder konnten nicht gelesen werden und fehlen im HTML Album:") + cr
+                     + fehlendeDateiZeile(kaputt, seiten) + QStringLiteral(": ") + grund);
+        QFile kopie(aus + QStringLiteral("notiz.txt"));
+        QVERIFY(kopie.open(QIODevice::ReadOnly));
+        QCOMPARE(kopie.readAll(), text);
+        for (const QString &seite : seiten) {
+            QFile f(aus + seite + QStringLiteral(".htm"));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray html = f.readAll();
+            QVERIFY2(html.contains("<img src=\"notiz.txt\""), qPrintable(seite));
+            QVERIFY2(html.contains("gut.jpg\""), qPrintable(seite));
+            QVERIFY2(!html.contains("fehlt") && !html.contains("kaputt"), qPrintable(seite));
+        }
         beendeMitSeiten();
     }
 };

@@ -3,6 +3,7 @@
 
 #include "album/album_model.h"
 #include "base/program_options.h"
+#include "browser/picture_browser.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
 #include "common/window_test_state.h"
@@ -50,6 +51,21 @@ inline frmMDI *starte(const QString &befehl)
     for (int i = 0; i < 3; ++i)
         splash->Timer1_Timer();
     return frmMDI::instanz();
+}
+
+// Runs the start-up's three ticks as "/mirvomirvoexplorer" starts the program (the picture browser
+// alone, no main window) and waits until the splash window is gone: the program's browser window,
+// shown; null when it did not come up so.
+inline FrmBildviewer *starteNurBrowser()
+{
+    QPointer<frmSplash> splash = new frmSplash(QStringLiteral("/mirvomirvoexplorer"));
+    benannt<QTimer>(splash, "Timer1")->stop();
+    for (int i = 0; i < 3; ++i)
+        splash->Timer1_Timer();
+    if (!QTest::qWaitFor([&splash] { return splash.isNull(); }))
+        return nullptr;
+    FrmBildviewer *b = FrmBildviewer::vorhandeneInstanz();
+    return b && b->isVisible() ? b : nullptr;
 }
 
 // Starts without the wizard's start screen: the main window, active, with the new album's one

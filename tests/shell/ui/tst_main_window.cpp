@@ -420,11 +420,7 @@ private Q_SLOTS:
     void explorerSwitchShowsOnlyTheBrowser()
     {
         ohneStartfenster();
-        QPointer<frmSplash> splash = new frmSplash(QStringLiteral("/mirvomirvoexplorer"));
-        benannt<QTimer>(splash, "Timer1")->stop();
-        for (int i = 0; i < 3; ++i)
-            splash->Timer1_Timer();
-        QTRY_VERIFY(!splash);
+        QVERIFY(starteNurBrowser());
         QVERIFY(!frmMDI::instanz());
         QCOMPARE(sichtbareFenster(), QStringList{QStringLiteral("FrmBildviewer")});
         QPointer<FrmBildviewer> browser;
@@ -450,13 +446,8 @@ private Q_SLOTS:
         mir.LetzterOrdner = QDir::cleanPath(letzter);
         QVERIFY(schreibeExplorerOptionen(home() + QStringLiteral("option.mir"), mir));
         ExplorerOptionen = ExplorerOptionenTyp{};
-        QPointer<frmSplash> splash = new frmSplash(QStringLiteral("/mirvomirvoexplorer"));
-        benannt<QTimer>(splash, "Timer1")->stop();
-        for (int i = 0; i < 3; ++i)
-            splash->Timer1_Timer();
-        QTRY_VERIFY(!splash);
-        QPointer<FrmBildviewer> browser = FrmBildviewer::vorhandeneInstanz();
-        QVERIFY(browser && browser->isVisible());
+        QPointer<FrmBildviewer> browser = starteNurBrowser();
+        QVERIFY(browser);
         QVERIFY2(meldungen.empty(), meldungen.empty() ? "" : qPrintable(meldungen[0].text));
         QCOMPARE(browser->Dir1Path(), QDir::cleanPath(letzter));
         QVERIFY(Optionen.BildOrdner.isEmpty() || Optionen.BildOrdner == QDir::cleanPath(letzter));

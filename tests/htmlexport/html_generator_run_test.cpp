@@ -289,17 +289,9 @@ TEST_F(HtmlRun, APageSavedAloneBesideTheAlbumLeavesTheOtherPagesCopies)
     const auto zeigeSee = [&](int p, qint32 breite, qint32 hoehe) {
         SeiteTyp &seite = Seitendaten[Album.Seiten[p].Fensterindex];
         seite.Bilder.redim(0, 1);
-        BildTyp &b = seite.Bilder[1];
-        b.Datei = see;
-        b.Effektstring() = QStringLiteral("Lake,40,50,");
-        b.Width = breite;
-        b.Height = hoehe;
-        b.OriginalBreite = 640;
-        b.OriginalHoehe = 400;
-        b.Ebene = 1;
         seite.Ebenen.redim(0, 1);
-        seite.Ebenen[1].Art = QStringLiteral("bild");
-        seite.Ebenen[1].Index = 1;
+        generiertesalbum::platziereBild(seite, 1, {see, {}, QStringLiteral("Lake,40,50,")}, QRect(0, 0, breite, hoehe),
+                                        QSize(640, 400), 1);
     };
     zeigeSee(1, 320, 200);
     zeigeSee(2, 160, 100);
@@ -669,20 +661,8 @@ TEST_F(HtmlRun, ACancelledRunSaysWhatTheFolderHolds)
 TEST_F(HtmlRun, AFileALaterPageWroteIsNotNamedAtTheEnd)
 {
     album({QStringLiteral("Eins"), QStringLiteral("Zwei")}, 2);
-    for (int k = 1; k <= 2; ++k) {
-        SeiteTyp &p = Seitendaten[Album.Seiten[k].Fensterindex];
-        p.Suchmaschinen.redimPreserve(1);
-        SuchmaschineTyp &b = p.Suchmaschinen[1];
-        b.Top = 20;
-        b.Left = 20;
-        b.Width = 200;
-        b.Height = 60;
-        const qint32 n = p.Ebenen.ubound() + 1;
-        b.Ebene = n;
-        p.Ebenen.redimPreserve(n);
-        p.Ebenen[n].Art = QStringLiteral("suchmaschine");
-        p.Ebenen[n].Index = 1;
-    }
+    for (int k = 1; k <= 2; ++k)
+        generiertesalbum::fuegeSuchboxHinzu(Seitendaten[Album.Seiten[k].Fensterindex], 20);
     const QString skript = AppPfad + QStringLiteral("suchscr.js");
     const QByteArray inhalt = lies(skript);
     ASSERT_FALSE(inhalt.isEmpty());
@@ -944,43 +924,25 @@ TEST_F(HtmlRun, PicturesDecodedAheadGiveTheFilesOfARunWithoutWorkers)
                                {7, png, {}, {}},
                                {8, geteilt, QStringLiteral("6,50,50,0,None,1,"), {}}};
     for (int i = 1; i <= 8; ++i) {
-        QString pfad;
-        SeiteOeffnen(i, pfad, true);
-        const int s = Album.Seiten[i].Fensterindex;
-        ASSERT_GT(s, 0);
-        SeiteTyp &p = Seitendaten[s];
-        std::vector<std::pair<QString, QString>> bilder;
-        bilder.emplace_back(dibtest::savedPicture(fotos + QStringLiteral("foto%1.jpg").arg(i), dibtest::noisyImage(320 + 16 * i, 240)),
-                            QString());
-        QString effekt;
+        std::vector<generiertesalbum::Bildvorgabe> bilder{
+            {dibtest::savedPicture(fotos + QStringLiteral("foto%1.jpg").arg(i), dibtest::noisyImage(320 + 16 * i, 240)), {}, {}}};
         for (const Zusatz &z : zusaetze) {
-            if (z.seite == i) {
-                bilder.emplace_back(z.datei, z.rahmen);
-                effekt = z.effekt;
-            }
+            if (z.seite == i)
+                bilder.push_back({z.datei, z.rahmen, z.effekt});
         }
-        p.Bilder.redim(0, qint32(bilder.size()));
-        p.Ebenen.redimPreserve(p.Ebenen.ubound() + qint32(bilder.size()));
-        for (qint32 k = 1; k <= qint32(bilder.size()); ++k) {
-            BildTyp &b = p.Bilder[k];
-            b.Datei = bilder[std::size_t(k - 1)].first;
-            b.Rahmenstring() = bilder[std::size_t(k - 1)].second;
-            if (k == 2)
-                b.Effektstring() = effekt;
-            b.Left = qint16(20 + 200 * (k - 1));
-            b.Top = 240;
-            b.Width = 160;
-            b.Height = 120;
-            b.OriginalBreite = 480;
-            b.OriginalHoehe = 360;
-            b.Ebene = p.Ebenen.ubound() - qint32(bilder.size()) + k;
-            p.Ebenen[b.Ebene].Art = QStringLiteral("bild");
-            p.Ebenen[b.Ebene].Index = k;
-        }
-        ASSERT_TRUE(SpeicherDatei(albumOrdner + namen.at(i - 1) + QStringLiteral(".apg"), s));
+        const qint32 n = qint32(bilder.size());
         // Page 3 stays open: the run orders its work from its record in memory.
-        if (i != 3)
-            seitenfensterEntladen(s);
+        ASSERT_TRUE(generiertesalbum::aendereSeite(
+            i,
+            [&](SeiteTyp &p) {
+                p.Bilder.redim(0, n);
+                p.Ebenen.redimPreserve(p.Ebenen.ubound() + n);
+                for (qint32 k = 1; k <= n; ++k)
+                    generiertesalbum::platziereBild(p, k, bilder[std::size_t(k - 1)],
+                                                    QRect(20 + 200 * (k - 1), 240, 160, 120), QSize(480, 360),
+                                                    p.Ebenen.ubound() - n + k);
+            },
+            i == 3));
     }
 
     struct Lauf {

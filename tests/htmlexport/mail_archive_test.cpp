@@ -137,13 +137,7 @@ protected:
     // Changes the saved page at position i of the page list and saves it again.
     static void aendereSeite(int i, const std::function<void(SeiteTyp &)> &aenderung)
     {
-        QString pfad;
-        SeiteOeffnen(i, pfad, true);
-        const int s = Album.Seiten[i].Fensterindex;
-        ASSERT_NE(s, 0);
-        aenderung(Seitendaten[s]);
-        ASSERT_TRUE(SpeicherDatei(Album.Seiten[i].Verzeichnis + Album.Seiten[i].Datei, s));
-        gibLeseslotFrei(s);
+        ASSERT_TRUE(generiertesalbum::aendereSeite(i, aenderung));
     }
 
     // Three pictures from JPEGs of 640 x 480 in the user's folder: framed, with a lake, plain.
@@ -361,19 +355,7 @@ TEST_F(MailArchive, TheMailAlbumReadsInABrowserAsItWasPlaced)
         GTEST_SKIP() << "unzip is not installed (scripts/install-deps.sh installs it)";
     const QStringList seiten{QStringLiteral("Déjà vu"), QStringLiteral("Zoë"), QStringLiteral("20°C ± 2")};
     ASSERT_TRUE(generiertesalbum::erzeuge(QStringLiteral("Reise"), seiten, albumOrdner, true, {gemeinsameBilder().at(2)}));
-    aendereSeite(1, [](SeiteTyp &p) {
-        p.Suchmaschinen.redimPreserve(2);
-        SuchmaschineTyp &b = p.Suchmaschinen[2];
-        b.Top = 420;
-        b.Left = 20;
-        b.Width = 200;
-        b.Height = 60;
-        const qint32 n = p.Ebenen.ubound() + 1;
-        b.Ebene = n;
-        p.Ebenen.redimPreserve(n);
-        p.Ebenen[n].Art = QStringLiteral("suchmaschine");
-        p.Ebenen[n].Index = 2;
-    });
+    aendereSeite(1, [](SeiteTyp &p) { generiertesalbum::fuegeSuchboxHinzu(p, 420); });
     Album.StandardMailOeffnen = 0;
     laufe();
     EXPECT_TRUE(meldungen.empty()) << qPrintable(meldungen.empty() ? QString() : meldungen[0].text);

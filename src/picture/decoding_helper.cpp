@@ -94,7 +94,12 @@ constexpr qint64 kKeptBetweenJobs = qint64(16) << 20;
 // A larger result passes through the block's start in pieces of this size, each written there
 // once the caller has read the one before and its memory given back by the helper, so that
 // neither process holds the picture twice over and no page of the block is taken afresh (a
-// multiple of the huge page of pixel memory).
+// multiple of the huge page of pixel memory). Where the caller sent a block large enough for the
+// result (a block of the job's own, sized for the picture it expects and sealed at that size), the
+// result is written there whole instead, through the block's descriptor: no round trip a piece,
+// and no page of the block mapped in either process (shared memory comes in pages of 4 KiB, and
+// under a hypervisor a page first touched through a new mapping costs tens of microseconds: more
+// than the copy through the descriptor, which maps none).
 constexpr std::size_t kPassOnPiece = std::size_t(8) << 20;
 // Where a second picture (the alpha) lies in the block: at a multiple of this.
 constexpr qint64 kBlockAlign = qint64(2) << 20;
@@ -404,9 +409,11 @@ public:
     uchar *lend(std::size_t bytes, std::size_t &capacity) override
     {
         std::lock_guard<std::mutex> guard(m_slotLock);
-        if (!m_lending || m_lent || !m_block.fd() || qint64(bytes) > kKeptBetweenJobs)
+        // (A block of the job's own, larger than any kept between jobs, is written, never lent.)
+        const qint64 has = m_block.size();
+        if (!m_lending || m_lent || !m_block.fd() || qint64(bytes) > kKeptBetweenJobs || has > kKeptBetweenJobs)
             return nullptr;
-        if (m_block.size() < qint64(bytes) ? !m_block.resize(alignedUp(qint64(bytes)), true) : !m_block.map(true))
+        if (has < qint64(bytes) ? !m_block.resize(alignedUp(qint64(bytes)), true) : !m_block.map(true))
             return nullptr;
         m_lent = m_block.data();
         capacity = std::size_t(m_block.mappedSize());
@@ -523,19 +530,20 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
         qint64 length = 0;
         qint64 at = 0;
         qint32 w = 0, h = 0;
+        cDIBSection *picture = nullptr;
     };
     std::vector<Piece> pieces;
     qint64 end = 0;
     bool rgbInBlock = false;
     if (rgb.isCreated()) {
         rgbInBlock = m_lent && rgb.DIBSectionBitsPtr() == m_lent;
-        pieces.push_back({rgb.DIBSectionBitsPtr(), qint64(rgb.byteCount()), 0, rgb.Width(), rgb.Height()});
+        pieces.push_back({rgb.DIBSectionBitsPtr(), qint64(rgb.byteCount()), 0, rgb.Width(), rgb.Height(), &rgb});
         end = qint64(rgb.byteCount());
     }
     qint64 alphaAt = 0;
     if (alpha.isCreated()) {
         const qint64 at = alphaAt = alignedUp(end);
-        pieces.push_back({alpha.DIBSectionBitsPtr(), qint64(alpha.byteCount()), at, alpha.Width(), alpha.Height()});
+        pieces.push_back({alpha.DIBSectionBitsPtr(), qint64(alpha.byteCount()), at, alpha.Width(), alpha.Height(), &alpha});
         end = at + qint64(alpha.byteCount());
     }
     const qint64 bytesAt = alignedUp(end);
@@ -543,10 +551,24 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
         end = bytesAt + bytes.size();
     if (rgbInBlock && end > m_block.mappedSize())
         return false; // (only plain decodes lend the block, and they carry nothing more)
-    if (!rgbInBlock && end > kKeptBetweenJobs) {
+    const qint64 has = m_block.size();
+    const bool large = !rgbInBlock && end > kKeptBetweenJobs;
+    if (large && end <= has) {
+        // A block of the job's own takes it whole, each picture from its end, its memory given
+        // back as it goes (so that the picture is not held twice over).
+        for (const Piece &p : pieces) {
+            const auto write = [&](const uchar *from, std::size_t off, std::size_t n) {
+                return m_block.writeAt(p.at + qint64(off), from, qint64(n));
+            };
+            if (!p.picture->handOutFromEnd(kPassOnPiece, write))
+                return false;
+        }
+        if (!bytes.isEmpty() && !m_block.writeAt(bytesAt, reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()))
+            return false;
+    } else if (large) {
         // A large result goes piece by piece through the block's start; the pages the block keeps
         // beyond it stay for the next small one.
-        if (m_block.size() < qint64(kPassOnPiece) ? !m_block.resize(qint64(kPassOnPiece), true) : !m_block.map(true))
+        if (has < qint64(kPassOnPiece) ? !m_block.resize(qint64(kPassOnPiece), true) : !m_block.map(true))
             return false;
         m_pending = {};
         m_pending.pictures[0].swap(rgb);
@@ -556,7 +578,7 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
         m_pending.bytesAt = bytesAt;
         m_pending.any = true;
     } else {
-        if (!rgbInBlock && end > 0 && (m_block.size() < end ? !m_block.resize(end, true) : !m_block.map(true)))
+        if (!rgbInBlock && end > 0 && (has < end ? !m_block.resize(end, true) : !m_block.map(true)))
             return false;
         for (const Piece &p : pieces)
             if (!(rgbInBlock && p.at == 0))
@@ -886,6 +908,10 @@ struct Expected {
     QSize picture;
     // Whether it may hold bytes (a turned file).
     bool bytes = false;
+    // The bytes of the picture the program expects back, where they are more than the block kept
+    // between jobs holds (0: none): the job gets a block of its own of this size, sealed at it
+    // before the helper has it, which a result of up to that size fills whole.
+    qint64 ownBlock = 0;
     // The codes of its kind (a turn's result), and those that refuse the file (-1: none).
     int lastCode = 0, refusedCode = -1, refusedCodeToo = -1;
 
@@ -939,6 +965,17 @@ Hook<void(pid_t, int)> pieceWaitHook{"DecoderPieceWait", testSeam};
 // picture was copied out, a helper that ended, the user who broke off).
 enum class Taken { Yes, NoMemory, Wrong, Stopped };
 
+// The size of a block of the job's own for a picture of `size` the program expects back: the
+// picture's bytes, where it fits what was expected and is larger than the block kept between jobs
+// holds; else 0 (none).
+qint64 ownBlockFor(QSize size, const Expected &e)
+{
+    if (size.width() <= 0 || size.height() <= 0 || !pictureFits(size.width(), size.height(), e))
+        return 0;
+    const qint64 bytes = qint64(cDIBSection::bytesPerScanLine(size.width())) * size.height();
+    return bytes > kKeptBetweenJobs ? bytes : 0;
+}
+
 // What a test makes of the size of each picture an answer names, as a helper could name it.
 Hook<void(qint32 &width, qint32 &height)> answerSizeHook{"Antwortgroesse", testSeam};
 
@@ -949,7 +986,9 @@ Hook<void(qint32 &width, qint32 &height)> answerSizeHook{"Antwortgroesse", testS
 // While pieces come the copy is at work: a deadline that passes meanwhile is stretched 5 s at a
 // time up to `latest`, as the decode's is for a helper at work; one that passes with no piece
 // since ends the copy.
-Taken takeAnswer(QDataStream &in, Helper &h, const helperprocess::Watch &watch,
+// A job with a block of its own (`own`, sealed at the size the program gave it before the helper
+// had it) finds a result of up to that size there whole.
+Taken takeAnswer(QDataStream &in, Helper &h, SharedBlock *own, const helperprocess::Watch &watch,
                  std::chrono::steady_clock::time_point latest, quint32 number, const Expected &e, JobResult &r,
                  Helper::Wait &waited)
 {
@@ -1005,11 +1044,25 @@ Taken takeAnswer(QDataStream &in, Helper &h, const helperprocess::Watch &watch,
             return Taken::Wrong;
         end = std::max(end, p.at + p.length);
     }
-    SharedBlock &block = h.block();
+    // What lies whole in the block: up to the bound of a block kept between jobs, or what a block
+    // of the job's own holds (its size the program's, sealed).
+    SharedBlock &block = own ? *own : h.block();
     if (end <= kKeptBetweenJobs) {
         for (const Part &p : parts)
             if (!block.readAt(p.at, p.to, p.length))
                 return Taken::Wrong;
+    } else if (own && end <= e.ownBlock) {
+        // Each part from its end, the block's memory given back behind the reader, so that the
+        // picture is not held twice over.
+        constexpr qint64 piece = qint64(kPassOnPiece);
+        for (const Part &p : parts)
+            for (qint64 partEnd = p.length; partEnd > 0;) {
+                const qint64 start = (partEnd - 1) / piece * piece, n = partEnd - start;
+                if (!block.readAt(p.at + start, p.to + start, n))
+                    return Taken::Wrong;
+                block.giveBack(p.at + start, n);
+                partEnd = start;
+            }
     } else {
         constexpr qint64 piece = qint64(kPassOnPiece);
         int pieces = 0, piecesSinceDeadline = 0;
@@ -1200,6 +1253,12 @@ private:
     // took it. One found gone before it took the job is let go and the job given to another, once.
     bool started()
     {
+        // A large picture expected gets a block of its own, its size sealed before a helper has it
+        // (where it cannot be made, the helper's block serves).
+        if (m_expected.ownBlock > 0) {
+            QString why;
+            m_own = SharedBlock::createSealed(m_expected.ownBlock, why);
+        }
         for (int attempt = 0;; ++attempt) {
             QString why;
             bool brokenOff = false, refusedBySystem = false;
@@ -1224,8 +1283,9 @@ private:
             // Where the address space cannot be limited, the resident memory is watched instead.
             if (!helperprocess::addressSpaceCanBeLimited() && budget.addressSpace > 0)
                 m_watch.residentLimit = budget.addressSpace + helperprocess::residentBytes(m_helper->pid());
+            const int block = m_own ? m_own->fd() : m_helper->block().fd();
             if (m_helper->limitJob(budget.addressSpace, budget.processorSeconds)
-                && m_helper->send(asked, {m_file, m_helper->block().fd()}, m_watch) == Helper::Wait::Message)
+                && m_helper->send(asked, {m_file, block}, m_watch) == Helper::Wait::Message)
                 return true;
             const QString how = m_helper->reap();
             m_pool.letGo(std::move(m_helper));
@@ -1340,7 +1400,9 @@ private:
                 && (result.code < 0 || result.code > m_expected.lastCode || !declaredFits(result.declared, m_expected))))
             return wrong();
         Helper::Wait waited = Helper::Wait::Message;
-        const Taken taken = takeAnswer(in, *m_helper, m_watch, m_deadline->latest(), m_number, m_expected, result, waited);
+        const Taken taken = takeAnswer(in, *m_helper, m_own ? &*m_own : nullptr, m_watch, m_deadline->latest(), m_number,
+                                       m_expected, result, waited);
+        m_own.reset();
         if (taken == Taken::Wrong)
             return wrong();
         if (taken == Taken::Stopped)
@@ -1372,6 +1434,8 @@ private:
     JobResult &m_result;
     helperprocess::Pool &m_pool;
     std::unique_ptr<Helper> m_helper;
+    // The job's own block, where it has one.
+    std::optional<SharedBlock> m_own;
     quint32 m_number = 0;
     std::optional<JobDeadline> m_deadline;
     helperprocess::Watch m_watch;
@@ -1457,6 +1521,10 @@ bool decodeInHelper(int fd, const DecodeJob &job, DecodeOutcome &outcome)
         draw.reset();
     if (draw)
         expected.drawing = draw->to;
+    // A plain decode of a large picture whose size the program read makes it in a block of the
+    // job's own.
+    if (!job.withAlpha && !draw)
+        expected.ownBlock = ownBlockFor(target.isValid() ? target : expected.header, expected);
     JobResult r;
     const bool ok = runJob(
         Job::Decode,
@@ -1676,7 +1744,7 @@ jpegturn::Result transformJpeg(const QByteArray &bytes, pixelturn::Transform tra
 }
 
 bool runTestJob(TestJob job, const TestLimits &limits, const QString &path, QString &answer, cDIBSection *picture,
-                QSize asked)
+                QSize asked, bool ownBlock)
 {
     Expected e;
     e.budget.addressSpace = limits.addressSpace > 0 ? limits.addressSpace : 0;
@@ -1684,6 +1752,7 @@ bool runTestJob(TestJob job, const TestLimits &limits, const QString &path, QStr
     e.budget.wallSeconds = limits.wallSeconds > 0 ? limits.wallSeconds : 60;
     e.picture = asked.isEmpty() ? QSize() : asked;
     e.fewestPictures = e.mostPictures = asked.isEmpty() ? 0 : 1;
+    e.ownBlock = ownBlock ? ownBlockFor(asked, e) : 0;
     // The job reads no file: its place is taken by an empty one.
     JobResult r;
     OwnedFd none = fileOfBytes(QByteArray(), r.reason);

@@ -210,8 +210,10 @@ using TestJobServer = std::function<void(TestJob job, QSize asked, const QString
 // jobs; the program's own helpers refuse them.
 void setTestJobServer(TestJobServer server);
 // Runs a test job: true with the helper's answer (and its picture, where `picture` is given);
-// false with the reason the caller is given for how the job ended.
+// false with the reason the caller is given for how the job ended. With `ownBlock`, a picture
+// asked for that is larger than the block kept between jobs comes back in a block of the job's
+// own, as a large decode's does.
 bool runTestJob(TestJob job, const TestLimits &limits, const QString &path, QString &answer,
-                cDIBSection *picture = nullptr, QSize asked = QSize());
+                cDIBSection *picture = nullptr, QSize asked = QSize(), bool ownBlock = false);
 
 } // namespace decodinghelper

@@ -249,6 +249,21 @@ std::optional<SharedBlock> SharedBlock::create(QString &why)
     return SharedBlock(OwnedFd(fd));
 }
 
+std::optional<SharedBlock> SharedBlock::createSealed(qint64 bytes, QString &why)
+{
+    if (bytes <= 0) {
+        why = systemReason(EINVAL);
+        return std::nullopt;
+    }
+    OwnedFd fd(::memfd_create("mirvomirvo-picture", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!fd.valid() || ::ftruncate(fd.get(), off_t(bytes)) != 0
+        || ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+        why = systemReason(errno);
+        return std::nullopt;
+    }
+    return SharedBlock(std::move(fd));
+}
+
 qint64 SharedBlock::size() const
 {
     struct stat st {};

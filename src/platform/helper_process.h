@@ -78,6 +78,11 @@ public:
 
     // A new empty block; false with the system's reason.
     static std::optional<SharedBlock> create(QString &why);
+    // A new block of `bytes` bytes whose size no process can change any more (sealed against
+    // shrinking and growing, and against further seals, before anyone else has it): a process
+    // handed it can make it neither hold more than that nor lose pages under another's mapping.
+    // False with the system's reason.
+    static std::optional<SharedBlock> createSealed(qint64 bytes, QString &why);
 
     int fd() const { return m_fd.get(); }
     // The block's size as the system has it now; -1 when it cannot be told.

@@ -56,6 +56,7 @@ bool sameBuffers(const cDIBSection &a, const cDIBSection &b)
 enum class Ends {
     Refused,          // with a reason of its kind
     PictureOrRefused, // with the picture asked for, whole, or a reason of its kind
+    Picture,          // with the picture asked for, as the helper made it
     Answered,         // with the answer given
 };
 
@@ -68,6 +69,8 @@ struct HostileJob {
     // or the answer (Answered).
     QString (*kind)(const QString &);
     const char *detail;
+    // Whether the picture comes back in a block of the job's own (as a large decode's does).
+    bool ownBlock = false;
 };
 
 // The picture a test job answers with: each pixel's bytes tell where it lies.
@@ -119,6 +122,10 @@ TEST(DecodingHelper, AHostileHelperCostsARefusalNotTheProgram)
         // The block shrinks to nothing, or grows, and comes back while the picture is copied out.
         {"shrinking its block", TestJob::PictureThenShrink, {}, Ends::PictureOrRefused, refusal::decoderEnded, ""},
         {"growing its block", TestJob::PictureThenGrow, {}, Ends::PictureOrRefused, refusal::decoderEnded, ""},
+        // A block of the job's own is sealed at its size before the helper has it: it can neither
+        // shrink nor grow, and the picture comes over as the helper made it.
+        {"shrinking a block of its own", TestJob::PictureThenShrink, {}, Ends::Picture, nullptr, "", true},
+        {"growing a block of its own", TestJob::PictureThenGrow, {}, Ends::Picture, nullptr, "", true},
         // After all the jobs above, a helper has served this one job only.
         {"serving a second job", TestJob::JobsServed, {}, Ends::Answered, nullptr, "1"},
     };
@@ -131,9 +138,10 @@ TEST(DecodingHelper, AHostileHelperCostsARefusalNotTheProgram)
             const int before = decodinghelper::helpersStarted();
             QString answer;
             cDIBSection picture;
-            const bool withPicture = j.ends == Ends::PictureOrRefused || j.job == TestJob::PicturePastRequest;
+            const bool withPicture = j.ends != Ends::Refused && j.ends != Ends::Answered;
             const bool ok = decodinghelper::runTestJob(j.job, j.limits, program, answer, &picture,
-                                                       withPicture ? asked : QSize());
+                                                       withPicture || j.job == TestJob::PicturePastRequest ? asked : QSize(),
+                                                       j.ownBlock);
             switch (j.ends) {
             case Ends::Refused:
                 EXPECT_FALSE(ok);
@@ -148,6 +156,10 @@ TEST(DecodingHelper, AHostileHelperCostsARefusalNotTheProgram)
                 } else {
                     EXPECT_TRUE(answer.startsWith(j.kind(QString()))) << qPrintable(answer);
                 }
+                break;
+            case Ends::Picture:
+                EXPECT_TRUE(ok) << qPrintable(answer);
+                EXPECT_TRUE(sameBuffers(picture, expected));
                 break;
             case Ends::Answered:
                 EXPECT_TRUE(ok) << qPrintable(answer);
@@ -335,9 +347,9 @@ TEST(DecodingHelper, PicturesComeBackAsDecoded)
 }
 
 // The block a helper hands its pictures back in keeps the pages of a small one for the next job,
-// which decodes into them instead of into fresh memory; a large one passes through its start in
-// pieces, so that the block never holds it whole beside the program's copy.
-TEST(DecodingHelper, ABlockKeepsASmallPicturesPagesAndPassesALargeOneInPieces)
+// which decodes into them instead of into fresh memory; a large one comes back in a block of its
+// job's own, so that the block kept never holds it.
+TEST(DecodingHelper, ABlockKeepsASmallPicturesPagesButNotALargeOnes)
 {
     decodinghelper::endHelpers(); // one helper serves the jobs below, its block the only one
     const struct {

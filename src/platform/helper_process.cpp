@@ -877,8 +877,10 @@ bool Helper::gone() const
 
 namespace {
 
-// What the calling thread does while it waits (serveWhileWaiting).
+// What the calling thread does while it waits (serveWhileWaiting), and how many such calls are
+// under way on it now.
 thread_local std::function<bool()> t_serveWhileWaiting;
+thread_local int t_serving = 0;
 
 // Serves the waiting thread's windows where it has any: false where the wait is to be given up.
 bool servedGoOn()
@@ -887,7 +889,10 @@ bool servedGoOn()
         return true;
     // The function may start a job of its own, which waits in its turn: it is called on a copy.
     const std::function<bool()> serve = t_serveWhileWaiting;
-    return serve();
+    ++t_serving;
+    const bool goOn = serve();
+    --t_serving;
+    return goOn;
 }
 
 // Waits until `socket` is ready for `events` (or has failed or closed: Message then too), as the
@@ -935,6 +940,11 @@ bool servesWhileWaiting()
 bool serveNow()
 {
     return servedGoOn();
+}
+
+bool servingWhileWaiting()
+{
+    return t_serving > 0;
 }
 
 Helper::Wait Helper::send(const QByteArray &bytes, const std::vector<int> &fds, const Watch &watch)

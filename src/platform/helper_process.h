@@ -153,6 +153,9 @@ inline constexpr int kServeWhileWaitingMs = 40;
 // that wait for helpers.
 bool servesWhileWaiting();
 bool serveNow();
+// Whether the calling thread is serving now, from inside a wait for a helper (what it serves
+// then runs under the wait: a window's input is dropped meanwhile).
+bool servingWhileWaiting();
 
 // What a job may cost as its caller watches it.
 struct Watch {

@@ -1,6 +1,8 @@
 #pragma once
 // Acting on a modal window that a call under test opens and waits for.
 
+#include "platform/helper_process.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -21,6 +23,12 @@ void wennOffen(std::function<void(T *)> aktion, QWidget *ausser = nullptr)
     QPointer<QWidget> ausgenommen(ausser);
     auto schritt = std::make_shared<std::function<void()>>();
     *schritt = [=]() {
+        // Input sent while the window thread serves a wait for a decoding helper is dropped, as
+        // a user's is: the window is acted on once that wait is over.
+        if (helperprocess::servingWhileWaiting()) {
+            QTimer::singleShot(10, *schritt);
+            return;
+        }
         T *w = qobject_cast<T *>(QApplication::activeModalWidget());
         if (w && w != ausgenommen && w->isVisible()) {
             QPointer<T> p(w);

@@ -193,8 +193,9 @@ TEST(DecodingHelper, AHelperThatStopsWhileItsPictureIsCopiedOutIsToldAsSuch)
         const char *detail;
     } cases[] = {
         {"stopped", SIGSTOP, refusal::tookTooLong, "während das Bild aus dem Dekoder kopiert wurde"},
-        // (The address sanitizer ends a process that crashes with a status of its own.)
-        {"crashed", SIGSEGV, refusal::decoderEnded, helperprocess::addressSpaceCanBeLimited() ? "Signal 11" : "Status 1"},
+        // (An illegal instruction: the address sanitizer leaves it to the system, which ends the
+        // helper at once.)
+        {"crashed", SIGILL, refusal::decoderEnded, "Signal 4"},
         {"ended by the system", SIGKILL, refusal::notEnoughMemory, "vom System beendet"},
     };
     // In pieces: the helper is at most one piece ahead of the copy, and is stopped before each.
@@ -204,7 +205,8 @@ TEST(DecodingHelper, AHelperThatStopsWhileItsPictureIsCopiedOutIsToldAsSuch)
         decodinghelper::setPieceWaitSeam([&c](pid_t helper, int) { ::kill(helper, c.signal); });
         QString answer;
         cDIBSection picture;
-        const bool ok = decodinghelper::runTestJob(TestJob::Picture, {0, 0, 2}, QString(), answer, &picture, asked);
+        // (Time enough for the picture on a slow build: the copy's wait, not the decode, ends it.)
+        const bool ok = decodinghelper::runTestJob(TestJob::Picture, {0, 0, 10}, QString(), answer, &picture, asked);
         decodinghelper::setPieceWaitSeam({});
         EXPECT_FALSE(ok);
         EXPECT_TRUE(answer.startsWith(c.kind(QString()))) << qPrintable(answer);

@@ -1,4 +1,5 @@
 // Covers: src/shell/splash_window.cpp
+#include "platform/helper_process.h"
 #include "browser/picture_browser.h"
 #include "common/leftovers.h"
 #include "common/qtest_registry.h"
@@ -30,12 +31,22 @@ class TstStartup : public QObject {
     Q_OBJECT
 
     // Closes the wizard's modal start screen as soon as it appears.
+    // Closes the next modal window once it is open: the start-up opens it after work that may
+    // serve the windows meanwhile (a picture read by a decoding helper).
     static void closeModalSoon()
     {
-        QTimer::singleShot(0, [] {
-            if (QWidget *w = QApplication::activeModalWidget())
+        auto *t = new QTimer;
+        t->setInterval(10);
+        QObject::connect(t, &QTimer::timeout, t, [t] {
+            if (helperprocess::servingWhileWaiting())
+                return;
+            if (QWidget *w = QApplication::activeModalWidget()) {
                 w->close();
+                t->stop();
+                t->deleteLater();
+            }
         });
+        t->start();
     }
 
     // The options of a start without the wizard's start screen.
@@ -251,6 +262,9 @@ private Q_SLOTS:
         bool offenNachTaste = true;
         modalhelper::wennOffen<frmWizzard>([&](frmWizzard *wizard) {
             QVERIFY(QTest::qWaitForWindowActive(wizard));
+            // The keyboard comes to the start screen once its activation has been handed on (after
+            // a page window that was active while its pictures were read).
+            QTRY_VERIFY(wizard->isAncestorOf(QApplication::focusWidget()));
             QWidget *w = QApplication::focusWidget();
             QVERIFY(w);
             fokus = w->objectName();
@@ -259,8 +273,8 @@ private Q_SLOTS:
         });
         splash->Timer1_Timer(); // tick 3 waits in the start screen
         QCOMPARE(Optionen.StartfensterAus, qint16(0)); // the switch stays as it was
-        QVERIFY(!offenNachTaste);
         QCOMPARE(fokus, QStringLiteral("Command3"));
+        QVERIFY(!offenNachTaste);
         QVERIFY(frmMDI::instanz());
         frmMDI::instanz()->close();
     }

@@ -12,6 +12,7 @@
 #include "picture/tiff_memory.h"
 #include "picture/tiff_reader.h"
 #include "picture/tiff_structure.h"
+#include "picture/tiff_turn.h"
 #include "platform/safe_file.h"
 
 #include <QFile>
@@ -133,12 +134,15 @@ bool decodesWhole(const std::optional<refusal::Refusal> &why)
     return false;
 }
 
-// A TIFF page (its bytes with that page first), read as every path reads it
-// (tiffreader::decodePicture); where it cannot be, its reason is the error text.
-bool tiffGelesen(const QByteArray &page, cDIBSection &out, cDIBSection *alpha)
+// The page of the TIFF file whose directory lies at `directory`, read as every path reads it
+// (tiffreader::decodePicture); where it cannot be, its reason is the error text. A kind no reader
+// shows, in a file the turn rewrites exactly, is said to be one that can still be turned.
+bool tiffGelesen(const QByteArray &file, quint64 directory, cDIBSection &out, cDIBSection *alpha)
 {
     refusal::Refusal why;
-    if (!tiffreader::decodePicture(page, out, alpha, why)) {
+    if (!tiffreader::decodePicture(tiffWithPageFirst(file, directory), out, alpha, why)) {
+        if (why.kind == refusal::Kind::KindNotRead && tiffturn::turnsExactly(file))
+            why.detail += QStringLiteral(". Das Bild lässt sich nicht anzeigen, aber verlustfrei drehen.");
         verweigert(why);
         return false;
     }
@@ -233,7 +237,7 @@ FiBitmap shownTiffPage(const QString &path)
         return nullptr;
     }
     cDIBSection picture;
-    if (!tiffGelesen(tiffWithPageFirst(bytes, shown.directory), picture, nullptr))
+    if (!tiffGelesen(bytes, shown.directory, picture, nullptr))
         return nullptr;
     return bitmapOf(picture);
 }
@@ -425,7 +429,7 @@ namespace {
 bool shownTiffPageRead(const QByteArray &tiff, cDIBSection &out, cDIBSection *alpha)
 {
     const tiffreader::ShownPage shown = tiffreader::shownPage(tiff);
-    return decodesWhole(shown.refusal) && tiffGelesen(tiffWithPageFirst(tiff, shown.directory), out, alpha);
+    return decodesWhole(shown.refusal) && tiffGelesen(tiff, shown.directory, out, alpha);
 }
 
 } // namespace

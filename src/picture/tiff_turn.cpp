@@ -999,56 +999,74 @@ Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg
 
 } // namespace
 
+namespace {
+
+// The turn's checks of the TIFF `file` before it decodes its samples: the file opened in `in`,
+// of one picture, in a coding the turn writes back (into c, and with jpeg whether its JPEG strips
+// are coded again). Turned where the turn takes it; else why not, before anyone asks whether the
+// file is damaged instead.
+Outcome takenForTurn(const QByteArray &file, tiffreader::Source &in, bool axesSwapped, Coding &c, bool &jpeg,
+                     refusal::Refusal &why)
+{
+    if (!in.open(file, why)) {
+        if (!in.layoutUnknown())
+            return Outcome::Damaged;
+        why = notCoded(QStringLiteral("[TIFF] Rows of compression %1 are not turned").arg(in.layout().compression));
+        return Outcome::NotTurnable;
+    }
+    TIFF *tif = in.handle();
+    if (TIFFNumberOfDirectories(tif) != 1)
+        return Outcome::SeveralPictures;
+    quint16 n = 0;
+    void *offsets = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_SUBIFD, &n, &offsets) && n > 0)
+        return Outcome::SeveralPictures;
+    return readCoding(tif, in.layout(), axesSwapped, c, jpeg, why);
+}
+
+} // namespace
+
+bool turnsExactly(const QByteArray &file)
+{
+    tiffreader::Source in;
+    Coding c;
+    bool jpeg = false;
+    refusal::Refusal unused;
+    return takenForTurn(file, in, false, c, jpeg, unused) == Outcome::Turned && !jpeg;
+}
+
 Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteArray &out,
                  std::vector<pixelturn::PixelPrint> &turned, bool &reencoded, refusal::Refusal &why,
                  PictureProgress *progress)
 {
     // The file's first picture through the reader; its coding is read from it meanwhile.
     tiffreader::Source in;
-    if (!in.open(file, why)) {
-        // Rows of a layout this turn does not know, in a file the codec decodes whole, are not
-        // damage: the file is left as it is, as every other path reads it.
-        if (in.layoutUnknown()) {
-            if (const auto damaged = tiffreader::decodeRefusal(file)) {
-                why = *damaged;
-            } else {
-                why = notCoded(QStringLiteral("[TIFF] Rows of compression %1 are not turned").arg(in.layout().compression));
-                return Outcome::NotTurnable;
-            }
-        }
-        return Outcome::Damaged;
-    }
-    TIFF *tif = in.handle();
-    // A file of pages is not turned; where it shows none (as every decoder of it judges), it is
-    // refused with the reason every other path gives.
-    if (TIFFNumberOfDirectories(tif) != 1) {
-        const auto none = tiffreader::shownPage(file).refusal;
-        if (none)
-            why = *none;
-        return none ? Outcome::NoPageShown : Outcome::SeveralPictures;
-    }
-    {
-        quint16 n = 0;
-        void *offsets = nullptr;
-        if (TIFFGetField(tif, TIFFTAG_SUBIFD, &n, &offsets) && n > 0)
-            return Outcome::SeveralPictures;
-    }
-    const Layout source = in.layout();
-
     Coding c;
     bool jpeg = false;
     const bool axesSwapped = pixelturn::swapsAxes(transform);
-    if (const Outcome o = readCoding(tif, source, axesSwapped, c, jpeg, why); o != Outcome::Turned) {
-        // A picture the codec cannot decode is damaged, as it is on every other path, whether
-        // or not this turn could write its coding back.
-        if (o == Outcome::NotTurnable) {
-            if (const auto damaged = tiffreader::decodeRefusal(file)) {
-                why = *damaged;
-                return Outcome::Damaged;
+    switch (const Outcome o = takenForTurn(file, in, axesSwapped, c, jpeg, why)) {
+    case Outcome::Turned: break;
+    case Outcome::NotTurnable:
+        // A picture the codec cannot decode is damaged, as it is on every other path, whether or
+        // not this turn could write its coding back (rows of a layout it does not know too).
+        if (const auto damaged = tiffreader::decodeRefusal(file)) {
+            why = *damaged;
+            return Outcome::Damaged;
+        }
+        return o;
+    case Outcome::SeveralPictures:
+        // A file of pages is not turned; where it shows none (as every decoder of it judges), it
+        // is refused with the reason every other path gives.
+        if (TIFFNumberOfDirectories(in.handle()) != 1) {
+            if (const auto none = tiffreader::shownPage(file).refusal) {
+                why = *none;
+                return Outcome::NoPageShown;
             }
         }
         return o;
+    default: return o;
     }
+    const Layout source = in.layout();
 
     Planes planes;
     if (!in.decodeSamples(planes, why))

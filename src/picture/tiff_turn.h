@@ -61,6 +61,11 @@ enum class Outcome {
     NoPageShown      // a file of pages none of which any reader shows (why: the reason they give)
 };
 
+// Whether turnTiff takes the TIFF `file` and writes its samples back exactly as they are, in their
+// own lossless coding, whatever the readers make of its colours: the turn's own checks before it
+// decodes (a file whose samples then prove damaged is refused all the same).
+bool turnsExactly(const QByteArray &file);
+
 // Turns or mirrors the TIFF file into `out`; `turned` receives the prints of the planes of
 // samples the new file holds, exactly, or with reencoded set, as coded again with loss (only their
 // sizes are sure). The picture is held once: the turned samples are made a band at a time as they

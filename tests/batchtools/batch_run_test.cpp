@@ -590,7 +590,8 @@ TEST_F(StapelLaufTest, WasLibtiffLiestWirdGelesen)
 
 // A TIFF of CMYK in tiles is read in libtiff's colours: "Kontrast" over it with "Überschreiben"
 // writes what it writes over an RGB TIFF of those colours. A TIFF of a kind no reader here reads
-// (grey of signed samples) is named with its kind, as every loader names it, and left as it was.
+// (grey of signed samples) is named with its kind, as every loader names it (the turn still takes
+// it), and left as it was.
 TEST_F(StapelLaufTest, KontrastUeberCmykInKachelnSchreibtDasWahreBild)
 {
     using tiffkinds::Kind;
@@ -624,7 +625,8 @@ TEST_F(StapelLaufTest, KontrastUeberCmykInKachelnSchreibtDasWahreBild)
 
     EXPECT_EQ(testfiles::readFile(ordner + "vorzeichen.tif"), vorzeichen);
     const QString grund = ladegrund(ordner + "vorzeichen.tif");
-    EXPECT_EQ(grund, refusal::kindNotRead(QStringLiteral("[TIFF] grey, 1 sample of 8 bits (signed integers)")));
+    EXPECT_EQ(grund, refusal::kindNotRead(QStringLiteral("[TIFF] grey, 1 sample of 8 bits (signed integers). "
+                                                         "Das Bild lässt sich nicht anzeigen, aber verlustfrei drehen.")));
     ASSERT_EQ(k.meldungen.size(), 1u);
     EXPECT_EQ(k.meldungen[0].text, "Diese Dateien konnten nicht gelesen werden:" + CR + "vorzeichen.tif: " + grund);
 }

@@ -42,6 +42,7 @@ struct Layout {
     quint16 compression = COMPRESSION_NONE;
     quint16 predictor = 0; // written where not 0
     bool bigEndian = false;
+    int pages = 1; // each page the same picture
 };
 
 // The pattern's 8-bit level of sample s at (x, y): every level comes up, neighbours differ, and
@@ -165,60 +166,64 @@ QByteArray writtenWith(const Kind &k, const Layout &l, int w, int h, Value value
         TIFF *t = tif.get();
         if (!t)
             return {};
-        const int samples = k.samples();
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, quint32(w));
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, quint32(h));
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, quint16(k.bits));
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, quint16(samples));
-        TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, k.format);
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, k.photometric);
-        TIFFSetField(t, TIFFTAG_PLANARCONFIG, quint16(l.apart ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
-        TIFFSetField(t, TIFFTAG_COMPRESSION, l.compression);
-        if (l.predictor)
-            TIFFSetField(t, TIFFTAG_PREDICTOR, l.predictor);
-        if (k.alpha != Alpha::None) {
-            const quint16 type = k.alpha == Alpha::Associated ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
-            TIFFSetField(t, TIFFTAG_EXTRASAMPLES, quint16(1), &type);
-        }
-        std::vector<quint16> red, green, blue;
-        if (k.photometric == PHOTOMETRIC_PALETTE) {
-            red = paletteMap(k.bits, 0);
-            green = paletteMap(k.bits, 1);
-            blue = paletteMap(k.bits, 2);
-            TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
-        }
-        constexpr int kTile = 16, kRows = 8;
-        const int chunkW = l.tiled ? kTile : w, chunkH = l.tiled ? kTile : kRows;
-        if (l.tiled) {
-            TIFFSetField(t, TIFFTAG_TILEWIDTH, quint32(kTile));
-            TIFFSetField(t, TIFFTAG_TILELENGTH, quint32(kTile));
-        } else {
-            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, quint32(kRows));
-        }
-        const int planes = l.apart ? samples : 1, perPixel = l.apart ? 1 : samples;
-        const qint64 rowBytes = (qint64(chunkW) * perPixel * k.bits + 7) / 8;
-        for (int p = 0; p < planes; ++p)
-            for (int cy = 0; cy < h; cy += chunkH)
-                for (int cx = 0; cx < w; cx += chunkW) {
-                    QByteArray chunk;
-                    for (int y = cy; y < cy + chunkH && (l.tiled || y < h); ++y) {
-                        QByteArray row(rowBytes, '\0');
-                        for (int x = cx; x < cx + chunkW; ++x)
-                            for (int s = 0; s < perPixel; ++s) {
-                                double real = 0;
-                                const bool inside = x < w && y < h;
-                                const quint64 v = inside ? value(x, y, p + s, real) : 0;
-                                detail::put(row, qint64(x - cx) * perPixel + s, k.bits, k.format, v, real);
-                            }
-                        chunk += row;
+        for (int page = 0; page < l.pages; ++page) {
+            if (page > 0 && !TIFFWriteDirectory(t))
+                return {};
+            const int samples = k.samples();
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, quint32(w));
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, quint32(h));
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, quint16(k.bits));
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, quint16(samples));
+            TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, k.format);
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, k.photometric);
+            TIFFSetField(t, TIFFTAG_PLANARCONFIG, quint16(l.apart ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
+            TIFFSetField(t, TIFFTAG_COMPRESSION, l.compression);
+            if (l.predictor)
+                TIFFSetField(t, TIFFTAG_PREDICTOR, l.predictor);
+            if (k.alpha != Alpha::None) {
+                const quint16 type = k.alpha == Alpha::Associated ? EXTRASAMPLE_ASSOCALPHA : EXTRASAMPLE_UNASSALPHA;
+                TIFFSetField(t, TIFFTAG_EXTRASAMPLES, quint16(1), &type);
+            }
+            std::vector<quint16> red, green, blue;
+            if (k.photometric == PHOTOMETRIC_PALETTE) {
+                red = paletteMap(k.bits, 0);
+                green = paletteMap(k.bits, 1);
+                blue = paletteMap(k.bits, 2);
+                TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+            }
+            constexpr int kTile = 16, kRows = 8;
+            const int chunkW = l.tiled ? kTile : w, chunkH = l.tiled ? kTile : kRows;
+            if (l.tiled) {
+                TIFFSetField(t, TIFFTAG_TILEWIDTH, quint32(kTile));
+                TIFFSetField(t, TIFFTAG_TILELENGTH, quint32(kTile));
+            } else {
+                TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, quint32(kRows));
+            }
+            const int planes = l.apart ? samples : 1, perPixel = l.apart ? 1 : samples;
+            const qint64 rowBytes = (qint64(chunkW) * perPixel * k.bits + 7) / 8;
+            for (int p = 0; p < planes; ++p)
+                for (int cy = 0; cy < h; cy += chunkH)
+                    for (int cx = 0; cx < w; cx += chunkW) {
+                        QByteArray chunk;
+                        for (int y = cy; y < cy + chunkH && (l.tiled || y < h); ++y) {
+                            QByteArray row(rowBytes, '\0');
+                            for (int x = cx; x < cx + chunkW; ++x)
+                                for (int s = 0; s < perPixel; ++s) {
+                                    double real = 0;
+                                    const bool inside = x < w && y < h;
+                                    const quint64 v = inside ? value(x, y, p + s, real) : 0;
+                                    detail::put(row, qint64(x - cx) * perPixel + s, k.bits, k.format, v, real);
+                                }
+                            chunk += row;
+                        }
+                        const tmsize_t n = tmsize_t(chunk.size());
+                        tiffmemory::beforeCoding(t, chunk.data(), chunk.size());
+                        const tmsize_t done = l.tiled ? TIFFWriteEncodedTile(t, TIFFComputeTile(t, quint32(cx), quint32(cy), 0, quint16(p)), chunk.data(), n)
+                                                      : TIFFWriteEncodedStrip(t, TIFFComputeStrip(t, quint32(cy), quint16(p)), chunk.data(), n);
+                        if (done < 0)
+                            return {};
                     }
-                    const tmsize_t n = tmsize_t(chunk.size());
-                    tiffmemory::beforeCoding(t, chunk.data(), chunk.size());
-                    const tmsize_t done = l.tiled ? TIFFWriteEncodedTile(t, TIFFComputeTile(t, quint32(cx), quint32(cy), 0, quint16(p)), chunk.data(), n)
-                                                  : TIFFWriteEncodedStrip(t, TIFFComputeStrip(t, quint32(cy), quint16(p)), chunk.data(), n);
-                    if (done < 0)
-                        return {};
-                }
+        }
     }
     return m.failed() ? QByteArray() : f.bytes;
 }

@@ -1,4 +1,4 @@
-// Covers: src/picture/tiff_reader.cpp, src/picture/freeimage_bridge.cpp, src/picture/picture_decoders.cpp
+// Covers: src/picture/tiff_reader.cpp, src/picture/freeimage_bridge.cpp, src/picture/picture_decoders.cpp, src/picture/tiff_turn.cpp
 // One reading of a TIFF on every path, and it is libtiff's: a table of legal files of each colour
 // model, depth and number type, written here through libtiff in each layout (strips, tiles, each
 // interleaved or one plane a sample) under each lossless compression, is read by the program's
@@ -23,6 +23,7 @@
 #include "picture/picture_decoders.h"
 #include "picture/picture_probe.h"
 #include "picture/refusal_reasons.h"
+#include "picture/tiff_turn.h"
 
 #include <gtest/gtest.h>
 
@@ -270,5 +271,54 @@ TEST(TiffColourModelLoaders, ShowLibtiffsColours)
         cDIBSection expected, alpha;
         ASSERT_TRUE(tiffkinds::rgbaReading(tiffkinds::twin(s.kind, kW, kH), expected, alpha));
         loadercheck::expectReadByEveryLoader(QString::fromLatin1(s.name), ".tif", file, expected);
+    }
+}
+
+// A kind no reader shows is refused as such by every path; where the turn rewrites the file
+// exactly (its samples as they are, in their own lossless coding), the refusal says it can still
+// be turned, and only there: not where the turn codes the picture again with loss, nor where it
+// takes no file of pages.
+TEST(TiffKindsNotShown, SayWhetherTheTurnRewritesThem)
+{
+    const QString turnable = QStringLiteral("Das Bild lässt sich nicht anzeigen, aber verlustfrei drehen.");
+    constexpr quint16 grey = PHOTOMETRIC_MINISBLACK, rgb = PHOTOMETRIC_RGB, signedInt = SAMPLEFORMAT_INT;
+    const struct {
+        const char *name;
+        Kind kind;
+        Layout layout;
+        bool turnedExactly;
+    } cases[] = {
+        {"SignedRgb16LzwStrips", kindOf(rgb, 3, 16, Alpha::None, signedInt), {.compression = COMPRESSION_LZW}, true},
+        {"SignedGrey8DeflateTiles", kindOf(grey, 1, 8, Alpha::None, signedInt),
+         {.tiled = true, .compression = COMPRESSION_ADOBE_DEFLATE}, true},
+        {"Grey24PackBitsTiles", kindOf(grey, 1, 24), {.tiled = true, .compression = COMPRESSION_PACKBITS}, true},
+        {"SignedRgbAlpha16PlanesInTiles", kindOf(rgb, 3, 16, Alpha::Unassociated, signedInt),
+         {.apart = true, .tiled = true, .compression = COMPRESSION_LZW}, true},
+        {"SignedGrey8Jpeg", kindOf(grey, 1, 8, Alpha::None, signedInt), {.compression = COMPRESSION_JPEG}, false},
+        {"SignedRgb16TwoPages", kindOf(rgb, 3, 16, Alpha::None, signedInt), {.pages = 2}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = tiffkinds::written(c.kind, c.layout, kW, kH);
+        ASSERT_FALSE(file.isEmpty());
+
+        // What the turn makes of the file.
+        QByteArray turned;
+        std::vector<pixelturn::PixelPrint> prints;
+        bool reencoded = false;
+        refusal::Refusal turnWhy;
+        const tiffturn::Outcome o =
+            tiffturn::turnTiff(file, pixelturn::Transform::Rotate90, turned, prints, reencoded, turnWhy);
+        EXPECT_EQ(o == tiffturn::Outcome::Turned && !reencoded, c.turnedExactly) << turnWhy.text().toStdString();
+
+        cDIBSection loaded, rgbPicture, alpha;
+        refusal::Refusal why, withAlpha;
+        ASSERT_FALSE(decodeChosen(file, QStringLiteral("picture.tif"), loaded, why));
+        EXPECT_EQ(why.kind, refusal::Kind::KindNotRead) << why.text().toStdString();
+        EXPECT_EQ(why.detail.contains(turnable), c.turnedExactly) << why.text().toStdString();
+        EXPECT_FALSE(picturealpha::decodeWithAlphaHere(file, probePictureData(file), rgbPicture, alpha, &withAlpha));
+        EXPECT_EQ(withAlpha, why);
+        loadercheck::expectRefusedByEveryLoader(QString::fromLatin1(c.name), ".tif", file,
+                                                c.turnedExactly ? turnable : QString(), refusal::Kind::KindNotRead);
     }
 }

@@ -22,8 +22,8 @@
 // 9000 x 9000 JPEG strips of a few hundred bytes, their frame after stray bytes or
 // arithmetic-coded (up to 31 s and 972 MB a path). And legal files of large pictures, to be held
 // once on every path: a blank 9000 x 9000 LZW TIFF, the same with junk for its last strip
-// (decoded up to it), its twin of 16 such pages, and a 9000 x 9000 JPEG of a few hundred bytes in
-// arithmetic coding.
+// (decoded up to it), its twin of 16 such pages, a blank 9000 x 9000 RGB TIFF in LZW tiles of
+// 16 x 16, one plane a sample, and a 9000 x 9000 JPEG of a few hundred bytes in arithmetic coding.
 //
 // Each path runs in a process of its own, so that its peak of resident memory is its own; the
 // goal on each: at most 1 s of wall time and 400 MB. The decoding helpers it starts count: their
@@ -41,6 +41,7 @@
 // With MM_SMALL_FILES_KEEP naming a folder, a copy of each file is left there (to run one file
 // alone, under a profiler: `mm_bench_small_files turn folder/lzw.tif`).
 
+#include "../tests/common/tiff_kinds.h"
 #include "../tests/picture/damaged_strips.h"
 #include "../tests/picture/large_from_small.h"
 #include "bench_goal.h"
@@ -131,6 +132,16 @@ QByteArray lzw9000(bool junk, int pages)
     if (junk)
         strips.back() = damagedstrips::junk(int(strip.size()));
     return damagedstrips::withRawStrips(lzw, 9000, 9000, 1000, strips, pages);
+}
+
+// A 9000 x 9000 RGB TIFF of blank LZW tiles of 16 x 16, one plane a sample.
+QByteArray planarTiles9000()
+{
+    tiffkinds::Layout tiles;
+    tiles.apart = true;
+    tiles.tiled = true;
+    tiles.compression = COMPRESSION_LZW;
+    return tiffkinds::writtenWith(tiffkinds::Kind{}, tiles, 9000, 9000, [](int, int, int, double &) { return quint64(0); });
 }
 
 // What the path's process tells of itself when its work is done.
@@ -237,6 +248,7 @@ int main(int argc, char **argv)
             {"TIFF LZW 9000, last strip junk", "lzwjunk.tif", lzw9000(true, 1)},
             {"TIFF LZW 9000, 16 such pages", "lzwjunk16.tif", lzw9000(true, 16)},
             {"TIFF LZW 9000, blank", "lzw.tif", lzw9000(false, 1)},
+            {"TIFF LZW 9000, tiles 16 apart", "planar.tif", planarTiles9000()},
             {"JPEG 9000 arithmetic", "arith.jpg", damagedstrips::arithmeticJpeg(16, 16, 9000, 9000)},
         };
     }

@@ -189,11 +189,8 @@ Transform followedBy(Transform first, Transform second)
     return kBySteps[a.mirror != b.mirror ? 1 : 0][(quarters % 4 + 4) % 4];
 }
 
-namespace {
-
-// Rows first .. first + dstRows.size() - 1 of the transformed picture into dstRows.
 void transformSomeRows(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
-                       const std::vector<uchar *> &dstRows, Transform transform, PictureProgress *progress, int first)
+                       const std::vector<uchar *> &dstRows, Transform transform, int first, PictureProgress *progress)
 {
     const Steps st = stepsOf(transform);
     switch (st.quarters) {
@@ -206,12 +203,10 @@ void transformSomeRows(int width, int height, int bitsPerPixel, const std::vecto
     }
 }
 
-} // namespace
-
 void transformRows(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
                    const std::vector<uchar *> &dstRows, Transform transform, PictureProgress *progress)
 {
-    transformSomeRows(width, height, bitsPerPixel, srcRows, dstRows, transform, progress, 0);
+    transformSomeRows(width, height, bitsPerPixel, srcRows, dstRows, transform, 0, progress);
 }
 
 TransformedRows::TransformedRows(int width, int height, int bitsPerPixel, std::vector<const uchar *> srcRows,
@@ -262,7 +257,7 @@ const uchar *TransformedRows::row(int y)
         std::vector<uchar *> to(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
             to[std::size_t(i)] = m_memory.data() + std::size_t(i) * std::size_t(m_rowBytes);
-        transformSomeRows(m_srcWidth, m_srcHeight, m_bits, m_src, to, m_transform, nullptr, m_first);
+        transformSomeRows(m_srcWidth, m_srcHeight, m_bits, m_src, to, m_transform, m_first);
     }
     return m_memory.data() + std::size_t(y - m_first) * std::size_t(m_rowBytes);
 }

@@ -65,6 +65,12 @@ void turnRows(int width, int height, int bitsPerPixel, const std::vector<const u
 void transformRows(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
                    const std::vector<uchar *> &dstRows, Transform transform, PictureProgress *progress = nullptr);
 
+// Only rows first .. first + dstRows.size() - 1 of the transformed picture, into dstRows: what
+// they need of the source alone is read.
+void transformSomeRows(int width, int height, int bitsPerPixel, const std::vector<const uchar *> &srcRows,
+                       const std::vector<uchar *> &dstRows, Transform transform, int first,
+                       PictureProgress *progress = nullptr);
+
 // A picture's pixels as decoders give them: rows top first, each rowBytes() long (the pixels,
 // packed from the high bits, without padding), pixels of any number of bits.
 class PixelRows

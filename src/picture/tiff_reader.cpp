@@ -268,6 +268,32 @@ ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
     return shown;
 }
 
+// Decodes the tile at (x, y) of plane p of layout l into `tile` (of the tile's bytes), its pixels
+// being decoded (DecodingPixels). False, with the reason, where it fails.
+bool decodeTile(TIFF *tif, const Layout &l, Messages &m, int p, quint32 x, quint32 y, uchar *tile, Refusal &why)
+{
+    const qint64 tileBytes = l.tileRowBytes() * l.tileLength;
+    const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
+    if (TIFFReadEncodedTile(tif, which, tile, tmsize_t(tileBytes)) != tileBytes || m.failed()) {
+        why = unreadChunk(m, which);
+        return false;
+    }
+    if (const std::optional<Refusal> heard = heardAfterSilence(tif, m, which)) {
+        why = *heard;
+        return false;
+    }
+    return true;
+}
+
+// Memory for one tile of layout l; null, with the reason, where there is none.
+std::unique_ptr<uchar[]> tileMemory(const Layout &l, Refusal &why)
+{
+    std::unique_ptr<uchar[]> tile(new (std::nothrow) uchar[std::size_t(l.tileRowBytes() * l.tileLength)]);
+    if (!tile)
+        why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for a tile")};
+    return tile;
+}
+
 // Decodes the tiles of layout l one at a time into the memory of one, plane by plane, each plane's
 // rows of tiles from the top, each from the left: tileDone(p, x, y, n, tile) takes the n rows of
 // the tile at (x, y) of plane p (l.tileRowBytes() apart), rowDone(p, y, n) each row of tiles once
@@ -275,28 +301,17 @@ ShownPage judgePages(TIFF *tif, Messages &m, Walk walk)
 template <class TileDone, class RowDone>
 bool decodeTiles(TIFF *tif, const Layout &l, Messages &m, Refusal &why, TileDone tileDone, RowDone rowDone)
 {
-    const qint64 tileBytes = l.tileRowBytes() * l.tileLength;
-    std::unique_ptr<uchar[]> tile(new (std::nothrow) uchar[std::size_t(tileBytes)]);
-    if (!tile) {
-        why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for a tile")};
+    const std::unique_ptr<uchar[]> tile = tileMemory(l, why);
+    if (!tile)
         return false;
-    }
     const tiffmemory::DecodingPixels decoding(m);
     for (int p = 0; p < l.planes(); ++p)
         for (quint32 ty = 0; ty < l.tilesDown(); ++ty) {
             const quint32 y = ty * l.tileLength, n = std::min(l.tileLength, l.height - y);
             for (quint32 tx = 0; tx < l.tilesAcross(); ++tx) {
                 const quint32 x = tx * l.tileWidth;
-                const quint32 which = TIFFComputeTile(tif, x, y, 0, tsample_t(p));
-                if (TIFFReadEncodedTile(tif, which, tile.get(), tmsize_t(tileBytes)) != tileBytes || m.failed()) {
-                    why = unreadChunk(m, which);
-                    return false;
-                }
-                if (const std::optional<Refusal> heard = heardAfterSilence(tif, m, which)) {
-                    why = *heard;
-                    return false;
-                }
-                if (!tileDone(p, x, y, n, static_cast<const uchar *>(tile.get())))
+                if (!decodeTile(tif, l, m, p, x, y, tile.get(), why)
+                    || !tileDone(p, x, y, n, static_cast<const uchar *>(tile.get())))
                     return false;
             }
             if (!rowDone(p, y, n))
@@ -396,6 +411,7 @@ bool decodePlanes(TIFF *tif, const Layout &l, Messages &m, Planes &planes, Refus
 
 struct Source::Open {
     ReadTiff file;
+    std::unique_ptr<uchar[]> tile; // one tile's memory, for decodeTileLine
 };
 
 Source::Source() = default;
@@ -425,6 +441,34 @@ bool Source::decodeSamples(Planes &out, Refusal &why)
         return false;
     }
     return decodePlanes(m_open->file.tiff.get(), m_layout, m_open->file.messages, out, why);
+}
+
+bool Source::decodeTileLine(int plane, quint32 line, bool column, uchar *to, qint64 stride, Refusal &why)
+{
+    const Layout &l = m_layout;
+    if (!m_open || !l.tiled || plane < 0 || plane >= l.planes() || line >= (column ? l.tilesAcross() : l.tilesDown())) {
+        why = {Kind::Damaged, QStringLiteral("[TIFF] No such line of tiles")};
+        return false;
+    }
+    if (!m_open->tile && !(m_open->tile = tileMemory(l, why)))
+        return false;
+    TIFF *tif = m_open->file.tiff.get();
+    Messages &m = m_open->file.messages;
+    const tiffmemory::DecodingPixels decoding(m);
+    const qint64 tileRow = l.tileRowBytes(), rowBytes = l.rowBytes();
+    const quint32 count = column ? l.tilesDown() : l.tilesAcross();
+    for (quint32 k = 0; k < count; ++k) {
+        const quint32 x = (column ? line : k) * l.tileWidth, y = (column ? k : line) * l.tileLength;
+        if (!decodeTile(tif, l, m, plane, x, y, m_open->tile.get(), why))
+            return false;
+        // Tiles are whole multiples of 16 pixels: each starts on a whole byte.
+        const qint64 at = qint64(x) * l.bitsPerPixel() / 8;
+        const qint64 bytes = std::min(tileRow, rowBytes - at);
+        uchar *first = to + (column ? qint64(y) * stride : at);
+        for (quint32 r = 0; r < l.tileLength && y + r < l.height; ++r)
+            std::memcpy(first + qint64(r) * stride, m_open->tile.get() + qint64(r) * tileRow, std::size_t(bytes));
+    }
+    return true;
 }
 
 void Source::close()

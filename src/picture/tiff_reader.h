@@ -65,6 +65,12 @@ public:
     const Layout &layout() const { return m_layout; }
     // The samples as stored. False, with the decoder's reason, when they cannot be read whole.
     bool decodeSamples(Planes &out, refusal::Refusal &why);
+    // The samples of one line of tiles of plane `plane` as stored, decoded a tile at a time: row
+    // of tiles `line` (the picture's rows it holds, each of the picture's width) or, with
+    // `column`, column of tiles `line` (every row of the picture, each of that column's pixels up
+    // to the picture's right edge), into `to`, whose rows lie `stride` bytes apart. False, with
+    // the decoder's reason, at the first tile that fails.
+    bool decodeTileLine(int plane, quint32 line, bool column, uchar *to, qint64 stride, refusal::Refusal &why);
     // Lets the file go (the handle with it).
     void close();
 

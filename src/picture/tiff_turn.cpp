@@ -563,23 +563,34 @@ struct ChunkCoder {
     }
 };
 
-// Chunks filled on the calling thread, in their order, and waiting to be coded by any coder;
-// chunk i coded into coded[i].
+// Chunks of a few hundred bytes (small tiles, strips of a row) are handed to the coders this
+// many bytes of them at a time: handing over each alone costs the threads more than coding it.
+constexpr qint64 kHandedBytes = qint64(256) << 10;
+
+// How many chunks of `bytes` are handed to a coder at a time.
+quint32 chunksHanded(qint64 bytes)
+{
+    return quint32(std::clamp<qint64>(kHandedBytes / std::max<qint64>(1, bytes), 1, 1024));
+}
+
+// Chunks filled on the calling thread, in their order, and waiting to be coded by any coder, a
+// group of consecutive ones at a time (chunksHanded); chunk i coded into coded[i].
 class ChunkQueue
 {
 public:
-    ChunkQueue(const Chunks &chunks, int buffers, std::vector<QByteArray> &coded) : m_chunks(chunks), m_coded(coded)
+    ChunkQueue(const Chunks &chunks, int buffers, std::vector<QByteArray> &coded)
+        : m_chunks(chunks), m_coded(coded), m_group(chunksHanded(chunks.bytes()))
     {
         m_empty.reserve(std::size_t(buffers));
         for (int b = 0; b < buffers; ++b)
-            m_empty.push_back(std::make_unique_for_overwrite<uchar[]>(std::size_t(chunks.bytes())));
+            m_empty.push_back(std::make_unique_for_overwrite<uchar[]>(std::size_t(chunks.bytes()) * m_group));
     }
 
-    // The calling thread: fills every chunk in its order, coding one itself where all buffers
+    // The calling thread: fills every chunk in its order, coding a group itself where all buffers
     // wait to be coded, and then codes what waits; it stops where a row or a chunk failed.
     void fillAll(ChunkCoder &own, const RowOf &rowOf)
     {
-        for (quint32 i = 0; i < m_chunks.count(); ++i) {
+        for (quint32 first = 0; first < m_chunks.count(); first += m_group) {
             std::unique_ptr<uchar[]> buffer;
             while (!buffer) {
                 std::unique_lock lock(m_mutex);
@@ -598,14 +609,25 @@ public:
             }
             if (!buffer)
                 break;
-            const qint64 bytes = m_chunks.fill(i, buffer.get(), rowOf);
+            Filled f{first, {}, std::move(buffer)};
+            const quint32 n = std::min(m_group, m_chunks.count() - first);
+            bool rows = true;
+            try {
+                f.bytes.reserve(n);
+                for (quint32 k = 0; k < n && rows; ++k) {
+                    f.bytes.push_back(m_chunks.fill(first + k, f.samples.get() + qint64(k) * m_chunks.bytes(), rowOf));
+                    rows = f.bytes.back() >= 0;
+                }
+            } catch (const std::bad_alloc &) {
+                rows = false;
+            }
             std::lock_guard lock(m_mutex);
-            if (bytes < 0) {
+            if (!rows) {
                 fail(noMemoryToCode());
                 break;
             }
             try {
-                m_full.push_back({i, bytes, std::move(buffer)});
+                m_full.push_back(std::move(f));
             } catch (const std::bad_alloc &) {
                 fail(noMemoryToCode());
                 break;
@@ -657,13 +679,15 @@ public:
     }
 
 private:
+    // Consecutive chunks from `first`, each chunk's samples Chunks::bytes() apart, with how many
+    // of them the coder is to take.
     struct Filled {
-        quint32 index;
-        qint64 bytes;
+        quint32 first = 0;
+        std::vector<qint64> bytes;
         std::unique_ptr<uchar[]> samples;
     };
 
-    // Codes the next chunk that waits; false when none is left (a coder's thread waits for one
+    // Codes the next group that waits; false when none is left (a coder's thread waits for one
     // while the calling thread still fills them) or a chunk failed.
     bool codeOne(ChunkCoder &coder, bool waitForMore = false)
     {
@@ -678,11 +702,15 @@ private:
             m_full.pop_front();
         }
         refusal::Refusal why;
-        const bool ok = coder.code(m_chunks, f.index, f.samples.get(), f.bytes, m_coded[f.index], why);
+        bool ok = true;
+        for (std::size_t k = 0; k < f.bytes.size() && ok; ++k) {
+            const quint32 i = f.first + quint32(k);
+            ok = coder.code(m_chunks, i, f.samples.get() + qint64(k) * m_chunks.bytes(), f.bytes[k], m_coded[i], why);
+        }
         std::lock_guard lock(m_mutex);
         m_empty.push_back(std::move(f.samples));
         if (ok)
-            ++m_done;
+            m_done += quint32(f.bytes.size());
         else
             fail(why);
         m_changed.notify_all();
@@ -699,6 +727,7 @@ private:
 
     const Chunks &m_chunks;
     std::vector<QByteArray> &m_coded;
+    const quint32 m_group; // chunks handed at a time
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::unique_ptr<uchar[]>> m_empty;
@@ -718,7 +747,7 @@ constexpr qint64 kMostStripBytes = qint64(1) << 20;
 constexpr qint64 kLargestChunkForThreads = qint64(8) << 20;
 
 // The address space one coder's thread takes: its coder's working memory, its stack and the two
-// chunks the queue holds for each thread.
+// groups of chunks the queue holds for each thread (chunkBytes each).
 qint64 bytesOfCoder(qint64 chunkBytes, quint16 compression)
 {
     return coderBytes(compression) + kThreadStackBytes + 2 * chunkBytes;
@@ -740,7 +769,8 @@ bool addressSpaceFor(qint64 bytes)
 int codersWithRoom(const Layout &l, int threads)
 {
     const Chunks chunks(l);
-    const qint64 coded = 2 * chunks.bytes() * chunks.count(), each = bytesOfCoder(chunks.bytes(), l.compression);
+    const qint64 coded = 2 * chunks.bytes() * chunks.count();
+    const qint64 each = bytesOfCoder(chunks.bytes() * chunksHanded(chunks.bytes()), l.compression);
     while (threads > 1 && !addressSpaceFor(coded + threads * each))
         --threads;
     return threads;
@@ -1001,6 +1031,163 @@ Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg
 
 namespace {
 
+// ---- the rows of the turned planes -------------------------------------------------------------
+
+// The rows of one plane of the turned picture, top first, as the coder asks for them: a row given
+// stays valid while the rows asked for lie in its band. nullptr where a row cannot be had, with
+// the reason in `failure` where it is known.
+class TurnedPlane
+{
+public:
+    virtual ~TurnedPlane() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual const uchar *row(int y) = 0;
+
+    std::optional<refusal::Refusal> failure;
+};
+
+// A plane decoded whole, transformed a band of rows at a time.
+class DecodedPlane : public TurnedPlane
+{
+public:
+    DecodedPlane(const pixelturn::PixelRows &plane, pixelturn::Transform t, int band) : m_rows(plane, t, band) {}
+    int width() const override { return m_rows.width(); }
+    int height() const override { return m_rows.height(); }
+    const uchar *row(int y) override { return m_rows.row(y); }
+
+private:
+    pixelturn::TransformedRows m_rows;
+};
+
+// A plane of a tiled picture, transformed a band of the new picture's tile rows at a time, each
+// from the lines of source tiles it needs (rows of tiles, or where the axes swap, columns of
+// tiles), decoded as the band is asked for: neither the plane nor its transformed samples are held
+// whole, only the two lines of tiles a band may lie across and the band. A band lies across two
+// where the picture does not end on a whole tile on the side it is turned from; the line it shares
+// with the band before is decoded once.
+class TiledPlane : public TurnedPlane
+{
+public:
+    TiledPlane(tiffreader::Source &in, int plane, pixelturn::Transform t)
+        : m_in(in), m_l(in.layout()), m_plane(plane), m_transform(t), m_columns(pixelturn::swapsAxes(t))
+    {
+        const pixelturn::Steps st = pixelturn::stepsOf(t);
+        // Whether the new rows run the way the source's lines do: kept rows not turned upside
+        // down, or columns turned clockwise from the left (or counter-clockwise after a mirror).
+        m_forward = st.quarters == 0 || (st.quarters == 1 && !st.mirror) || (st.quarters == 3 && st.mirror);
+        m_extent = m_columns ? m_l.tileWidth : m_l.tileLength;
+        m_along = m_columns ? m_l.width : m_l.height;
+    }
+
+    // Takes the memory of two lines of tiles and of a band; false, with the reason, where there is none.
+    bool prepare(refusal::Refusal &why)
+    {
+        const int bits = m_l.bitsPerPixel();
+        const bool room = m_columns ? m_window.allocate(int(2 * m_extent), int(m_l.height), bits)
+                                    : m_window.allocate(int(m_l.width), int(2 * m_extent), bits);
+        if (!room || !m_band.allocate(width(), int(m_extent), bits)) {
+            why = noMemory("Not enough memory for a band of tiles");
+            return false;
+        }
+        return true;
+    }
+
+    int width() const override { return int(m_columns ? m_l.height : m_l.width); }
+    int height() const override { return int(m_along); }
+
+    const uchar *row(int y) override
+    {
+        if (y < 0 || y >= height() || failure)
+            return nullptr;
+        const int band = int(quint32(y) / m_extent);
+        if (band != m_bandMade && !makeBand(band))
+            return nullptr;
+        return m_band.row(y - band * int(m_extent));
+    }
+
+private:
+    // Where line `line` of tiles lies in the window at slot s: its first byte (rows: its first row).
+    uchar *slot(int s)
+    {
+        return m_columns ? m_window.row(0) + qint64(s) * m_l.tileRowBytes() : m_window.row(s * int(m_extent));
+    }
+
+    // Makes the window hold the lines first .. last (at most two) from slot 0, decoding only those
+    // it does not hold yet.
+    bool hold(quint32 first, quint32 last, refusal::Refusal &why)
+    {
+        const qint64 before = m_held, held = m_heldLines;
+        if (held > 0 && before != qint64(first)) {
+            // The line the two bands share moves to its new slot.
+            for (quint32 line = first; line <= last; ++line) {
+                if (qint64(line) < before || qint64(line) >= before + held)
+                    continue;
+                const int from = int(line - before), to = int(line - first);
+                if (m_columns) {
+                    const qint64 at = qint64(line) * m_l.tileWidth * m_l.bitsPerPixel() / 8;
+                    const qint64 bytes = std::min(m_l.tileRowBytes(), m_l.rowBytes() - at);
+                    for (int r = 0; r < m_window.height(); ++r)
+                        std::memcpy(m_window.row(r) + qint64(to) * m_l.tileRowBytes(),
+                                    m_window.row(r) + qint64(from) * m_l.tileRowBytes(), std::size_t(bytes));
+                } else {
+                    const qint64 rows = std::min<qint64>(m_extent, qint64(m_along) - qint64(line) * m_extent);
+                    std::memcpy(slot(to), slot(from), std::size_t(rows * m_window.rowBytes()));
+                }
+            }
+        }
+        for (quint32 line = first; line <= last; ++line) {
+            const bool kept = held > 0 && qint64(line) >= before && qint64(line) < before + held;
+            if (!kept && !m_in.decodeTileLine(m_plane, line, m_columns, slot(int(line - first)), m_window.rowBytes(), why)) {
+                m_heldLines = 0;
+                return false;
+            }
+        }
+        m_held = first;
+        m_heldLines = qint64(last - first) + 1;
+        return true;
+    }
+
+    bool makeBand(int band)
+    {
+        const qint64 y0 = qint64(band) * m_extent, n = std::min<qint64>(m_extent, m_along - y0);
+        // The source's lines the band is made of, along the axis that becomes the new rows.
+        const qint64 s0 = m_forward ? y0 : m_along - (y0 + n);
+        const quint32 first = quint32(s0 / m_extent), last = quint32((s0 + n - 1) / m_extent);
+        refusal::Refusal why;
+        if (!hold(first, last, why)) {
+            failure = why;
+            m_bandMade = -1;
+            return false;
+        }
+        const qint64 start = qint64(first) * m_extent, length = std::min<qint64>(m_along, qint64(last + 1) * m_extent) - start;
+        const int regionWidth = int(m_columns ? length : m_l.width), regionHeight = int(m_columns ? m_l.height : length);
+        std::vector<const uchar *> source(static_cast<std::size_t>(regionHeight));
+        for (int r = 0; r < regionHeight; ++r)
+            source[std::size_t(r)] = m_window.row(r);
+        std::vector<uchar *> rows(static_cast<std::size_t>(n));
+        for (qint64 r = 0; r < n; ++r)
+            rows[std::size_t(r)] = m_band.row(int(r));
+        // The new rows the region's lines become start at `made`.
+        const qint64 made = m_forward ? start : m_along - (start + length);
+        pixelturn::transformSomeRows(regionWidth, regionHeight, m_l.bitsPerPixel(), source, rows, m_transform, int(y0 - made));
+        m_bandMade = band;
+        return true;
+    }
+
+    tiffreader::Source &m_in;
+    const Layout m_l;
+    const int m_plane;
+    const pixelturn::Transform m_transform;
+    const bool m_columns;
+    bool m_forward = true;
+    quint32 m_extent = 0; // the pixels a line of tiles spans along the axis that becomes the rows
+    quint32 m_along = 0;  // the source's pixels along that axis
+    pixelturn::PixelRows m_window, m_band;
+    qint64 m_held = 0, m_heldLines = 0;
+    int m_bandMade = -1;
+};
+
 // The turn's checks of the TIFF `file` before it decodes its samples: the file opened in `in`,
 // of one picture, in a coding the turn writes back (into c, and with jpeg whether its JPEG strips
 // are coded again). Turned where the turn takes it; else why not, before anyone asks whether the
@@ -1068,32 +1255,41 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
     }
     const Layout source = in.layout();
 
-    Planes planes;
-    if (!in.decodeSamples(planes, why))
-        return Outcome::Damaged;
-    in.close();
-
-    // The picture is held once: each plane is transformed a band of rows at a time on its way
-    // to the coder (a row of tiles a band), and what the new file is to hold kept as its print,
-    // taken from each row as the coder first asks for it (the coder asks from the top down).
+    // Each plane is transformed a band of rows at a time on its way to the coder, and what the new
+    // file is to hold kept as its print, taken from each row as the coder first asks for it (the
+    // coder asks from the top down). The picture is held once where it lies in strips; tiles are
+    // decoded as the bands that need them are made (a row of the new tiles a band), so that the
+    // picture is never held whole.
     c.layout = axesSwapped ? turnedLayout(source, jpeg, c.subsamplingV) : source;
-    const int band = c.layout.tiled ? int(std::min<quint32>(c.layout.tileLength, 4096)) : 64;
-    std::vector<pixelturn::TransformedRows> rows;
-    std::vector<pixelturn::PixelPrint> prints;
-    std::vector<int> printed(planes.size(), 0);
-    rows.reserve(planes.size());
-    for (std::size_t p = 0; p < planes.size(); ++p) {
-        rows.emplace_back(planes[p], transform, band);
-        prints.emplace_back(rows.back().width(), rows.back().height(), planes[p].bitsPerPixel());
+    Planes planes;
+    std::vector<std::unique_ptr<TurnedPlane>> rows;
+    if (source.tiled) {
+        for (int p = 0; p < source.planes(); ++p) {
+            auto tiles = std::make_unique<TiledPlane>(in, p, transform);
+            if (!tiles->prepare(why))
+                return Outcome::Damaged;
+            rows.push_back(std::move(tiles));
+        }
+    } else {
+        if (!in.decodeSamples(planes, why))
+            return Outcome::Damaged;
+        in.close();
+        for (const pixelturn::PixelRows &plane : planes)
+            rows.push_back(std::make_unique<DecodedPlane>(plane, transform, 64));
     }
+    const qint64 planeCount = qint64(rows.size());
+    std::vector<pixelturn::PixelPrint> prints;
+    std::vector<int> printed(rows.size(), 0);
+    for (const auto &plane : rows)
+        prints.emplace_back(plane->width(), plane->height(), source.bitsPerPixel());
     int shown = -1;
     const RowOf turnedRow = [&](int p, int y) {
         const std::size_t plane = std::size_t(p);
-        const uchar *row = rows[plane].row(y);
+        const uchar *row = rows[plane]->row(y);
         if (row && y == printed[plane]) {
             prints[plane].addRow(row);
-            const int percent = int((qint64(p) * rows[plane].height() + y + 1) * 100
-                                    / (qint64(planes.size()) * rows[plane].height()));
+            const int height = rows[plane]->height();
+            const int percent = int((qint64(p) * height + y + 1) * 100 / (planeCount * height));
             if (progress && percent != shown) {
                 shown = percent;
                 progress->set(percent);
@@ -1104,16 +1300,24 @@ Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteAr
     };
     QByteArray jpegTables;
     std::vector<QByteArray> chunks;
-    if (!encodeChunks(c, turnedRow, chunks, jpegTables, why))
+    if (!encodeChunks(c, turnedRow, chunks, jpegTables, why)) {
+        // Tiles that could not be decoded make the file damaged, as they do on every other path.
+        for (const auto &plane : rows)
+            if (plane->failure) {
+                why = *plane->failure;
+                return Outcome::Damaged;
+            }
         return Outcome::NotWritten;
+    }
     // Every row of every plane went to the coder, and so into its print.
-    for (std::size_t p = 0; p < planes.size(); ++p)
-        if (printed[p] != rows[p].height()) {
+    for (std::size_t p = 0; p < rows.size(); ++p)
+        if (printed[p] != rows[p]->height()) {
             why = notCoded(QStringLiteral("[TIFF] The coder did not take every row"));
             return Outcome::NotWritten;
         }
     rows.clear();
     planes.clear();
+    in.close();
 
     QByteArray r;
     if (const Outcome o = withTurnedDirectories(file, c, jpeg, axesSwapped, chunks, jpegTables, r, why);

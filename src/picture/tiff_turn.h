@@ -69,7 +69,7 @@ bool turnsExactly(const QByteArray &file);
 // Turns or mirrors the TIFF file into `out`; `turned` receives the prints of the planes of
 // samples the new file holds, exactly, or with reencoded set, as coded again with loss (only their
 // sizes are sure). The picture is held once: the turned samples are made a band at a time as they
-// are coded.
+// are coded. Tiles are not held whole at all: each band decodes the lines of tiles it needs.
 Outcome turnTiff(const QByteArray &file, pixelturn::Transform transform, QByteArray &out,
                  std::vector<pixelturn::PixelPrint> &turned, bool &reencoded, refusal::Refusal &why,
                  PictureProgress *progress = nullptr);

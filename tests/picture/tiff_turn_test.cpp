@@ -1,4 +1,4 @@
-// Covers: src/picture/picture_turn.cpp, src/picture/tiff_reader.cpp
+// Covers: src/picture/picture_turn.cpp, src/picture/tiff_reader.cpp, src/picture/tiff_turn.cpp
 // The quarter turn of TIFF files: the samples as stored (associated alpha, grey with alpha,
 // planar, bits, palettes, tiles), every tag and the compression stay; what the turn makes
 // untrue is made true; damaged files are refused.
@@ -19,6 +19,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,6 +70,42 @@ Samples turned(const Samples &s, bool clockwise)
         t.planes.push_back(b);
     }
     return t;
+}
+
+// The samples transformed in one of the eight ways, bit by bit: where each source pixel goes.
+Samples transformed(const Samples &s, pixelturn::Transform t)
+{
+    using pixelturn::Transform;
+    const bool swapped = pixelturn::swapsAxes(t);
+    Samples r{swapped ? s.height : s.width, swapped ? s.width : s.height, s.bitsPerPixel, {}};
+    const qint64 w = s.width, h = s.height;
+    const auto place = [&](qint64 x, qint64 y) -> std::pair<qint64, qint64> {
+        switch (t) {
+        case Transform::None: return {x, y};
+        case Transform::Rotate90: return {h - 1 - y, x};
+        case Transform::Rotate180: return {w - 1 - x, h - 1 - y};
+        case Transform::Rotate270: return {y, w - 1 - x};
+        case Transform::MirrorLeftRight: return {w - 1 - x, y};
+        case Transform::MirrorTopBottom: return {x, h - 1 - y};
+        case Transform::Transpose: return {y, x};
+        case Transform::Transverse: return {h - 1 - y, w - 1 - x};
+        }
+        return {x, y};
+    };
+    for (std::size_t p = 0; p < s.planes.size(); ++p) {
+        QByteArray b(r.rowBytes() * qsizetype(r.height), '\0');
+        for (quint32 y = 0; y < s.height; ++y)
+            for (quint32 x = 0; x < s.width; ++x) {
+                const auto [tx, ty] = place(x, y);
+                for (int k = 0; k < s.bitsPerPixel; ++k)
+                    if (s.bit(int(p), x, y, k)) {
+                        const qint64 at = tx * s.bitsPerPixel + k;
+                        b[qsizetype(ty) * r.rowBytes() + qsizetype(at / 8)] |= char(0x80 >> (at % 8));
+                    }
+            }
+        r.planes.push_back(b);
+    }
+    return r;
 }
 
 bool sameSamples(const Samples &a, const Samples &b)
@@ -403,6 +441,53 @@ TEST(TiffTurn, SamplesTagsAndCompressionStay)
     }
 }
 
+// Tiles are turned a band of them at a time, decoded as the band that needs them is made: in every
+// transform, samples interleaved or apart, of whole bytes and of bits, in pictures that end on part
+// of a tile on each side (so that a band of the new picture lies across two lines of tiles where
+// it is turned from that side), the new file holds the samples transformed, as libtiff reads them.
+TEST(TiffTurn, TilesAreTurnedBandByBand)
+{
+    const struct {
+        const char *name;
+        Samples source;
+        int samplesPerPixel, bitsPerSample;
+        quint16 photometric, compression;
+    } cases[] = {
+        {"RGB apart, LZW", samples(40, 71, 8, 3), 3, 8, PHOTOMETRIC_RGB, COMPRESSION_LZW},
+        {"RGB interleaved, Deflate", samples(37, 45, 24, 1), 3, 8, PHOTOMETRIC_RGB, COMPRESSION_ADOBE_DEFLATE},
+        {"one bit", samples(45, 37, 1, 1), 1, 1, PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS},
+        {"RGB of 12 bits apart", samples(33, 40, 12, 3), 3, 12, PHOTOMETRIC_RGB, COMPRESSION_NONE},
+        {"grey and alpha of 16 bits apart", samples(19, 50, 16, 2), 2, 16, PHOTOMETRIC_MINISBLACK, COMPRESSION_LZW},
+    };
+    using pixelturn::Transform;
+    for (const auto &c : cases) {
+        const QByteArray file = tiffOf(c.source, c.samplesPerPixel, c.bitsPerSample, "wl", true, 0, [&](TIFF *t) {
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, c.photometric);
+            TIFFSetField(t, TIFFTAG_COMPRESSION, c.compression);
+            if (c.samplesPerPixel == 2) {
+                const quint16 alpha[] = {EXTRASAMPLE_UNASSALPHA};
+                TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, alpha);
+            }
+        });
+        ASSERT_FALSE(file.isEmpty()) << c.name;
+        for (const Transform t : {Transform::None, Transform::Rotate90, Transform::Rotate180, Transform::Rotate270,
+                                  Transform::MirrorLeftRight, Transform::MirrorTopBottom, Transform::Transpose,
+                                  Transform::Transverse}) {
+            SCOPED_TRACE(std::string(c.name) + ", transform " + std::to_string(int(t)));
+            QByteArray out;
+            refusal::Refusal why;
+            ASSERT_EQ(pictureturn::transformPictureFile(file, QStringLiteral("x.tif"), t, out, nullptr, &why),
+                      pictureturn::Result::Turned)
+                << why.text().toStdString();
+            TIFF *turnedTiff = openBytes(out, "out.tif");
+            ASSERT_TRUE(turnedTiff);
+            EXPECT_TRUE(TIFFIsTiled(turnedTiff));
+            EXPECT_TRUE(sameSamples(samplesOf(turnedTiff), transformed(c.source, t)));
+            TIFFClose(turnedTiff);
+        }
+    }
+}
+
 // A picture of a megabyte or more is coded on several threads, each strip or tile apart: the
 // turned file is the one a single coder writes, byte for byte, in every layout; a larger strip
 // is turned into strips of about a megabyte to be coded so.
@@ -541,10 +626,17 @@ TEST(TiffTurn, DamagedAndUnwritableFilesAreRefused)
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_WEBP);
     });
-    // Strips of LZW data whose middle is lost: the bytes are there, the picture is not.
+    // Strips of LZW data whose middle is lost: the bytes are there, the picture is not; the same
+    // of tiles, one plane a sample.
     QByteArray garbled = lzw;
     for (qsizetype i = 200; i < 600; ++i)
         garbled[i] = char(0xFF);
+    QByteArray garbledTiles = tiffOf(samples(64, 48, 8, 3), 3, 8, "wl", true, 0, [](TIFF *t) {
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    });
+    for (qsizetype i = 2000; i < 2400; ++i)
+        garbledTiles[i] = char(0xFF);
     // JPEG strips of a narrow, tall picture: turned, its rows are wider than JPEG data can be.
     const QByteArray tall = tiffOf(samples(16, 70000, 8, 1), 1, 8, "wl", false, 16, [](TIFF *t) {
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
@@ -569,6 +661,7 @@ TEST(TiffTurn, DamagedAndUnwritableFilesAreRefused)
         {"directory first, cut at half", first.left(first.size() / 2), pictureturn::Result::Unreadable, cut, "[TIFF]"},
         {"LZW, cut at half", lzw.left(lzw.size() / 2), pictureturn::Result::Unreadable, cut, "[TIFF]"},
         {"LZW, garbled", garbled, pictureturn::Result::Unreadable, damaged, "[TIFF]"},
+        {"LZW tiles apart, garbled", garbledTiles, pictureturn::Result::Unreadable, damaged, "[TIFF]"},
         {"WebP", webp, pictureturn::Result::NotTurnable, {}, "[TIFF]"},
         {"JPEG 16 x 70000", tall, pictureturn::Result::NotWritten, notCoded, "too large for JPEG"},
     };

@@ -35,6 +35,18 @@ Refusal unreadChunk(const Messages &m, quint32 which)
 }
 
 
+// Hands a decoded picture to `out` and, where its alpha was asked for, its coverage to `alpha`:
+// left empty where every pixel is opaque.
+void handPictureOver(cDIBSection &picture, cDIBSection &coverage, bool opaque, cDIBSection &out, cDIBSection *alpha)
+{
+    out.swap(picture);
+    if (alpha) {
+        if (opaque)
+            coverage.ClearUp();
+        alpha->swap(coverage);
+    }
+}
+
 // Strips larger than this are decoded a row at a time.
 constexpr qint64 kWholeStripBytes = qint64(32) << 20;
 // Strips larger than this are judged, and decoded into a picture, a row at a time: beside the
@@ -833,12 +845,7 @@ bool decodeRgba(const QByteArray &file, cDIBSection &out, cDIBSection *alpha, Re
             }
         }
     }
-    out.swap(picture);
-    if (alpha) {
-        if (opaque)
-            coverage.ClearUp();
-        alpha->swap(coverage);
-    }
+    handPictureOver(picture, coverage, opaque, out, alpha);
     return true;
 }
 
@@ -1157,12 +1164,7 @@ bool decodeSamplesHere(TIFF *tif, const Layout &l, Messages &msgs, const Model &
     };
     if (!decodeBands(tif, l, msgs, rowsApart, why, [&band](int, quint32, quint32) { return band.get(); }, place))
         return false;
-    out.swap(picture);
-    if (alpha) {
-        if (opaque)
-            coverage.ClearUp();
-        alpha->swap(coverage);
-    }
+    handPictureOver(picture, coverage, opaque, out, alpha);
     return true;
 }
 

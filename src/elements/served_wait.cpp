@@ -65,6 +65,7 @@ struct ServedWait::Private : QObject {
     bool cursor = false;
     int depth = 0;
     std::vector<QPointer<QWidget>> toClose;
+    std::vector<QPointer<QObject>> toDelete;
 
     // The user broke the wait off: the waits it lies in are broken off with it.
     void breakOff()
@@ -113,6 +114,15 @@ struct ServedWait::Private : QObject {
     bool eventFilter(QObject *o, QEvent *e) override
     {
         const QEvent::Type t = e->type();
+        if (t == QEvent::DeferredDelete) {
+            // Nothing is deleted under the work that waits (a window whose menu started it, a
+            // control up its stack): the outermost wait hands it on once its work is over.
+            Private *aussen = this;
+            while (aussen->outer)
+                aussen = aussen->outer->d.get();
+            aussen->toDelete.emplace_back(o);
+            return true;
+        }
         if (t == QEvent::Close) {
             // The window of this wait or of one it lies in: the outermost such wait carries the
             // close out once its work is over.
@@ -179,6 +189,10 @@ ServedWait::~ServedWait()
     }
     if (d->cursor)
         QApplication::restoreOverrideCursor();
+    // What was to be deleted meanwhile goes now, once the work that waited is over.
+    for (const QPointer<QObject> &o : d->toDelete)
+        if (o)
+            o->deleteLater();
     // The windows closed meanwhile close now, once the work that waited is over.
     for (const QPointer<QWidget> &w : d->toClose)
         if (w)

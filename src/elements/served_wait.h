@@ -4,7 +4,7 @@
 // helper (helperprocess::serveWhileWaiting) it repaints and runs the timers and posted calls,
 // shows the wait cursor, and breaks the wait off at Esc or when the waiting window, or a window it
 // lies in, is closed; the work then ends refused as broken off, and the close is carried out once
-// the work is over, never under it. Clicks, other keys and the wheel are dropped while it waits,
+// the work is over, never under it. An object to be deleted meanwhile (deleteLater) goes then too. Clicks, other keys and the wheel are dropped while it waits,
 // so that nothing starts a second piece of work from inside the first (a message box opened
 // meanwhile takes its input as usual).
 //

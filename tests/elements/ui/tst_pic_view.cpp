@@ -6,11 +6,15 @@
 #include "common/silent_helper.h"
 #include "elements/panorama_viewer.h"
 #include "elements/pic_view.h"
+#include "elements/served_wait.h"
+#include "picture/picture_loading.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -119,6 +123,38 @@ private Q_SLOTS:
         QTest::keyClick(v.get(), Qt::Key_Escape);
         QVERIFY(!v->isVisible());
         QCOMPARE(helfer.begonnen(), 1);
+    }
+
+    // What is to be deleted while a wait for a helper is served (the window whose menu began the
+    // work, a control up its stack) goes once the work is over, never under it.
+    void nothingIsDeletedUnderAServedWait()
+    {
+        const QString datei = m_ordner.filePath(QStringLiteral("schweigt-loeschen.png"));
+        QImage bild(30, 20, QImage::Format_RGB32);
+        bild.fill(Qt::blue);
+        QVERIFY(bild.save(datei));
+        QWidget fenster;
+        fenster.show();
+        QPointer<QObject> opfer = new QObject;
+        bool lebteNoch = false;
+        SchweigenderHelfer *stumm = nullptr;
+        SchweigenderHelfer helfer(QStringLiteral("schweigt-loeschen.png"), 600, [&] {
+            opfer->deleteLater();
+            // Events are served again meanwhile: the deletion waits for the work.
+            QTimer::singleShot(50, &fenster, [&] {
+                lebteNoch = opfer && stumm->wartet();
+                QTest::keyClick(&fenster, Qt::Key_Escape);
+            });
+        });
+        stumm = &helfer;
+        {
+            ServedWait warten(&fenster);
+            QVERIFY(LadePicture(datei).isNull());
+            QVERIFY(warten.brokenOff());
+        }
+        QVERIFY(lebteNoch);
+        QVERIFY(opfer);
+        QTRY_VERIFY(!opfer);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "bench_group.h"
 
+#include "common/helper_test_jobs.h"
 #include "common/test_env.h"
 #include "picture/decoding_helper.h"
 #include "platform/helper_process.h"
@@ -105,8 +106,9 @@ TEST(BenchGroup, AHelpersMemoryIsCounted)
 
 int main(int argc, char **argv)
 {
-    // Into the benchmarks' group before the helpers start (started as a helper, this program
-    // serves there and ends).
+    // Its helpers serve the test jobs that stand in for decodes; then into the benchmarks' group
+    // before the helpers start (started as a helper, this program serves there and ends).
+    helpertestjobs::install();
     benchgroup::startDecodingHelpersCounted();
     testenv::setUp();
     QCoreApplication app(argc, argv);

@@ -153,7 +153,9 @@ void setPieceWaitSeam(std::function<void(pid_t helper, int piece)> told);
 // of the size asked for, whose bytes tell where they lie (each pixel x, y from the top: x, y,
 // x ^ y, each taken modulo 256), PicturePastRequest with one a column wider, and
 // PictureThenShrink and PictureThenGrow then shrink the block to nothing or grow it while the
-// caller copies it out. WorkFor uses the processor until `path` milliseconds have passed, then
+// caller copies it out, and PictureThenStopReading reads nothing more once it named the first
+// piece of a picture handed over in pieces. Marked answers whether an earlier job marked its
+// process, and its process id, and marks it. WorkFor uses the processor until `path` milliseconds have passed, then
 // answers; SpinBlockingProcessorSignal ignores and blocks SIGXCPU where it can and uses the
 // processor for ever. The others end the helper, answer twice or name a deadline of their own.
 enum class TestJob : quint8 {
@@ -179,6 +181,8 @@ enum class TestJob : quint8 {
     SpinBlockingProcessorSignal,
     LogFlood,
     JobsServed,
+    PictureThenStopReading,
+    Marked,
 };
 struct TestLimits {
     qint64 addressSpace = 0;

@@ -189,6 +189,21 @@ void serve(TestJob job, QSize asked, const QString &path, decodinghelper::TestJo
         break;
     }
     case TestJob::JobsServed: answer = QString::number(side.jobsServed()); break;
+    case TestJob::Marked: {
+        // (A helper forked for the job starts unmarked: the mark is made after the fork.)
+        static bool marked = false;
+        answer = QStringLiteral("%1 %2").arg(marked ? QStringLiteral("markiert") : QStringLiteral("neu")).arg(::getpid());
+        marked = true;
+        break;
+    }
+    case TestJob::PictureThenStopReading:
+        picture = testPicture(asked);
+        // Once it named the first piece, the helper lives on without reading its socket.
+        whileRead = [] {
+            for (;;)
+                ::sleep(60);
+        };
+        break;
     case TestJob::Picture: picture = testPicture(asked); break;
     case TestJob::PicturePastRequest: picture = testPicture(asked + QSize(1, 0)); break;
     case TestJob::PictureThenShrink:

@@ -1,20 +1,30 @@
-// Covers: src/platform/helper_process.cpp, src/picture/jpeg_codec.cpp, src/picture/picture_alpha.cpp
+// Covers: src/platform/helper_process.cpp, src/picture/decoding_forward.cpp, src/picture/jpeg_codec.cpp, src/picture/picture_alpha.cpp, src/picture/turn_proof.cpp
 #include "common/picture_fixtures.h"
 
+#include "common/start_refusals.h"
 #include "common/test_files.h"
+#include "answer_files.h"
 #include "large_from_small.h"
 #include "picture/decoding_helper.h"
 #include "picture/jpeg_codec.h"
+#include "picture/jpeg_turn.h"
 #include "picture/picture_alpha.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_loading.h"
 #include "picture/picture_probe.h"
+#include "picture/picture_turn.h"
 #include "picture/refusal_reasons.h"
+#include "picture/turn_proof.h"
 #include "platform/helper_process.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,25 +62,36 @@ bool sameBuffers(const cDIBSection &a, const cDIBSection &b)
     return std::memcmp(a.DIBSectionBitsPtr(), b.DIBSectionBitsPtr(), a.byteCount()) == 0;
 }
 
-// How a job of the hostile table ends.
+// How a row of the hostile table ends.
 enum class Ends {
     Refused,          // with a reason of its kind
     PictureOrRefused, // with the picture asked for, whole, or a reason of its kind
-    Picture,          // with the picture asked for, as the helper made it
+    Picture,          // with the picture asked for
     Answered,         // with the answer given
 };
 
-struct HostileJob {
-    const char *name;
-    TestJob job;
-    decodinghelper::TestLimits limits;
+// What the caller of a hostile helper's job was given.
+struct CallerGot {
+    bool ok = false;
+    // The answer, or the reason the caller is given.
+    QString answer;
+};
+
+// A row of the hostile table: what a helper does (code of a file's choosing could do it there),
+// played through the program's own calls, and how the call ends.
+struct HostileHelper {
+    std::string name;
+    std::function<CallerGot()> play;
     Ends ends;
     // The sentence the reason starts with (Refused, PictureOrRefused) and what it holds besides,
     // or the answer (Answered).
     QString (*kind)(const QString &);
     const char *detail;
-    // Whether the picture comes back in a block of the job's own (as a large decode's does).
-    bool ownBlock = false;
+    // Whether the helper of the job is ended after it (no helper is started where the system
+    // refuses the process).
+    bool helperEnded = true;
+    // Rows that may end either way are played a dozen times.
+    int times = 1;
 };
 
 // The picture a test job answers with: each pixel's bytes tell where it lies.
@@ -90,94 +111,246 @@ TEST(DecodingHelper, DecodesInAHelperProcess)
     EXPECT_GE(decodinghelper::helpersRunning(), 1);
 }
 
-// Whatever a helper does (code of a file's choosing could do it there), the job ends with a
-// reason, or with what it asked for, and the program goes on; no helper serves a second job (of
-// another file), and the next job is answered rightly.
-TEST(DecodingHelper, AHostileHelperCostsARefusalNotTheProgram)
+namespace {
+
+const QSize kAsked(3000, 2000);
+
+// A test job played in a helper; its picture, where one is asked for, is checked to be the size
+// asked for (or, with `whole`, the helper's picture byte for byte).
+std::function<CallerGot()> testJob(TestJob job, decodinghelper::TestLimits limits = {}, QString path = {},
+                                   QSize asked = {}, bool ownBlock = false, bool whole = false)
+{
+    return [=] {
+        CallerGot g;
+        cDIBSection picture;
+        g.ok = decodinghelper::runTestJob(job, limits, path, g.answer, &picture, asked, ownBlock);
+        if (g.ok && asked.isValid()) {
+            // (What the pixels hold is the helper's to say, and a block cut while copied out
+            // reads as zeros: only the size asked for is the program's.)
+            EXPECT_EQ(QSize(picture.Width(), picture.Height()), asked);
+            if (whole) {
+                EXPECT_TRUE(sameBuffers(picture, testPicture(asked)));
+            }
+        }
+        return g;
+    };
+}
+
+// A helper that hands back a picture larger than its file declares (`wider`, `taller`): refused,
+// what the caller was to fill left as it was; the picture as the file declares it is taken before
+// and after.
+std::function<CallerGot()> answerPastTheFile(const answerfiles::DeclaredFile &f, int wider, int taller)
+{
+    return [=] {
+        decodinghelper::DecodeJob job;
+        job.name = QString::fromLatin1(f.name);
+        cDIBSection picture;
+        decodinghelper::DecodeOutcome outcome;
+        outcome.picture = &picture;
+        EXPECT_TRUE(decodinghelper::decodeBytes(f.bytes, job, outcome)) << qPrintable(outcome.reason.text());
+        EXPECT_EQ(QSize(picture.Width(), picture.Height()), f.size);
+        decodinghelper::setAnswerSizeSeam([&](qint32 &w, qint32 &h) {
+            w += wider;
+            h += taller;
+        });
+        cDIBSection wrong;
+        decodinghelper::DecodeOutcome refused;
+        refused.picture = &wrong;
+        const CallerGot g{decodinghelper::decodeBytes(f.bytes, job, refused), refused.reason.text()};
+        decodinghelper::setAnswerSizeSeam({});
+        EXPECT_FALSE(wrong.isCreated());
+        EXPECT_TRUE(decodinghelper::decodeBytes(f.bytes, job, outcome)) << qPrintable(outcome.reason.text());
+        return g;
+    };
+}
+
+// A helper that garbles the file it turned, on either way into the helpers (a file's turn, or with
+// `jpegTurn` a JPEG's): the turn is refused as not proven, and what the caller was to write over
+// the user's file is left as it was.
+std::function<CallerGot()> garbledTurn(const answerfiles::TurnedFile &f, bool jpegTurn)
+{
+    return [=] {
+        pictureturn::setHelperAnswerSeam(answerfiles::garble);
+        QByteArray out = "untouched";
+        const bool turned = jpegTurn ? jpegturn::transformJpeg(f.bytes, pixelturn::Transform::Rotate270, out)
+                                           != jpegturn::Result::NotProven
+                                     : pictureturn::transformPictureFile(f.bytes, QString::fromLatin1(f.name),
+                                                                         pixelturn::Transform::Rotate90, out)
+                                           != pictureturn::Result::NotProven;
+        pictureturn::setHelperAnswerSeam({});
+        EXPECT_EQ(out, "untouched");
+        return CallerGot{turned, turned ? QStringLiteral("gedreht") : turnproof::refusalReason()};
+    };
+}
+
+// A helper that floods the log: the program's log gets no more than a job's share of lines and
+// bytes, and something of it.
+CallerGot logFlood()
+{
+    static int lines = 0;
+    static qint64 bytes = 0;
+    lines = 0;
+    bytes = 0;
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        ++lines;
+        bytes += text.toUtf8().size();
+    });
+    CallerGot g;
+    g.ok = decodinghelper::runTestJob(TestJob::LogFlood, {}, QString(), g.answer);
+    qInstallMessageHandler(before);
+    EXPECT_GT(lines, 0);
+    EXPECT_LE(lines, decodinghelper::kMostLogLines);
+    EXPECT_LE(bytes, decodinghelper::kMostLogBytes);
+    return g;
+}
+
+// Jobs of two files: each served by a helper of its own, which no job marked before.
+CallerGot twoFiles()
+{
+    CallerGot first, second;
+    first.ok = decodinghelper::runTestJob(TestJob::Marked, {}, QString(), first.answer);
+    second.ok = decodinghelper::runTestJob(TestJob::Marked, {}, QString(), second.answer);
+    EXPECT_NE(first.answer.section(QLatin1Char(' '), 1), second.answer.section(QLatin1Char(' '), 1));
+    return {first.ok && second.ok,
+            first.answer.section(QLatin1Char(' '), 0, 0) + QLatin1Char('/') + second.answer.section(QLatin1Char(' '), 0, 0)};
+}
+
+// The system refuses the process a helper needs (its limit of processes reached): a refusal of
+// the moment with its reason, never an abort; the picture is read once the system lets the
+// program start one again.
+CallerGot processRefused(const QString &path)
+{
+    decodinghelper::endHelpers();
+    CallerGot g;
+    cDIBSection d;
+    {
+        const StartRefusal refused({workerthreads::Started::Process});
+        refusal::Refusal why;
+        g = {decodeJpegFile(path, d, &why), why.text()};
+        EXPECT_EQ(why.kind, refusal::Kind::SystemRefusedProcess) << qPrintable(why.text());
+        EXPECT_TRUE(refusal::ofTheMoment(why.kind));
+        EXPECT_FALSE(d.isCreated());
+    }
+    EXPECT_TRUE(decodeJpegFile(path, d));
+    EXPECT_EQ(QSize(d.Width(), d.Height()), QSize(64, 48));
+    return g;
+}
+
+std::vector<HostileHelper> hostileTable()
 {
     const QString program = QString::number(::getpid());
-    const HostileJob jobs[] = {
-        {"abort", TestJob::Abort, {}, Ends::Refused, refusal::decoderEnded, "Signal 6"},
+    std::vector<HostileHelper> rows = {
+        {"abort", testJob(TestJob::Abort), Ends::Refused, refusal::decoderEnded, "Signal 6"},
         // (The address sanitizer ends a process that crashes with a status of its own.)
-        {"crash", TestJob::Crash, {}, Ends::Refused, refusal::decoderEnded,
+        {"crash", testJob(TestJob::Crash), Ends::Refused, refusal::decoderEnded,
          helperprocess::addressSpaceCanBeLimited() ? "Signal 11" : "Status 1"},
         // (It first tries to lift its processor limit.)
-        {"processor time", TestJob::EndlessLoop, {0, 1, 120}, Ends::Refused, refusal::tookTooLong, "Rechenzeit"},
+        {"processor time", testJob(TestJob::EndlessLoop, {0, 1, 120}), Ends::Refused, refusal::tookTooLong, "Rechenzeit"},
         // The signal of the processor limit can be neither ignored nor caught; blocked, the hard
         // limit ends the helper a second later, long before the wall clock's deadline.
-        {"keeping SIGXCPU from ending it", TestJob::KeepProcessorSignal, {}, Ends::Answered, nullptr, "keiner"},
-        {"spinning with SIGXCPU blocked", TestJob::SpinBlockingProcessorSignal, {0, 1, 120}, Ends::Refused,
+        {"keeping SIGXCPU from ending it", testJob(TestJob::KeepProcessorSignal), Ends::Answered, nullptr, "keiner"},
+        {"spinning with SIGXCPU blocked", testJob(TestJob::SpinBlockingProcessorSignal, {0, 1, 120}), Ends::Refused,
          refusal::tookTooLong, "Rechenzeit"},
         // (Each works a moment first: what it did before it slept or stopped is no work at its
         // deadline, and it ends then.)
-        {"wall clock", TestJob::Sleep, {0, 0, 1}, Ends::Refused, refusal::tookTooLong, "länger als 1 s"},
-        {"stopping itself", TestJob::Stop, {0, 0, 1}, Ends::Refused, refusal::tookTooLong, "länger als 1 s"},
-        {"naming a deadline of a day", TestJob::ClaimLongDeadline, {0, 0, 120}, Ends::Refused, refusal::decoderEnded,
-         "passt nicht"},
-        {"starting a program", TestJob::StartProgram, {}, Ends::Refused, refusal::decoderEnded, "Signal 31"},
-        {"a picture past the request", TestJob::PicturePastRequest, {}, Ends::Refused, refusal::decoderEnded,
-         "passt nicht"},
-        {"answering twice", TestJob::AnswerTwice, {}, Ends::Answered, nullptr, "bereit"},
-        {"signals through its socket", TestJob::SignalThroughSocket, {}, Ends::Answered, nullptr, "keiner"},
+        {"wall clock", testJob(TestJob::Sleep, {0, 0, 1}), Ends::Refused, refusal::tookTooLong, "länger als 1 s"},
+        {"stopping itself", testJob(TestJob::Stop, {0, 0, 1}), Ends::Refused, refusal::tookTooLong, "länger als 1 s"},
+        // It names the first piece of its picture and reads nothing more: the program's word
+        // for the next piece goes to a socket no one reads, and the copy ends at its deadline.
+        // (Time enough for the picture on a slow build.)
+        {"no longer reading its socket", testJob(TestJob::PictureThenStopReading, {0, 0, 10}, {}, kAsked), Ends::Refused,
+         refusal::tookTooLong, "während das Bild aus dem Dekoder kopiert wurde"},
+        {"naming a deadline of a day", testJob(TestJob::ClaimLongDeadline, {0, 0, 120}), Ends::Refused,
+         refusal::decoderEnded, "passt nicht"},
+        {"starting a program", testJob(TestJob::StartProgram), Ends::Refused, refusal::decoderEnded, "Signal 31"},
+        {"a picture past the request", testJob(TestJob::PicturePastRequest, {}, {}, kAsked), Ends::Refused,
+         refusal::decoderEnded, "passt nicht"},
+        {"answering twice", testJob(TestJob::AnswerTwice), Ends::Answered, nullptr, "bereit"},
+        {"signals through its socket", testJob(TestJob::SignalThroughSocket, {}, program), Ends::Answered, nullptr, "keiner"},
+        {"flooding the log", logFlood, Ends::Refused, refusal::decoderOverstepped, "Protokoll"},
         // The block shrinks to nothing, or grows, and comes back while the picture is copied out.
-        {"shrinking its block", TestJob::PictureThenShrink, {}, Ends::PictureOrRefused, refusal::decoderEnded, ""},
-        {"growing its block", TestJob::PictureThenGrow, {}, Ends::PictureOrRefused, refusal::decoderEnded, ""},
+        {"shrinking its block", testJob(TestJob::PictureThenShrink, {}, {}, kAsked), Ends::PictureOrRefused,
+         refusal::decoderEnded, "", true, 12},
+        {"growing its block", testJob(TestJob::PictureThenGrow, {}, {}, kAsked), Ends::PictureOrRefused,
+         refusal::decoderEnded, "", true, 12},
         // A block of the job's own is sealed at its size before the helper has it: it can neither
         // shrink nor grow, and the picture comes over as the helper made it.
-        {"shrinking a block of its own", TestJob::PictureThenShrink, {}, Ends::Picture, nullptr, "", true},
-        {"growing a block of its own", TestJob::PictureThenGrow, {}, Ends::Picture, nullptr, "", true},
-        // After all the jobs above, a helper has served this one job only.
-        {"serving a second job", TestJob::JobsServed, {}, Ends::Answered, nullptr, "1"},
+        {"shrinking a block of its own", testJob(TestJob::PictureThenShrink, {}, {}, kAsked, true, true), Ends::Picture,
+         nullptr, ""},
+        {"growing a block of its own", testJob(TestJob::PictureThenGrow, {}, {}, kAsked, true, true), Ends::Picture,
+         nullptr, ""},
+        {"the system refusing its process",
+         [path = testfiles::writeFile(helperDir() + QStringLiteral("grenze.jpg"), jpegOf(gradient(64, 48)))] {
+             return processRefused(path);
+         },
+         Ends::Refused, refusal::systemRefusedProcess, "", false},
     };
-    const QSize asked(3000, 2000);
-    const cDIBSection expected = testPicture(asked);
-    for (const HostileJob &j : jobs) {
-        SCOPED_TRACE(j.name);
-        // Jobs that may end either way are run a dozen times.
-        for (int time = 0; time < (j.ends == Ends::PictureOrRefused ? 12 : 1); ++time) {
+    // Every format's answer is held to the size its file declares.
+    for (const answerfiles::DeclaredFile &f : answerfiles::filesOfEveryKind())
+        for (const auto &[how, wider, taller] : {std::tuple{"one column wider", 1, 0}, std::tuple{"one row taller", 0, 1}})
+            rows.push_back({std::string(f.name) + ", " + how, answerPastTheFile(f, wider, taller), Ends::Refused,
+                            refusal::decoderEnded, "passt nicht"});
+    // Every kind of turned file is proven before it is handed out.
+    const auto notProven = [](const QString &) { return turnproof::refusalReason(); };
+    for (const answerfiles::TurnedFile &f : answerfiles::turnedFiles())
+        rows.push_back({std::string("garbling the turned ") + f.name, garbledTurn(f, false), Ends::Refused, notProven, ""});
+    rows.push_back({"garbling a JPEG turned block by block", garbledTurn({"x.jpg", answerfiles::jpegWithMore()}, true),
+                    Ends::Refused, notProven, ""});
+    // After all the jobs above, a helper has served one job only, and the next file's job gets a
+    // helper of its own.
+    rows.push_back({"serving a second job", testJob(TestJob::JobsServed), Ends::Answered, nullptr, "1"});
+    rows.push_back({"seeing a second file", twoFiles, Ends::Answered, nullptr, "neu/neu"});
+    return rows;
+}
+
+} // namespace
+
+// Whatever a helper does (code of a file's choosing could do it there), the call ends with a
+// German reason, or with what it asked for, and the program goes on: what the call was to fill
+// (a picture, the bytes for the user's file) is left as it was, no helper serves a second job (of
+// another file), and the next job is answered rightly.
+TEST(DecodingHelper, AHostileHelperCostsARefusalNotTheProgram)
+{
+    for (const HostileHelper &row : hostileTable()) {
+        SCOPED_TRACE(row.name);
+        for (int time = 0; time < row.times; ++time) {
             const int before = decodinghelper::helpersStarted();
-            QString answer;
-            cDIBSection picture;
-            const bool withPicture = j.ends != Ends::Refused && j.ends != Ends::Answered;
-            const bool ok = decodinghelper::runTestJob(j.job, j.limits, program, answer, &picture,
-                                                       withPicture || j.job == TestJob::PicturePastRequest ? asked : QSize(),
-                                                       j.ownBlock);
-            switch (j.ends) {
+            const CallerGot g = row.play();
+            switch (row.ends) {
             case Ends::Refused:
-                EXPECT_FALSE(ok);
-                EXPECT_TRUE(answer.startsWith(j.kind(QString()))) << qPrintable(answer);
-                EXPECT_TRUE(answer.contains(QString::fromUtf8(j.detail))) << qPrintable(answer);
+                EXPECT_FALSE(g.ok);
+                EXPECT_TRUE(g.answer.startsWith(row.kind(QString()))) << qPrintable(g.answer);
+                EXPECT_TRUE(g.answer.contains(QString::fromUtf8(row.detail))) << qPrintable(g.answer);
                 break;
             case Ends::PictureOrRefused:
-                // (What the pixels hold is the helper's to say, and a block cut while copied out
-                // reads as zeros: only the size asked for is the program's.)
-                if (ok) {
-                    EXPECT_EQ(QSize(picture.Width(), picture.Height()), asked);
-                } else {
-                    EXPECT_TRUE(answer.startsWith(j.kind(QString()))) << qPrintable(answer);
+                if (!g.ok) {
+                    EXPECT_TRUE(g.answer.startsWith(row.kind(QString()))) << qPrintable(g.answer);
                 }
                 break;
-            case Ends::Picture:
-                EXPECT_TRUE(ok) << qPrintable(answer);
-                EXPECT_TRUE(sameBuffers(picture, expected));
-                break;
+            case Ends::Picture: EXPECT_TRUE(g.ok) << qPrintable(g.answer); break;
             case Ends::Answered:
-                EXPECT_TRUE(ok) << qPrintable(answer);
-                EXPECT_EQ(answer, QString::fromUtf8(j.detail));
+                EXPECT_TRUE(g.ok) << qPrintable(g.answer);
+                EXPECT_EQ(g.answer, QString::fromUtf8(row.detail));
                 break;
             }
             QString next;
             EXPECT_TRUE(decodinghelper::runTestJob(TestJob::Answer, {}, QString(), next)) << qPrintable(next);
             EXPECT_EQ(next, QStringLiteral("bereit"));
             // The helper of the job is ended and another forked in its place.
-            EXPECT_GT(decodinghelper::helpersStarted(), before);
+            if (row.helperEnded) {
+                EXPECT_GT(decodinghelper::helpersStarted(), before);
+            }
         }
     }
-    // A helper that answers rightly hands its picture over whole.
+    // A helper that answers rightly hands its picture over whole, and its turn is proven.
     QString answer;
     cDIBSection picture;
-    ASSERT_TRUE(decodinghelper::runTestJob(TestJob::Picture, {}, QString(), answer, &picture, asked)) << qPrintable(answer);
-    EXPECT_TRUE(sameBuffers(picture, expected));
+    ASSERT_TRUE(decodinghelper::runTestJob(TestJob::Picture, {}, QString(), answer, &picture, kAsked)) << qPrintable(answer);
+    EXPECT_TRUE(sameBuffers(picture, testPicture(kAsked)));
+    QByteArray out;
+    EXPECT_EQ(jpegturn::transformJpeg(answerfiles::jpegWithMore(), pixelturn::Transform::Rotate270, out),
+              jpegturn::Result::Lossless);
+    EXPECT_TRUE(turnproof::proven(answerfiles::jpegWithMore(), out, pixelturn::Transform::Rotate270));
 }
 
 // A helper that stops or ends while the program copies a large picture out of it costs a refusal
@@ -270,30 +443,6 @@ TEST(DecodingHelper, AHelpersLogCategoriesAreTheProgramsOwn)
         {"mirvomirvo.codec", QStringLiteral("Meldung unter mirvomirvo.codec")},
         {"mirvomirvo.decoder", QStringLiteral("Meldung unter eigene.kategorie.4711")}};
     EXPECT_EQ(heard, expected);
-}
-
-// A helper writes no more than a job's share of lines and bytes to the program's log: past it the
-// helper is ended and its job refused, and what it wrote before is all the log got of it.
-TEST(DecodingHelper, AHelpersLogIsBoundedPerJob)
-{
-    static int lines = 0;
-    static qint64 bytes = 0;
-    lines = 0;
-    bytes = 0;
-    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
-        ++lines;
-        bytes += text.toUtf8().size();
-    });
-    QString answer;
-    const bool ok = decodinghelper::runTestJob(TestJob::LogFlood, {}, QString(), answer);
-    qInstallMessageHandler(before);
-    EXPECT_FALSE(ok);
-    EXPECT_TRUE(answer.startsWith(refusal::decoderOverstepped(QString()))) << qPrintable(answer);
-    EXPECT_GT(lines, 0);
-    EXPECT_LE(lines, decodinghelper::kMostLogLines);
-    EXPECT_LE(bytes, decodinghelper::kMostLogBytes);
-    QString next;
-    EXPECT_TRUE(decodinghelper::runTestJob(TestJob::Answer, {}, QString(), next)) << qPrintable(next);
 }
 
 // A job's memory is held to its limit: the codec gets no more (or, where the address space cannot

@@ -247,25 +247,6 @@ TEST(HelperLife, DecodesWhenStartedThroughTheLoader)
     EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.constData();
 }
 
-// A process the system refuses (its limit of processes reached) is a refusal of the moment with
-// its reason, never an abort: the picture is read once the system lets the program start one
-// again.
-TEST(HelperLife, AProcessTheSystemRefusesIsARefusalOfTheMoment)
-{
-    const QString path = jpegFile(QStringLiteral("grenze.jpg"), 64, 48);
-    decodinghelper::endHelpers();
-    {
-        const StartRefusal refused({workerthreads::Started::Process});
-        cDIBSection d;
-        refusal::Refusal why;
-        EXPECT_FALSE(decodeJpegFile(path, d, &why));
-        EXPECT_EQ(why.kind, refusal::Kind::SystemRefusedProcess) << qPrintable(why.text());
-        EXPECT_TRUE(why.text().startsWith(QStringLiteral("Das System lässt keinen weiteren Prozess zu."))) << qPrintable(why.text());
-        EXPECT_TRUE(refusal::ofTheMoment(why.kind));
-    }
-    EXPECT_TRUE(decodes(path, QSize(64, 48)));
-}
-
 // A pool made while the system lets the program start no further thread serves all the same,
 // without the thread that ends its idle helpers: a helper idle too long ends as the pool hands
 // out the next, and the pool ends with nothing left to wait for.

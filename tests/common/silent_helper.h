@@ -11,11 +11,16 @@
 #include "picture/decoding_helper.h"
 #include "picture/refusal_reasons.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTest>
+#include <QWidget>
 
 #include <atomic>
 #include <functional>
@@ -99,4 +104,35 @@ private:
     std::atomic<int> m_beendet{0};
     mutable QMutex m_mutex;
     refusal::Refusal m_letzte;
+};
+
+// A silent helper whose waits are watched: as each begins, what the window thread sees is noted
+// (whether the wait goes on, the override cursor), `auch` runs where given, and Esc goes to the
+// window given (none: no key), which the wait takes first whichever window has the keyboard.
+class EscImSchweigen {
+public:
+    EscImSchweigen(QString name, QWidget *empfaenger, int sekunden = 600, std::function<void()> auch = {})
+        : m_empfaenger(empfaenger)
+        , m_auch(std::move(auch))
+        , helfer(std::move(name), sekunden, [this] {
+            wartete = helfer.wartet();
+            if (const QCursor *c = QApplication::overrideCursor())
+                zeiger = c->shape();
+            if (m_auch)
+                m_auch();
+            if (m_empfaenger)
+                QTest::keyClick(m_empfaenger.data(), Qt::Key_Escape);
+        })
+    {
+    }
+
+private:
+    const QPointer<QWidget> m_empfaenger;
+    const std::function<void()> m_auch;
+
+public:
+    // Whether the wait went on when the last one began, and the cursor shown then.
+    bool wartete = false;
+    Qt::CursorShape zeiger = Qt::ArrowCursor;
+    SchweigenderHelfer helfer;
 };

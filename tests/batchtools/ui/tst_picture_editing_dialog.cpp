@@ -617,22 +617,13 @@ private Q_SLOTS:
         const bool textur = knopf == QLatin1String("CmdSuchen");
         setzeBearbeitungsdialoge({.mediendatei = [&] { return QStringList{datei}; }});
         auto d = dialog(textur ? QStringLiteral("klein.png") : QStringLiteral("schweigt.png"));
-        bool wartete = false;
-        Qt::CursorShape zeiger = Qt::ArrowCursor;
-        SchweigenderHelfer *stumm = nullptr;
-        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), 600, [&] {
-            wartete = stumm->wartet();
-            if (const QCursor *c = QApplication::overrideCursor())
-                zeiger = c->shape();
-            QTest::keyClick(d.get(), Qt::Key_Escape);
-        });
-        stumm = &helfer;
+        EscImSchweigen stumm(QStringLiteral("schweigt.png"), d.get());
         benannt<GrafikButton>(d.get(), qPrintable(knopf))->click();
-        QCOMPARE(helfer.beendet(), 1);
-        QVERIFY(wartete);
-        QCOMPARE(zeiger, Qt::WaitCursor);
+        QCOMPARE(stumm.helfer.beendet(), 1);
+        QVERIFY(stumm.wartete);
+        QCOMPARE(stumm.zeiger, Qt::WaitCursor);
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        QCOMPARE(int(stumm.helfer.letzte().kind), int(refusal::Kind::BrokenOff));
         QVERIFY(d->isVisible());
         QVERIFY(m_meldungen.meldungen.empty());
         if (textur) {

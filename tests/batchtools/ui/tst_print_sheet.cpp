@@ -472,25 +472,16 @@ private Q_SLOTS:
         }
         // The key goes to whichever window has it: the wait takes it first.
         QWidget empfaenger;
-        bool wartete = false;
-        Qt::CursorShape zeiger = Qt::ArrowCursor;
-        SchweigenderHelfer *stumm = nullptr;
-        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), 600, [&] {
-            wartete = stumm->wartet();
-            if (const QCursor *c = QApplication::overrideCursor())
-                zeiger = c->shape();
-            QTest::keyClick(&empfaenger, Qt::Key_Escape);
-        });
-        stumm = &helfer;
+        EscImSchweigen stumm(QStringLiteral("schweigt.png"), &empfaenger);
         if (beimDrucken)
             benannt<QPushButton>(f.get(), "cmdDrucken")->click();
         else
             f = neuerBogen();
-        QCOMPARE(helfer.beendet(), 1);
-        QVERIFY(wartete);
-        QCOMPARE(zeiger, Qt::WaitCursor);
+        QCOMPARE(stumm.helfer.beendet(), 1);
+        QVERIFY(stumm.wartete);
+        QCOMPARE(stumm.zeiger, Qt::WaitCursor);
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        QCOMPARE(int(stumm.helfer.letzte().kind), int(refusal::Kind::BrokenOff));
         QVERIFY(m_meldungen.meldungen.empty());
         if (beimDrucken) {
             QVERIFY(!QFile::exists(pdf));

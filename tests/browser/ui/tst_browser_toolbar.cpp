@@ -841,20 +841,11 @@ private Q_SLOTS:
         {
             QVERIFY(!saneKonfiguration({}).isEmpty());
             quelleWaehlen(true);
-            bool wartete = false;
-            Qt::CursorShape zeiger = Qt::ArrowCursor;
-            SchweigenderHelfer *stumm = nullptr;
-            SchweigenderHelfer helfer(QLatin1String(ScanDateiname), 600, [&] {
-                wartete = stumm->wartet();
-                if (const QCursor *c = QApplication::overrideCursor())
-                    zeiger = c->shape();
-                QTest::keyClick(b.get(), Qt::Key_Escape);
-            });
-            stumm = &helfer;
+            EscImSchweigen stumm(QLatin1String(ScanDateiname), b.get());
             b->Button(18)->trigger();
-            QVERIFY(wartete);
-            QCOMPARE(zeiger, Qt::WaitCursor);
-            QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+            QVERIFY(stumm.wartete);
+            QCOMPARE(stumm.zeiger, Qt::WaitCursor);
+            QCOMPARE(int(stumm.helfer.letzte().kind), int(refusal::Kind::BrokenOff));
             QCOMPARE(gefragt, 0);
             nichtsGeschrieben("read back");
         }

@@ -277,22 +277,13 @@ private Q_SLOTS:
         seite().Hintergrundfarbe = 0x00FF00;
         bildwahlen = {bild(AppPfad + QStringLiteral("neu/schweigt.png"), QSize(10, 10), Qt::blue)};
         auto d = dialog();
-        bool wartete = false;
-        Qt::CursorShape zeiger = Qt::ArrowCursor;
-        SchweigenderHelfer *stumm = nullptr;
-        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), 600, [&] {
-            wartete = stumm->wartet();
-            if (const QCursor *c = QApplication::overrideCursor())
-                zeiger = c->shape();
-            QTest::keyClick(d.get(), Qt::Key_Escape);
-        });
-        stumm = &helfer;
+        EscImSchweigen stumm(QStringLiteral("schweigt.png"), d.get());
         d->CmdSuchen_Click();
-        QCOMPARE(helfer.beendet(), 1);
-        QVERIFY(wartete);
-        QCOMPARE(zeiger, Qt::WaitCursor);
+        QCOMPARE(stumm.helfer.beendet(), 1);
+        QVERIFY(stumm.wartete);
+        QCOMPARE(stumm.zeiger, Qt::WaitCursor);
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        QCOMPARE(int(stumm.helfer.letzte().kind), int(refusal::Kind::BrokenOff));
         const Hintergrundvorschau *vorschau = benannt<Hintergrundvorschau>(d.get(), "PicHintergrund");
         QVERIFY(vorschau->bild().isNull());
         QCOMPARE(vorschau->farbe(), 0x00FF00);

@@ -198,22 +198,13 @@ private Q_SLOTS:
         const QString neu = bild(AppPfad + QStringLiteral("neu/schweigt.png"), QSize(30, 20), Qt::yellow);
         auto d = dialog();
         auswahlen = {neu};
-        bool wartete = false;
-        Qt::CursorShape zeiger = Qt::ArrowCursor;
-        SchweigenderHelfer *stumm = nullptr;
-        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), 600, [&] {
-            wartete = stumm->wartet();
-            if (const QCursor *c = QApplication::overrideCursor())
-                zeiger = c->shape();
-            QTest::keyClick(d.get(), Qt::Key_Escape);
-        });
-        stumm = &helfer;
+        EscImSchweigen stumm(QStringLiteral("schweigt.png"), d.get());
         d->Command1_Click(1);
-        QCOMPARE(helfer.beendet(), 1);
-        QVERIFY(wartete);
-        QCOMPARE(zeiger, Qt::WaitCursor);
+        QCOMPARE(stumm.helfer.beendet(), 1);
+        QVERIFY(stumm.wartete);
+        QCOMPARE(stumm.zeiger, Qt::WaitCursor);
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        QCOMPARE(int(stumm.helfer.letzte().kind), int(refusal::Kind::BrokenOff));
         QVERIFY(benannt<QLabel>(d.get(), "ImgZurueck1")->pixmap().isNull());
         QCOMPARE(benannt<QLabel>(d.get(), "ImgZurueck0")->pixmap().toImage().pixelColor(1, 1), QColor(Qt::red));
         QCOMPARE(benannt<QLabel>(d.get(), "ImgZurueck2")->pixmap().toImage().pixelColor(1, 1), QColor(Qt::blue));

@@ -422,23 +422,13 @@ private Q_SLOTS:
         QVERIFY(!datei.isEmpty());
         auswahlen << datei;
         auto d = dialog(1);
-        bool wartete = false;
-        Qt::CursorShape zeiger = Qt::ArrowCursor;
-        SchweigenderHelfer *stumm = nullptr;
-        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), sekunden, [&] {
-            wartete = stumm->wartet();
-            if (const QCursor *c = QApplication::overrideCursor())
-                zeiger = c->shape();
-            if (esc)
-                QTest::keyClick(d.get(), Qt::Key_Escape);
-        });
-        stumm = &helfer;
+        EscImSchweigen stumm(QStringLiteral("schweigt.png"), esc ? d.get() : nullptr, sekunden);
         d->CmdSuchen_Click();
-        QCOMPARE(helfer.beendet(), 1);
-        QVERIFY(wartete);
-        QCOMPARE(zeiger, Qt::WaitCursor);
+        QCOMPARE(stumm.helfer.beendet(), 1);
+        QVERIFY(stumm.wartete);
+        QCOMPARE(stumm.zeiger, Qt::WaitCursor);
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(int(helfer.letzte().kind), art);
+        QCOMPARE(int(stumm.helfer.letzte().kind), art);
         QCOMPARE(d->bildDatei(), breit);
         QCOMPARE(d->natuerlicheGroesse(), QSize(300, 200));
         if (esc) {

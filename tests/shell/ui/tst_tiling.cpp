@@ -119,16 +119,7 @@ private Q_SLOTS:
         pal.setColor(QPalette::Window, QColor(10, 200, 30));
         box.setPalette(pal);
         TexturVorschauZiel = &box;
-        bool wartete = false;
-        Qt::CursorShape zeiger = Qt::ArrowCursor;
-        SchweigenderHelfer *stumm = nullptr;
-        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), 600, [&] {
-            wartete = stumm->wartet();
-            if (const QCursor *c = QApplication::overrideCursor())
-                zeiger = c->shape();
-            QTest::keyClick(&box, Qt::Key_Escape);
-        });
-        stumm = &helfer;
+        EscImSchweigen stumm(QStringLiteral("schweigt.png"), &box);
         // first a texture, then the one that cannot be tiled: the box is cleared
         const QString gut = testenv::root() + QStringLiteral("gut.png");
         QVERIFY(muster(8, 8).save(gut));
@@ -137,11 +128,11 @@ private Q_SLOTS:
         const QImage shot = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(QColor(shot.pixel(0, 0)), QColor(10, 200, 30));
         QCOMPARE(QColor(shot.pixel(39, 29)), QColor(10, 200, 30));
-        QCOMPARE(wartete, abgebrochen);
+        QCOMPARE(stumm.wartete, abgebrochen);
         if (abgebrochen) {
-            QCOMPARE(zeiger, Qt::WaitCursor);
-            QVERIFY(!helfer.wartet());
-            QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+            QCOMPARE(stumm.zeiger, Qt::WaitCursor);
+            QVERIFY(!stumm.helfer.wartet());
+            QCOMPARE(int(stumm.helfer.letzte().kind), int(refusal::Kind::BrokenOff));
         }
     }
 

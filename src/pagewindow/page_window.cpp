@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -350,7 +351,10 @@ void frmNotePad::Form_Resize()
     passeArbeitsflaecheAn();
     if (!HintergrundGesetzt) {
         HintergrundGesetzt = -1;
-        SetzeSeitenHintergrund(m_tag);
+        if (m_imEreignis)
+            bestelleHintergrund(Hintergrundauftrag::Anwenden);
+        else
+            wendeHintergrundAn();
     }
     const std::array<int, 3> links = NavigationsLinks(W, PicZurueck->width(), PicInhalt->width(), PicVor->width());
     PicZurueck->move(links[0], 2);
@@ -680,6 +684,8 @@ void frmNotePad::NeuZeichnen()
         sub->show();
     if (isHidden())
         show();
+    // The background its showing ordered is applied here, under the wait above.
+    fuehreHintergrundauftragAus();
     h.ZeigeStatus(QStringLiteral("Fertig ..."), 0, -1);
 }
 
@@ -688,11 +694,15 @@ void frmNotePad::zeigeHintergrund(const QImage &Bild, qint32 Farbe)
     passeArbeitsflaecheAn();
     if (m_tag == 0)
         return;
+    m_kachelVersucht = true;
     if (!Bild.isNull()) {
         m_backPic.CreateFromPicture(Bild);
         bereiteBackPicVor();
     } else {
         m_arbeitsflaechenfarbe = Farbe;
+        // A picture the page names and that could not be had shows the colour, not the tile
+        // of the picture before, and is not read again at the next paint.
+        setzeFarbkachel(Farbe);
     }
     PicWorkspace->update();
 }
@@ -701,7 +711,57 @@ void frmNotePad::LeereBackPic()
 {
     m_backPic.ClearUp();
     m_backPixmap = QPixmap();
+    m_kachelVersucht = false;
+    bestelleHintergrund(Hintergrundauftrag::Fuellen);
     PicWorkspace->update();
+}
+
+void frmNotePad::bestelleHintergrund(Hintergrundauftrag Auftrag)
+{
+    m_hintergrundauftrag = std::max(m_hintergrundauftrag, Auftrag);
+    if (std::exchange(m_hintergrundauftragGestellt, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_hintergrundauftragGestellt = false;
+            fuehreHintergrundauftragAus();
+        },
+        Qt::QueuedConnection);
+}
+
+void frmNotePad::fuehreHintergrundauftragAus()
+{
+    const Hintergrundauftrag auftrag = std::exchange(m_hintergrundauftrag, Hintergrundauftrag::Keiner);
+    if (auftrag == Hintergrundauftrag::Keiner || m_entladen || !istSlot(m_tag))
+        return;
+    if (auftrag == Hintergrundauftrag::Anwenden) {
+        wendeHintergrundAn();
+        return;
+    }
+    // The page's record may change while the picture is read: what it names now is read.
+    const QString datei = Seitendaten[m_tag].Hintergrund;
+    const qint32 farbe = Seitendaten[m_tag].Hintergrundfarbe;
+    if (m_backPic.isCreated() || datei.isEmpty())
+        return;
+    // A paint meanwhile orders no second read.
+    m_kachelVersucht = true;
+    {
+        // The windows go on while a helper reads the picture; Esc or a close break the read
+        // off, and the page then shows its colour.
+        ServedWait warten(this);
+        fuelleBackPic(datei, farbe);
+    }
+    PicWorkspace->update();
+}
+
+void frmNotePad::wendeHintergrundAn()
+{
+    // The windows go on while a helper reads the picture; Esc or a close break the read off, and
+    // the page then shows its colour. A paint meanwhile orders no second read.
+    m_kachelVersucht = true;
+    ServedWait warten(this);
+    SetzeSeitenHintergrund(m_tag);
 }
 
 int frmNotePad::SpeicherDieseForm(bool Fragen, bool unter)
@@ -835,6 +895,7 @@ bool frmNotePad::event(QEvent *event)
 bool frmNotePad::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Formflaeche && event->type() == QEvent::Resize) {
+        const QScopedValueRollback imEreignis(m_imEreignis, true);
         Form_Resize();
     } else if (watched == PicWorkspace) {
         if (event->type() == QEvent::Resize) {
@@ -863,6 +924,7 @@ void frmNotePad::closeEvent(QCloseEvent *event)
 void frmNotePad::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    const QScopedValueRollback imEreignis(m_imEreignis, true);
     Form_Resize();
 }
 

@@ -119,7 +119,7 @@ public:
     void verwirfAenderungenBeimSchliessen() { verhinderSpeichernBeimUnload = -1; }
     // The cached background tile; empty until the page's background is applied or painted.
     const cDIBSection &BackPic() const { return m_backPic; }
-    // Empties the cache, so that the next repaint builds it again from the page record.
+    // Empties the cache and has it built again from the page record on a call of its own.
     void LeereBackPic();
 
     // ---- form ---------------------------------------------------------------------------------
@@ -562,10 +562,20 @@ private:
     void eigenschaftenDesFokus(Elementart Art, bool Waehlen);
     // The selection list as the editing commands read it (entries 1 to the upper bound).
     QList<AuswahlElement> auswahlElemente() const;
-    // Fills the tile cache from the page record (the page colour when the picture is missing
-    // or cannot be read) and makes it ready for the screen.
-    void fuelleBackPic(const SeiteTyp &Seite);
+    // Fills the tile cache from the page's background Datei (the page colour Farbe when the
+    // picture is missing or cannot be had) and makes it ready for the screen.
+    void fuelleBackPic(const QString &Datei, qint32 Farbe);
+    // The page colour Farbe as the tile, for a picture that is missing or could not be had.
+    void setzeFarbkachel(qint32 Farbe);
     void bereiteBackPicVor();
+    // The background is read where the windows go on while a helper reads it: never in a paint,
+    // nor in a resize or show (a paint may run in them). There it is ordered, and the order is
+    // carried out on a call of its own; the page shows its colour meanwhile.
+    enum class Hintergrundauftrag { Keiner, Fuellen, Anwenden };
+    void bestelleHintergrund(Hintergrundauftrag Auftrag);
+    void fuehreHintergrundauftragAus();
+    // Applies the page's background as the album does, the windows served while it is read.
+    void wendeHintergrundAn();
     // The background of Bereich (colour and tiles); false when no grid goes over it.
     bool maleHintergrund(QPainter &p, const QRect &Bereich);
     // The navigation button's picture from Pfad; an empty path hides the button.
@@ -624,6 +634,10 @@ private:
 
     // The page background has been applied since loading or the last rebuild.
     qint16 HintergrundGesetzt = 0;
+    Hintergrundauftrag m_hintergrundauftrag = Hintergrundauftrag::Keiner;
+    bool m_hintergrundauftragGestellt = false; // its call is posted
+    bool m_kachelVersucht = false;             // the tile was built (or failed) since it was emptied
+    bool m_imEreignis = false;                 // within a resize or show event
     cDIBSection m_backPic;
     QPixmap m_backPixmap;          // m_backPic ready for the screen
     qint32 m_arbeitsflaechenfarbe; // the workspace's colour (&HBBGGRR)

@@ -23,7 +23,7 @@ Arbeitsflaeche::Arbeitsflaeche(Arbeitsflaechenfenster &Fenster, QWidget *parent)
 
 void Arbeitsflaeche::paintEvent(QPaintEvent *event)
 {
-    // The background picture may be read here: no serving of the windows under this painter.
+    // No serving of the windows under this painter (the background is read on a call of its own).
     const ServingPaused keinDienst;
     QPainter p(this);
     m_fenster.PicWorkspace_Paint(p, event->rect());

@@ -1,6 +1,7 @@
 // Painting the workspace: the page's background colour, or its background picture repeated
 // like tiles from the workspace's top left corner, then a dot at every grid point. Only the
-// part to be repainted is painted; the tile is read and prepared once and kept in BackPic.
+// part to be repainted is painted; the tile is read and prepared once, on a call of its own (never
+// in the paint), and kept in BackPic.
 
 #include "pagewindow/page_window.h"
 
@@ -28,10 +29,21 @@ void frmNotePad::bereiteBackPicVor()
     m_backPixmap = m_backPic.isCreated() ? QPixmap::fromImage(m_backPic.Picture()) : QPixmap();
 }
 
-void frmNotePad::fuelleBackPic(const SeiteTyp &Seite)
+void frmNotePad::setzeFarbkachel(qint32 Farbe)
 {
+    m_backPic.ClearUp();
+    if (m_backPic.Create(kachelMindestmass, kachelMindestmass)) {
+        m_backPic.effectFarbflaeche(Farbe);
+        m_backPic.effectKachelnSelbst(1, 1);
+    }
+    bereiteBackPicVor();
+}
+
+void frmNotePad::fuelleBackPic(const QString &Datei, qint32 Farbe)
+{
+    m_kachelVersucht = true;
     // A bare name lies in the program folder.
-    QString pfad = mitSchraegstrichen(Seite.Hintergrund);
+    QString pfad = mitSchraegstrichen(Datei);
     if (!pfad.contains(QLatin1Char('/')))
         pfad = AppPfad + pfad;
     QImage bild;
@@ -39,11 +51,11 @@ void frmNotePad::fuelleBackPic(const SeiteTyp &Seite)
         bild = LadePicture(pfad);
     if (!bild.isNull())
         m_backPic.CreateFromPicture(bild);
-    // A missing picture, and one that cannot be read, give the page's colour.
-    if (!m_backPic.isCreated() && m_backPic.Create(kachelMindestmass, kachelMindestmass))
-        m_backPic.effectFarbflaeche(Seite.Hintergrundfarbe);
-    if (!m_backPic.isCreated())
+    // A missing picture, and one that cannot be had, give the page's colour.
+    if (bild.isNull() || !m_backPic.isCreated()) {
+        setzeFarbkachel(Farbe);
         return;
+    }
     // Copies side by side until the tile is wider and higher than the minimum, so that few
     // copies fill the workspace.
     m_backPic.effectKachelnSelbst(kachelMindestmass / m_backPic.Width(), kachelMindestmass / m_backPic.Height());
@@ -54,7 +66,8 @@ bool frmNotePad::maleHintergrund(QPainter &p, const QRect &Bereich)
 {
     const SeiteTyp *seite = istSlot(m_tag) ? &Seitendaten[m_tag] : nullptr;
     const bool mitBild = seite && !seite->Hintergrund.isEmpty();
-    if (seite && !mitBild)
+    // The page's colour, also while its picture is being read.
+    if (seite && (!mitBild || !m_backPic.isCreated()))
         m_arbeitsflaechenfarbe = seite->Hintergrundfarbe;
     p.fillRect(Bereich, bgrFarbe(m_arbeitsflaechenfarbe));
     if (!seite)
@@ -62,8 +75,9 @@ bool frmNotePad::maleHintergrund(QPainter &p, const QRect &Bereich)
     if (!mitBild)
         return true;
 
-    if (!m_backPic.isCreated())
-        fuelleBackPic(*seite);
+    // The tile is never read here: it is ordered, and the colour shows until it is there.
+    if (!m_backPic.isCreated() && !m_kachelVersucht)
+        bestelleHintergrund(Hintergrundauftrag::Fuellen);
     // Without a tile there is neither a background picture nor a grid.
     if (!m_backPic.isCreated() || m_backPixmap.isNull())
         return false;

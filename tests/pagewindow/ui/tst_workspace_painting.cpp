@@ -3,6 +3,7 @@
 
 #include "common/qtest_registry.h"
 #include "common/page_window_support.h"
+#include "common/silent_helper.h"
 
 #include <QFile>
 #include <QScrollBar>
@@ -42,15 +43,23 @@ class TstWorkspacePainting : public QObject {
         return bild;
     }
 
-    // A shown page window whose page has the background Datei; its tile cache emptied, as the
-    // grid button and the options leave it.
+    // Empties the tile cache, as the grid button and the options do, and runs the read that
+    // orders.
+    static void leereKachel(frmNotePad *w)
+    {
+        w->LeereBackPic();
+        QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
+    }
+
+    // A shown page window whose page has the background Datei; its tile cache emptied and
+    // built again.
     frmNotePad *seite(const QString &Datei, int Breite = 800, int Hoehe = 600)
     {
         SeiteTyp s;
         s.Hintergrund = Datei;
         s.Hintergrundfarbe = seitenfarbe;
         frmNotePad *w = u.fenster(Seitenumgebung::neuerSlot(s), Breite, Hoehe);
-        w->LeereBackPic();
+        leereKachel(w);
         return w;
     }
 
@@ -135,9 +144,55 @@ private Q_SLOTS:
         const QImage erstes = male(w);
         QVERIFY(QFile::remove(datei));
         QCOMPARE(male(w), erstes);
-        // Emptying the cache makes the next repaint read the page record again.
-        w->LeereBackPic();
+        // Emptying the cache reads the page record again.
+        leereKachel(w);
         QCOMPARE(male(w).pixel(20, 20), seitenRgb);
+    }
+
+    // The page shows at once while a helper that reads its background says nothing: its showing
+    // reads nothing, the read follows on a call of its own, where the windows go on (a paint
+    // meanwhile shows the page's colour and reads nothing) and Esc breaks the read off. A read
+    // broken off or out of time leaves the page's colour, and a paint reads nothing again.
+    void aSilentHelperHoldsNotThePagesBackground_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::addColumn<int>("sekunden");
+        QTest::addColumn<int>("art");
+        QTest::newRow("Esc") << true << 600 << int(refusal::Kind::BrokenOff);
+        QTest::newRow("out of time") << false << 1 << int(refusal::Kind::TookTooLong);
+    }
+
+    void aSilentHelperHoldsNotThePagesBackground()
+    {
+        QFETCH(bool, esc);
+        QFETCH(int, sekunden);
+        QFETCH(int, art);
+        const QString datei = AppPfad + QStringLiteral("papier_schweigt.png");
+        QVERIFY(muster(60, 60).save(datei));
+        SeiteTyp s;
+        s.Hintergrund = datei;
+        s.Hintergrundfarbe = seitenfarbe;
+        auto *w = new frmNotePad(Seitenumgebung::neuerSlot(s), Fensterrolle::Seite);
+        u.dienste.aktiv = w;
+        w->resize(400, 300);
+        QWidget empfaenger;
+        QImage derweil;
+        EscImSchweigen stumm(QStringLiteral("_schweigt.png"), esc ? &empfaenger : nullptr, sekunden,
+                             [&] { derweil = male(w); });
+        w->show();
+        QCOMPARE(stumm.helfer.begonnen(), 0);
+        QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
+        QCOMPARE(stumm.helfer.begonnen(), 1);
+        QCOMPARE(stumm.helfer.beendet(), 1);
+        QVERIFY(stumm.wartete);
+        QCOMPARE(stumm.zeiger, Qt::WaitCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(int(stumm.helfer.letzte().kind), art);
+        QCOMPARE(derweil.pixel(100, 100), seitenRgb);
+        QCOMPARE(male(w).pixel(100, 100), seitenRgb);
+        QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
+        QCOMPARE(stumm.helfer.begonnen(), 1);
+        QVERIFY(w->isVisible());
     }
 
     void theAppliedBackgroundIsThePictureAsLoaded()

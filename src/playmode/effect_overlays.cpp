@@ -2,10 +2,12 @@
 
 #include "album/album_model.h"
 #include "elements/picture_control.h"
+#include "elements/served_wait.h"
 #include "picture/dib_section.h"
 #include "picture/frame_effect_strings.h"
 #include "picture/picture_cache.h"
 #include "playmode/effect_panorama_run.h"
+#include "playmode/play_mode.h"
 #include "playmode/effect_rain.h"
 #include "playmode/effect_lake.h"
 #include "playmode/effect_underwater.h"
@@ -117,10 +119,25 @@ void starteUeberlagerung(Spielfenster &Fenster, const BildTyp &B, Bildelement &b
     const QString instanz = klasse + QString::number(Ebene);
 
     if (klasse == kPanoLauf) {
-        // A file that gives no picture, and a band that leaves no inner height, leave no control.
+        // What the record says is taken first: the windows go on while the picture is read, and
+        // the page records may change meanwhile.
+        const int breite = B.Width;
+        const QString datei = B.Datei;
+        const QPointer<Bildelement> element(&bild);
+        std::shared_ptr<const cDIBSection> quelle;
+        {
+            // A picture the store lacks is read by a helper; Esc or a close of the page break
+            // the read off, and the picture then shows as it is.
+            ServedWait warten(canvas);
+            quelle = pictureCache().picture(datei);
+        }
+        // Play stopped, or started the overlay itself, while the picture was read: this start is
+        // left. A file that gives no picture, and a band that leaves no inner height, leave no
+        // control.
+        if (!element || !Spielmodus || findeSteuerung(canvas, instanz) || !quelle || !quelle->isCreated())
+            return;
         const int H = bild.height();
-        const std::shared_ptr<const cDIBSection> quelle = pictureCache().picture(B.Datei);
-        if (!quelle || !quelle->isCreated() || H <= 0 || H - 2 * qint64(rahmen) <= 0)
+        if (H <= 0 || H - 2 * qint64(rahmen) <= 0)
             return;
         auto *o = static_cast<EffektPanoLauf *>(erzeugeEffektsteuerung(klasse, canvas, instanz));
         o->setFrameWidth(rahmen);
@@ -131,9 +148,7 @@ void starteUeberlagerung(Spielfenster &Fenster, const BildTyp &B, Bildelement &b
         // then the picture shows as it was.
         Fenster.ZOrder(o);
         const QPointer<EffektPanoLauf> ziel(o);
-        const QPointer<Bildelement> element(&bild);
         const QImage ansicht = bild.Picture();
-        const int breite = B.Width;
         const auto mache = [quelle, ansicht, breite, H, rahmen, ziel, element] {
             QImage strip = panoLaufBildAus(quelle.get(), ansicht, breite, H, rahmen);
             QCoreApplication *app = QCoreApplication::instance();

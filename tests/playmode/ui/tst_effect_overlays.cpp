@@ -4,13 +4,18 @@
 
 #include "common/qtest_registry.h"
 #include "common/page_window_support.h"
+#include "common/refusal_text.h"
+#include "common/silent_helper.h"
 #include "playmode/effect_overlays.h"
 #include "playmode/effect_panorama_run.h"
 #include "playmode/effect_rain.h"
 #include "playmode/effect_lake.h"
 #include "playmode/effect_underwater.h"
+#include "picture/picture_cache.h"
+#include "playmode/play_mode.h"
 #include "stacking_support.h"
 
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -446,6 +451,42 @@ private Q_SLOTS:
         QVERIFY(image1(w, 3)->isVisible());
         QVERIFY(!image1(w, 1)->isVisible());
         QVERIFY(u.meldungen.meldungen.empty());
+    }
+
+    // A panorama picture the store lacks is read as play starts: while its helper says nothing
+    // the windows go on and Esc breaks the read off; a read broken off or out of time leaves the
+    // picture as it is, without an overlay or a word, and play goes on.
+    void aSilentHelperHoldsNotThePlayStart_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::addColumn<int>("sekunden");
+        QTest::addColumn<int>("art");
+        QTest::newRow("Esc") << true << 600 << int(refusal::Kind::BrokenOff);
+        QTest::newRow("out of time") << false << 1 << int(refusal::Kind::TookTooLong);
+    }
+
+    void aSilentHelperHoldsNotThePlayStart()
+    {
+        QFETCH(bool, esc);
+        QFETCH(int, sekunden);
+        QFETCH(int, art);
+        const QString a = spaltenbild(QStringLiteral("a_schweigt.png"), 90, 170);
+        frmNotePad *w = seite({effektbild(a, QRect(0, 0, 300, 200), QStringLiteral("Pano, 25, 10,"))});
+        pictureCache().clear();
+        u.meldungen.meldungen.clear();
+        EscImSchweigen stumm(QStringLiteral("_schweigt.png"), esc ? w : nullptr, sekunden);
+        SchalteSpielmodus(true);
+        warteAufPanoramastreifen();
+        QCOMPARE(stumm.helfer.beendet(), 1);
+        QVERIFY(stumm.wartete);
+        QCOMPARE(stumm.zeiger, Qt::WaitCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(int(stumm.helfer.letzte().kind), art);
+        QVERIFY(ueberlagerungen(w).isEmpty());
+        QVERIFY(image1(w, 1)->isVisible());
+        QVERIFY(u.meldungen.meldungen.empty());
+        QVERIFY(Spielmodus);
+        SchalteSpielmodus(false);
     }
 
     // The panorama's picture is made on a worker: its overlay holds its place in the stacking

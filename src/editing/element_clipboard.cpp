@@ -14,47 +14,6 @@
 
 namespace {
 
-const QString &bildTyp()
-{
-    static const QString t = QStringLiteral("application/x-qt-image");
-    return t;
-}
-
-// Our record, the texts, and the first picture, loaded from its file only when someone asks.
-class Elementdaten : public QMimeData {
-public:
-    explicit Elementdaten(QString Bilddatei)
-        : m_bilddatei(std::move(Bilddatei))
-    {
-    }
-
-    QStringList formats() const override
-    {
-        QStringList f = QMimeData::formats();
-        if (!m_bilddatei.isEmpty() && !f.contains(bildTyp()))
-            f << bildTyp();
-        return f;
-    }
-    bool hasFormat(const QString &mimeType) const override { return formats().contains(mimeType); }
-
-protected:
-    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
-    {
-        if (mimeType != bildTyp() || m_bilddatei.isEmpty())
-            return QMimeData::retrieveData(mimeType, type);
-        if (!m_geladen) {
-            m_geladen = true;
-            m_bild = LadePicture(m_bilddatei);
-        }
-        return m_bild.isNull() ? QVariant() : QVariant(m_bild);
-    }
-
-private:
-    QString m_bilddatei;
-    mutable bool m_geladen = false;
-    mutable QImage m_bild;
-};
-
 // Calls f with the element arrays of kind Art of Ziel and Quelle (a page or the clipboard).
 template <class A, class B, class F>
 void mitFeldernDerArt(A &Ziel, const B &Quelle, Elementart Art, F &&f)
@@ -177,8 +136,15 @@ QMimeData *alsMimeDaten(const ZwischenablageTyp &Ablage)
         else if (Ablage.Typ[i] == QLatin1String("Bild") && bilddatei.isEmpty())
             bilddatei = Ablage.Bilder[n].Datei;
     }
-    auto *daten = new Elementdaten(bilddatei);
+    auto *daten = new QMimeData;
     daten->setData(mimeTyp(), bytes);
+    // Read now, never in the clipboard's answer to another program: there the window thread
+    // could not go on while a helper reads it.
+    if (!bilddatei.isEmpty()) {
+        const QImage bild = LadePicture(bilddatei);
+        if (!bild.isNull())
+            daten->setImageData(bild);
+    }
     if (!texte.isEmpty())
         daten->setText(texte.join(QLatin1Char('\n')));
     return daten;

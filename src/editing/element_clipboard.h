@@ -2,8 +2,9 @@
 // The element clipboard: copies of element records that can be pasted into any page, also of
 // another running program. The record travels on the system clipboard under a type of our own,
 // encoded as the records of a page file; with it go the texts of the copied text elements as
-// plain text (one per line) and the first copied picture as an image, which is loaded only
-// when another program asks for it. Paste reads our type alone. What comes from the clipboard
+// plain text (one per line) and the first copied picture as an image, read as it is copied
+// (the clipboard's answer to another program hands over only what is ready). Paste reads our
+// type alone. What comes from the clipboard
 // is outside input: it is used only when it decodes whole and every entry names a record it
 // carries.
 
@@ -71,7 +72,8 @@ QByteArray kodiere(const ZwischenablageTyp &Ablage);
 std::optional<ZwischenablageTyp> dekodiere(const QByteArray &Bytes);
 
 // What goes onto the system clipboard for the record: our type, the texts as plain text, the
-// first picture as an image made on demand. Null when the record cannot be encoded.
+// first picture as an image read here (none where it cannot be had). Null when the record
+// cannot be encoded.
 QMimeData *alsMimeDaten(const ZwischenablageTyp &Ablage);
 
 // Puts the record onto the system clipboard; false (nothing put there) when it cannot be

@@ -7,6 +7,7 @@
 #include "editing/element_clipboard.h"
 #include "editing/element_type.h"
 #include "elements/core/stacking_list.h"
+#include "elements/served_wait.h"
 #include "pagewindow/element_presentation.h"
 #include "pagewindow/main_window_services.h"
 #include "pagewindow/page_menu_bar.h"
@@ -141,7 +142,14 @@ void frmNotePad::mnuECopy_Click()
 {
     if (!istSlot(m_tag))
         return;
-    if (!elementclipboard::lege(elementclipboard::kopiere(m_tag, m_auswahl->schnappschuss()))) {
+    bool gelegt = false;
+    {
+        // The windows go on while a helper reads the copied picture; Esc or a close break the
+        // read off, and the clipboard then carries the elements without it.
+        ServedWait warten(this);
+        gelegt = elementclipboard::lege(elementclipboard::kopiere(m_tag, m_auswahl->schnappschuss()));
+    }
+    if (!gelegt) {
         Meldung(QStringLiteral("Die Auswahl kann nicht kopiert werden: ein Text ist zu lang."), meldung::Kritisch,
                 QStringLiteral("Fehler"));
         return;

@@ -3,6 +3,7 @@
 #include "editing/element_clipboard.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -123,6 +124,9 @@ TEST_F(ElementClipboardTest, SystemClipboardCarriesRecordTextsAndFirstPicture)
     Seitendaten[1].Texte[1].Text = QStringLiteral("Zeile eins\r\nZeile zwei");
     const QString datei = prog + QStringLiteral("foto.png");
     Seitendaten[1].Bilder[4].Datei = datei;
+    QImage bild(7, 5, QImage::Format_RGB32);
+    bild.fill(qRgb(200, 30, 40));
+    ASSERT_TRUE(bild.save(datei));
     const ZwischenablageTyp a =
         elementclipboard::kopiere(1, auswahl({{"Text", 1}, {"Bild", 4}, {"Text", 2}, {"Bild", 1}}));
     ASSERT_TRUE(elementclipboard::lege(a));
@@ -133,10 +137,8 @@ TEST_F(ElementClipboardTest, SystemClipboardCarriesRecordTextsAndFirstPicture)
     EXPECT_EQ(*b, a);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Zeile eins\nZeile zwei\nText 2"));
 
-    // The picture is loaded when it is asked for, not when it is copied.
-    QImage bild(7, 5, QImage::Format_RGB32);
-    bild.fill(qRgb(200, 30, 40));
-    ASSERT_TRUE(bild.save(datei));
+    // The picture is read as it is copied, never when another program asks for it.
+    ASSERT_TRUE(QFile::remove(datei));
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasImage());
     const QImage geholt = QGuiApplication::clipboard()->image();
     ASSERT_FALSE(geholt.isNull());

@@ -5,6 +5,7 @@
 
 #include "common/named_child.h"
 #include "common/qtest_registry.h"
+#include "common/silent_helper.h"
 #include "editing/element_clipboard.h"
 #include "editing/element_type.h"
 #include "elements/core/stacking_list.h"
@@ -13,6 +14,7 @@
 #include "common/page_window_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
@@ -402,6 +404,43 @@ private Q_SLOTS:
         QCOMPARE(SeitenStatusListe[s1].Geaendert, qint16(0));
         QCOMPARE(w2->Undoschritte().anzahl(), 9);
         QCOMPARE(w1->Undoschritte().anzahl(), 0);
+    }
+
+    // The copied picture is read as it is copied, where the windows go on while its helper
+    // says nothing and Esc breaks the read off: the clipboard then carries the elements without
+    // the picture, and nothing is said.
+    void aSilentHelperHoldsNotTheCopy_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::addColumn<int>("sekunden");
+        QTest::addColumn<int>("art");
+        QTest::newRow("Esc") << true << 600 << int(refusal::Kind::BrokenOff);
+        QTest::newRow("out of time") << false << 1 << int(refusal::Kind::TookTooLong);
+    }
+
+    void aSilentHelperHoldsNotTheCopy()
+    {
+        QFETCH(bool, esc);
+        QFETCH(int, sekunden);
+        QFETCH(int, art);
+        const QString datei = bilddatei(QStringLiteral("foto_schweigt.png"), QSize(20, 10), Qt::red);
+        frmNotePad *w = u.seite({bildElement(datei, QRect(10, 10, 40, 20))});
+        w->mnuESelectAll_Click();
+        u.meldungen.meldungen.clear();
+        EscImSchweigen stumm(QStringLiteral("_schweigt.png"), esc ? w : nullptr, sekunden);
+        w->mnuECopy_Click();
+        QCOMPARE(stumm.helfer.beendet(), 1);
+        QVERIFY(stumm.wartete);
+        QCOMPARE(stumm.zeiger, Qt::WaitCursor);
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(int(stumm.helfer.letzte().kind), art);
+        const std::optional<ZwischenablageTyp> a = elementclipboard::hole();
+        QVERIFY(a);
+        QCOMPARE(a->anzahl(), 1);
+        QCOMPARE(a->Bilder[0].Datei, datei);
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasImage());
+        QVERIFY(u.meldungen.meldungen.empty());
+        QVERIFY(w->isVisible());
     }
 
     void pasteFollowsTheClipboardInEveryWindow()

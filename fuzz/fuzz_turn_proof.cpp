@@ -15,8 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     fuzzfiles::folder(); // the application object for Qt's readers, silent handlers
     const auto [name, clockwise, file] = fuzzfiles::turnInput(data, size);
+    const PictureProbe probe = probePictureData(file);
     for (int kind = int(PictureKind::Unknown); kind <= int(PictureKind::Iff); ++kind)
-        declaredbounds::mostPictureSize(PictureKind(kind), file);
+        declaredbounds::mostPictureSize(probe, PictureKind(kind), file, file.size(), [&file](qint64 at, qint64 length) {
+            return at < 0 || at > file.size() ? QByteArray() : file.mid(qsizetype(at), qsizetype(length));
+        });
     if (fuzzfiles::declaredPixels(file) > fuzzfiles::kMaxFuzzPixels)
         return 0;
     const pixelturn::Transform t = pixelturn::quarterTurn(clockwise);

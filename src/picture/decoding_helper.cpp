@@ -1477,7 +1477,16 @@ Expected expectedOfDecode(int fd, const DecodeJob &job)
     qsizetype n = 0;
     posixio::readAllAt(fd, head.data(), head.size(), 0, &n);
     head.truncate(n);
-    const PictureProbe probe = probePictureData(head.left(64 * 1024));
+    // The rest of the file read where it lies.
+    const auto read = [fd](qint64 at, qint64 length) {
+        QByteArray b(qsizetype(std::clamp<qint64>(length, 0, qint64(1) << 24)), Qt::Uninitialized);
+        qsizetype got = 0;
+        if (at < 0 || posixio::readAllAt(fd, b.data(), b.size(), at, &got) != 0)
+            got = 0;
+        b.truncate(got);
+        return b;
+    };
+    const PictureProbe probe = probePictureSource(head, fileBytes, read);
     const bool jpeg = job.reader == Reader::Jpeg
                       || (job.reader == Reader::Content && !job.withAlpha && probe.kind == PictureKind::Jpeg);
     const qint64 pixels = declaredPixels(head, probe, jpeg ? Reader::Jpeg : job.reader, job.name);
@@ -1491,14 +1500,7 @@ Expected expectedOfDecode(int fd, const DecodeJob &job)
     }
     // No picture of any reader is wider or taller than the file's header declares it (a reduced
     // load or a drawing of it is smaller).
-    e.mostSize = declaredbounds::mostPictureSize(kindReadAs(probe, job), head, fileBytes, [fd](qint64 at, qint64 length) {
-        QByteArray b(qsizetype(std::clamp<qint64>(length, 0, qint64(1) << 24)), Qt::Uninitialized);
-        qsizetype got = 0;
-        if (at < 0 || posixio::readAllAt(fd, b.data(), b.size(), at, &got) != 0)
-            got = 0;
-        b.truncate(got);
-        return b;
-    });
+    e.mostSize = declaredbounds::mostPictureSize(probe, kindReadAs(probe, job), head, fileBytes, read);
     e.fewestPictures = 1;
     e.mostPictures = job.withAlpha ? 2 : 1;
     return e;

@@ -12,8 +12,10 @@
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -37,12 +39,25 @@ struct Source {
     }
     int be16(qint64 i) const { return (u8(i) << 8) | u8(i + 1); }
     int le16(qint64 i) const { return u8(i) | (u8(i + 1) << 8); }
+    quint32 le32(qint64 i) const { return quint32(le16(i)) | (quint32(le16(i + 2)) << 16); }
     bool startsWith(const char *sig, int n) const { return head.size() >= n && head.startsWith(QByteArray(sig, n)); }
 };
 
 QString declares(const char *what, qint64 w, qint64 h)
 {
     return QStringLiteral("[%1] The header declares %2 x %3 pixels, ").arg(QLatin1String(what)).arg(w).arg(h);
+}
+
+// A declared side as a side of the most a reader makes: past what a size holds is as good as
+// unbounded for the checks it is used in (the picture's memory bounds it then); none or less is 0.
+int side(qint64 v)
+{
+    return int(std::clamp<qint64>(v, 0, std::numeric_limits<int>::max()));
+}
+
+QSize mostOf(qint64 w, qint64 h)
+{
+    return QSize(side(w), side(h));
 }
 
 // Sets the size and refuses one that is not allowed.
@@ -119,6 +134,10 @@ void pngChunks(const Source &s, PictureProbe &p, const char *what)
         if (type == "IHDR" || type == "JHDR") {
             if (!s.has(at + 8, 8))
                 break;
+            // A PNG's reader makes the picture of a header that is its first chunk (an MNG's
+            // header bounds none of the pictures it embeds).
+            if (p.kind == PictureKind::Png && type == "IHDR" && at == 8)
+                p.mostSize = mostOf(s.be32(at + 8), s.be32(at + 12));
             sized(p, what, s.be32(at + 8), s.be32(at + 12));
             if (p.refusal)
                 return;
@@ -168,27 +187,16 @@ void probeGif(const Source &s, PictureProbe &p)
     if (!s.has(0, 13))
         return incomplete(p, "GIF");
     const qint64 sw = s.le16(6), sh = s.le16(8);
-    if (sw > 0 || sh > 0) {
-        sized(p, "GIF", sw, sh);
-        if (p.refusal)
-            return;
-    }
     // Past the global colour table and the extensions to the first image.
-    qint64 at = 13;
+    qint64 at = 13, image = -1;
     if (s.u8(10) & 0x80)
         at += 3 * (qint64(2) << (s.u8(10) & 7));
     while (s.has(at, 1)) {
         const int block = s.u8(at);
         if (block == 0x2C) {
-            if (!s.has(at, 9))
-                break;
-            const qint64 fw = s.le16(at + 5), fh = s.le16(at + 7);
-            if (sw == 0 && sh == 0)
-                sized(p, "GIF", fw, fh);
-            else if (!pictureSizeReadable(fw, fh))
-                p.refusal = Refusal{fw > 0 && fh > 0 ? Kind::TooLarge : Kind::Damaged,
-                                    declares("GIF", fw, fh) + QStringLiteral("outside the allowed picture sizes")};
-            return;
+            if (s.has(at, 9))
+                image = at;
+            break;
         }
         if (block != 0x21)
             break;
@@ -196,6 +204,25 @@ void probeGif(const Source &s, PictureProbe &p)
         while (s.has(at, 1) && s.u8(at) != 0)
             at += 1 + s.u8(at);
         ++at;
+    }
+    const qint64 fw = image < 0 ? 0 : s.le16(image + 5), fh = image < 0 ? 0 : s.le16(image + 7);
+    // Its reader draws on the logical screen; a first picture that reaches past it (or a screen of
+    // no size) widens what it makes. The first picture past what was read: its place on the
+    // screen is not known here.
+    if (image >= 0)
+        p.mostSize = mostOf(std::max(sw, s.le16(image + 1) + fw), std::max(sh, s.le16(image + 3) + fh));
+    if (sw > 0 || sh > 0) {
+        sized(p, "GIF", sw, sh);
+        if (p.refusal)
+            return;
+    }
+    if (image >= 0) {
+        if (sw == 0 && sh == 0)
+            sized(p, "GIF", fw, fh);
+        else if (!pictureSizeReadable(fw, fh))
+            p.refusal = Refusal{fw > 0 && fh > 0 ? Kind::TooLarge : Kind::Damaged,
+                                declares("GIF", fw, fh) + QStringLiteral("outside the allowed picture sizes")};
+        return;
     }
     if (sw == 0 && sh == 0)
         incomplete(p, "GIF");
@@ -1162,6 +1189,36 @@ bool probePnm(const Source &s, PictureProbe &p)
     return true;
 }
 
+// A BMP's info header at `at`: the old core header states 16-bit sides, the later ones 32-bit
+// sides, a top-down bitmap its height as a negative number.
+QSize dibSize(const Source &s, qint64 at)
+{
+    if (!s.has(at, 12))
+        return {};
+    if (s.le32(at) == 12)
+        return mostOf(s.le16(at + 4), s.le16(at + 6));
+    if (!s.has(at, 16))
+        return {};
+    return mostOf(qint32(s.le32(at + 4)), std::abs(qint64(qint32(s.le32(at + 8)))));
+}
+
+// An icon file shows its first picture: a PNG with its own header, or a DIB of twice its height
+// (the mask below the colours).
+QSize icoSize(const Source &s)
+{
+    if (!s.has(6, 16))
+        return {};
+    const qint64 offset = s.le32(6 + 12);
+    if (offset <= 0 || offset >= s.size)
+        return {0, 0};
+    Source image;
+    image.head = s.has(offset, 32) ? s.head.mid(offset, 32) : s.read(offset, 32);
+    if (image.head.startsWith("\x89PNG\r\n\x1a\n"))
+        return image.has(16, 8) ? mostOf(image.be32(16), image.be32(20)) : QSize();
+    const QSize dib = dibSize(image, 0);
+    return dib.isValid() ? QSize(dib.width(), dib.height() / 2) : dib;
+}
+
 // A BMP's file header and the size of its info header agree with each other and the file: an
 // info header of a size the format knows (12 to 124 bytes, as the reader takes them), the pixels
 // starting after it, and the size of the file, where the header gives one, no smaller than the
@@ -1172,8 +1229,7 @@ bool bmpHeaderParses(const Source &s)
 {
     if (!s.has(0, 18))
         return false;
-    const auto le32 = [&s](qint64 i) { return quint32(s.le16(i)) | (quint32(s.le16(i + 2)) << 16); };
-    const qint64 fileSize = le32(2), pixelsAt = le32(10), infoSize = le32(14);
+    const qint64 fileSize = s.le32(2), pixelsAt = s.le32(10), infoSize = s.le32(14);
     static constexpr qint64 kInfoSizes[] = {12, 40, 52, 56, 64, 108, 124};
     if (std::find(std::begin(kInfoSizes), std::end(kInfoSizes), infoSize) == std::end(kInfoSizes))
         return false;
@@ -1227,8 +1283,10 @@ PictureProbe probe(const Source &s)
         probeGif(s, p);
     } else if (s.startsWith("BM", 2) && bmpHeaderParses(s)) {
         is(PictureKind::Bmp);
+        p.mostSize = dibSize(s, 14);
     } else if (s.startsWith("\0\0\1\0", 4) && s.le16(4) > 0) {
         is(PictureKind::Ico);
+        p.mostSize = icoSize(s);
     } else if (s.startsWith("II*\0", 4) || s.startsWith("MM\0*", 4) || s.startsWith("II+\0", 4)
                || s.startsWith("MM\0+", 4)) {
         // Classic TIFF and BigTIFF alike.
@@ -1253,6 +1311,11 @@ PictureProbe probe(const Source &s)
     } else if (looksLikeTga(s)) {
         is(PictureKind::Tga);
     }
+    // The size these probes read from the header at the file's start is the one their readers
+    // make.
+    if (p.kind == PictureKind::Psd || p.kind == PictureKind::Ras || p.kind == PictureKind::Iff
+        || p.kind == PictureKind::Pnm)
+        p.mostSize = mostOf(p.width, p.height);
     return p;
 }
 
@@ -1266,6 +1329,16 @@ PictureProbe probePictureData(const QByteArray &data)
     s.read = [&data](qint64 offset, qint64 length) {
         return offset < 0 || offset > data.size() ? QByteArray() : data.mid(offset, length);
     };
+    return probe(s);
+}
+
+PictureProbe probePictureSource(const QByteArray &head, qint64 size,
+                                const std::function<QByteArray(qint64 offset, qint64 length)> &read)
+{
+    Source s;
+    s.head = head.left(kHeadSize);
+    s.size = size;
+    s.read = read;
     return probe(s);
 }
 

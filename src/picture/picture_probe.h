@@ -27,6 +27,7 @@
 #include "picture/refusal_reasons.h"
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -71,6 +72,12 @@ struct PictureProbe {
     quint64 pageDirectory = 0;
     // Why a file of a recognised kind may not go to its decoder (none when it may).
     std::optional<refusal::Refusal> refusal;
+    // The widest and tallest picture the reader of a PNG, GIF, BMP, ICO, PSD, Sun raster, IFF or
+    // Netpbm file makes of it, as its header declares it (declaredbounds::mostPictureSize reads
+    // it): a PNG's first chunk, a GIF's screen widened by its first picture, a bitmap's info
+    // header, an icon's first picture (a DIB's colours, not its mask). Invalid where it is not
+    // read (the other kinds, a header cut short).
+    QSize mostSize;
 
     // True when a recognised file may go to its decoder.
     bool usable() const { return kind != PictureKind::Unknown && !refusal; }
@@ -135,6 +142,10 @@ std::optional<refusal::Refusal> pngCodedDataRefusal(qint64 width, qint64 height,
 
 // The probe of a whole file in memory.
 PictureProbe probePictureData(const QByteArray &data);
+// The probe of a file of `size` bytes whose first bytes are `head` (its first 64 KiB looked at),
+// the others read through `read` (`length` bytes at `offset`; fewer where the file ends).
+PictureProbe probePictureSource(const QByteArray &head, qint64 size,
+                                const std::function<QByteArray(qint64 offset, qint64 length)> &read);
 // The probe of a file (its first 64 KiB, and for TIFF the directories wherever they lie).
 // A file that cannot be opened gives Unknown, with the reason it cannot be.
 PictureProbe probePictureFile(const QString &path);

@@ -940,8 +940,8 @@ bool provenTiff(const QByteArray &source, const QByteArray &turned, Transform t,
 bool provenOtherKind(const QByteArray &source, const QByteArray &turned, Transform t, const Finding &no)
 {
     const PictureProbe from = probePictureData(source), made = probePictureData(turned);
-    const QSize size = turnedSize(declaredbounds::mostPictureSize(from.kind, source), t);
-    if (!size.isValid() || !made.usable() || declaredbounds::mostPictureSize(made.kind, turned) != size)
+    const QSize size = turnedSize(declaredbounds::mostPictureSize(from, source), t);
+    if (!size.isValid() || !made.usable() || declaredbounds::mostPictureSize(made, turned) != size)
         return no(QStringLiteral("the turned file's kind or size"));
     switch (made.kind) {
     case PictureKind::Png: {

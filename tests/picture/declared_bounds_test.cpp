@@ -14,11 +14,12 @@ TEST(DeclaredBounds, EveryKindsHeaderGivesItsSize)
         SCOPED_TRACE(f.name);
         const PictureProbe probe = probePictureData(f.bytes);
         ASSERT_TRUE(probe.usable());
-        EXPECT_EQ(declaredbounds::mostPictureSize(probe.kind, f.bytes), f.size);
+        EXPECT_EQ(declaredbounds::mostPictureSize(probe, f.bytes), f.size);
     }
     // A file cut inside its header declares no size; an MNG's header bounds none of its pictures.
-    const QByteArray png = answerfiles::filesOfEveryKind().at(1).bytes;
+    const QByteArray png = answerfiles::filesOfEveryKind().at(1).bytes.left(20), mng("\x8AMNG\r\n\x1a\n", 8);
     ASSERT_EQ(probePictureData(png).kind, PictureKind::Png);
-    EXPECT_FALSE(declaredbounds::mostPictureSize(PictureKind::Png, png.left(20)).isValid());
-    EXPECT_FALSE(declaredbounds::mostPictureSize(PictureKind::Mng, QByteArray("\x8AMNG\r\n\x1a\n", 8)).isValid());
+    EXPECT_FALSE(declaredbounds::mostPictureSize(probePictureData(png), png).isValid());
+    ASSERT_EQ(probePictureData(mng).kind, PictureKind::Mng);
+    EXPECT_FALSE(declaredbounds::mostPictureSize(probePictureData(mng), mng).isValid());
 }

@@ -1156,7 +1156,7 @@ private Q_SLOTS:
         QCOMPARE(texte().size(), 1);
         for (const QString &d : dateien) {
             const QByteArray gedreht = lies(m_ordner + QLatin1Char('/') + d);
-            QCOMPARE(declaredbounds::mostPictureSize(probePictureData(gedreht).kind, gedreht), QSize(120, 160));
+            QCOMPARE(declaredbounds::mostPictureSize(probePictureData(gedreht), gedreht), QSize(120, 160));
         }
     }
 

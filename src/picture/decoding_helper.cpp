@@ -35,6 +35,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -84,7 +85,8 @@ enum class Note : quint8 {
     Result = 5,   // the job's end
     Target = 6,   // (to the helper) the size to decode a JPEG at
     Piece = 7,    // a piece of a large result lies at the block's start
-    Next = 8,     // (to the helper) that piece is read
+    Next = 8,     // (to the helper) that piece is read; after Lies: whether it was copied
+    Lies = 9,     // where the parts of a large result lie in the helper's own memory
 };
 // A result of up to this size (a picture of up to 5 megapixels) lies in the block whole, and the
 // block keeps its pages from one job to the next: the helper decodes its next picture into pages
@@ -101,6 +103,14 @@ constexpr qint64 kKeptBetweenJobs = qint64(16) << 20;
 // under a hypervisor a page first touched through a new mapping costs tens of microseconds: more
 // than the copy through the descriptor, which maps none).
 constexpr std::size_t kPassOnPiece = std::size_t(8) << 20;
+// A result for a block of the job's own of up to this size is not written at all: the helper
+// names where it lies in its own memory and the caller copies it from there into its picture
+// (one copy, in huge pages on both sides, no page of shared memory taken and given back), while
+// the helper waits; only where the system lets the program read no other process's memory is it
+// written into the block. Meanwhile the picture is held twice over, so larger ones are written.
+constexpr qint64 kCopiedAcrossUpTo = qint64(128) << 20;
+// Whether the system lets the program read a helper's memory (until it once refuses).
+std::atomic<bool> g_copyAcross{true};
 // Where a second picture (the alpha) lies in the block: at a multiple of this.
 constexpr qint64 kBlockAlign = qint64(2) << 20;
 
@@ -454,8 +464,13 @@ private:
     // Where the pictures and bytes of the result lie in the block, put there when not yet; a large
     // result is taken over, to be passed on after the Result note.
     bool place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &bytes, QDataStream &out);
-    // Passes on the large result taken over, piece by piece; false when the caller broke off.
+    // Passes on the large result taken over, piece by piece, or where it lies for the caller to
+    // copy; false when the caller broke off.
     bool passOn();
+    struct Pending;
+    // Writes a large result into a block of the job's own, each picture from its end, its memory
+    // given back as it goes (so that the picture is not held twice over).
+    bool writeWhole(Pending &p);
     // The caller's next message; a caller gone ends the helper.
     QByteArray fromCaller();
     QSize askTarget(QSize header);
@@ -476,6 +491,8 @@ private:
         QByteArray bytes;
         qint64 bytesAt = 0;
         bool any = false;
+        // Whether the caller copies it from the helper's memory (else it passes through the block).
+        bool across = false;
     } m_pending;
     // For test jobs: what the helper does while the caller reads a part of the result.
     std::function<void()> m_whileRead;
@@ -554,17 +571,22 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
     const qint64 has = m_block.size();
     const bool large = !rgbInBlock && end > kKeptBetweenJobs;
     if (large && end <= has) {
-        // A block of the job's own takes it whole, each picture from its end, its memory given
-        // back as it goes (so that the picture is not held twice over).
-        for (const Piece &p : pieces) {
-            const auto write = [&](const uchar *from, std::size_t off, std::size_t n) {
-                return m_block.writeAt(p.at + qint64(off), from, qint64(n));
-            };
-            if (!p.picture->handOutFromEnd(kPassOnPiece, write))
+        // A block of the job's own: the caller copies the result from here, or the block takes it
+        // whole.
+        m_pending = {};
+        m_pending.pictures[0].swap(rgb);
+        m_pending.pictures[1].swap(alpha);
+        m_pending.at[1] = alphaAt;
+        m_pending.bytes = bytes;
+        m_pending.bytesAt = bytesAt;
+        m_pending.any = true;
+        m_pending.across = end <= kCopiedAcrossUpTo;
+        if (!m_pending.across) {
+            Pending p = std::move(m_pending);
+            m_pending = {};
+            if (!writeWhole(p))
                 return false;
         }
-        if (!bytes.isEmpty() && !m_block.writeAt(bytesAt, reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()))
-            return false;
     } else if (large) {
         // A large result goes piece by piece through the block's start; the pages the block keeps
         // beyond it stay for the next small one.
@@ -599,6 +621,30 @@ bool Serving::passOn()
         return true;
     Pending p = std::move(m_pending);
     m_pending = {};
+    if (p.across) {
+        // Where each part lies here; the caller answers once it has copied them, or asks for them
+        // in its block.
+        send(note(Note::Lies, m_job, [&](QDataStream &s) {
+            s << qint32((p.pictures[0].isCreated() ? 1 : 0) + (p.pictures[1].isCreated() ? 1 : 0) + (p.bytes.isEmpty() ? 0 : 1));
+            for (int i = 0; i < 2; ++i)
+                if (p.pictures[i].isCreated())
+                    s << p.at[i] << quint64(reinterpret_cast<std::uintptr_t>(p.pictures[i].DIBSectionBitsPtr()));
+            if (!p.bytes.isEmpty())
+                s << p.bytesAt << quint64(reinterpret_cast<std::uintptr_t>(p.bytes.constData()));
+        }));
+        if (m_whileRead)
+            m_whileRead();
+        Heard heard(fromCaller());
+        bool copied = false;
+        heard.in >> copied;
+        if (!heard.is(Note::Next, m_job))
+            return false;
+        if (copied)
+            return true;
+        const bool written = writeWhole(p);
+        send(note(Note::Piece, m_job, [&](QDataStream &s) { s << written; }));
+        return written;
+    }
     // Each piece is written to the block's start, its memory given back, named, and read by the
     // caller before the next.
     const auto write = [this](const uchar *from, qint64 n) {
@@ -627,6 +673,20 @@ bool Serving::passOn()
         end = start;
     }
     return true;
+}
+
+bool Serving::writeWhole(Pending &p)
+{
+    for (int i = 0; i < 2; ++i) {
+        const qint64 at = p.at[i];
+        const auto write = [&](const uchar *from, std::size_t off, std::size_t n) {
+            return m_block.writeAt(at + qint64(off), from, qint64(n));
+        };
+        if (p.pictures[i].isCreated() && !p.pictures[i].handOutFromEnd(kPassOnPiece, write))
+            return false;
+    }
+    return p.bytes.isEmpty()
+           || m_block.writeAt(p.bytesAt, reinterpret_cast<const uchar *>(p.bytes.constData()), p.bytes.size());
 }
 
 void Serving::decodeJob(QDataStream &in, JobFile &file)
@@ -978,6 +1038,9 @@ qint64 ownBlockFor(QSize size, const Expected &e)
 
 // What a test makes of the size of each picture an answer names, as a helper could name it.
 Hook<void(qint32 &width, qint32 &height)> answerSizeHook{"Antwortgroesse", testSeam};
+// What a test makes of where a helper names a part of a large answer in its memory, as a helper
+// could name it, and of whether the system lets the program copy it from there.
+Hook<void(pid_t helper, qint64 &at, quint64 &address, bool &allowed)> copyAcrossHook{"KopieAusDemDekoder", testSeam};
 
 // The pictures and bytes of an answer, checked against what was expected and read out of the
 // block through its descriptor, never through a mapping (which the helper could shrink under the
@@ -1052,11 +1115,58 @@ Taken takeAnswer(QDataStream &in, Helper &h, SharedBlock *own, const helperproce
             if (!block.readAt(p.at, p.to, p.length))
                 return Taken::Wrong;
     } else if (own && end <= e.ownBlock) {
+        // Up to a bound the helper names where the parts lie in its memory, and they are copied
+        // from there while it waits; else (or where the system refuses that) they lie in the block.
+        bool copied = false;
+        if (end <= kCopiedAcrossUpTo) {
+            Message m;
+            if (waited = h.wait(m, watch); waited != Helper::Wait::Message)
+                return Taken::Stopped;
+            Heard said(m.bytes);
+            qint32 named = 0;
+            said.in >> named;
+            if (!said.is(Note::Lies, number) || named != qint32(parts.size()))
+                return Taken::Wrong;
+            std::vector<quint64> where(parts.size());
+            bool allowed = g_copyAcross.load();
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                qint64 at = -1;
+                said.in >> at >> where[i];
+                copyAcrossHook(h.pid(), at, where[i], allowed);
+                if (!said.ok() || at != parts[i].at)
+                    return Taken::Wrong;
+            }
+            copied = allowed;
+            for (std::size_t i = 0; copied && i < parts.size(); ++i) {
+                const Helper::Copied c = h.copyFrom(where[i], parts[i].to, parts[i].length);
+                // (A helper that ended meanwhile, killed by the system for memory, is told as such.)
+                if (c == Helper::Copied::No && h.gone()) {
+                    waited = Helper::Wait::Ended;
+                    return Taken::Stopped;
+                }
+                if (c == Helper::Copied::No)
+                    return Taken::Wrong;
+                if (c == Helper::Copied::NotAllowed)
+                    copied = g_copyAcross = false;
+            }
+            if (waited = h.send(note(Note::Next, number, [&](QDataStream &s) { s << copied; }), {}, watch);
+                waited != Helper::Wait::Message)
+                return Taken::Stopped;
+            if (!copied) {
+                if (waited = h.wait(m, watch); waited != Helper::Wait::Message)
+                    return Taken::Stopped;
+                Heard written(m.bytes);
+                bool ok = false;
+                written.in >> ok;
+                if (!written.is(Note::Piece, number) || !ok)
+                    return Taken::Wrong;
+            }
+        }
         // Each part from its end, the block's memory given back behind the reader, so that the
         // picture is not held twice over.
         constexpr qint64 piece = qint64(kPassOnPiece);
         for (const Part &p : parts)
-            for (qint64 partEnd = p.length; partEnd > 0;) {
+            for (qint64 partEnd = copied ? 0 : p.length; partEnd > 0;) {
                 const qint64 start = (partEnd - 1) / piece * piece, n = partEnd - start;
                 if (!block.readAt(p.at + start, p.to + start, n))
                     return Taken::Wrong;
@@ -1638,6 +1748,11 @@ void setTestJobServer(TestJobServer server)
 void setPieceWaitSeam(std::function<void(pid_t helper, int piece)> told)
 {
     pieceWaitHook.set(std::move(told));
+}
+
+void setCopyAcrossSeam(std::function<void(pid_t helper, qint64 &at, quint64 &address, bool &allowed)> change)
+{
+    copyAcrossHook.set(std::move(change));
 }
 
 void startDecodingHelpersOrServe()

@@ -141,6 +141,12 @@ void setTurnFaultSeam(std::function<bool(refusal::Refusal &refused)> fault);
 // For tests: `told` is called with the helper's pid before the program waits for each piece
 // (from 0) of a large picture it copies out of the helper; an empty function takes it away.
 void setPieceWaitSeam(std::function<void(pid_t helper, int piece)> told);
+// For tests: `change` gets where a helper (its pid given) names each part of a large picture in
+// its own memory (its place in the answer and its address there), as the program reads it,
+// before the program checks it (to play a helper that names other memory), and whether the program
+// copies it from there (false: as where the system lets no process read another's memory, the
+// picture comes through the job's block); an empty function takes it away.
+void setCopyAcrossSeam(std::function<void(pid_t helper, qint64 &at, quint64 &address, bool &allowed)> change);
 
 // For tests of the helpers themselves: a job that does in a helper what it is told (what code of a
 // file's choosing could do there; served by the helpers of test programs only, setTestJobServer) instead of decoding, under the limits given (0: the ceiling, no

@@ -12,12 +12,14 @@
 #include <map>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <link.h>
 #include <linux/sched.h>
 #include <poll.h>
@@ -29,6 +31,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -873,6 +876,29 @@ bool Helper::ownedHere() const
 bool Helper::gone() const
 {
     return m_zygote->generation() != m_generation || (m_pidfd.valid() && endsWithin(m_pidfd.get(), 0));
+}
+
+Helper::Copied Helper::copyFrom(quint64 address, uchar *to, qint64 length) const
+{
+    if (!m_pidfd.valid() || m_reaped || !ownedHere())
+        return Copied::NotAllowed;
+    if (length < 0 || address > std::numeric_limits<quint64>::max() - quint64(length))
+        return Copied::No;
+    // The system copies at most about 2 GiB a call; pieces well below that.
+    constexpr qint64 kMostACall = qint64(1) << 30;
+    for (qint64 done = 0; done < length;) {
+        const qint64 n = std::min(kMostACall, length - done);
+        iovec local{to + done, std::size_t(n)};
+        iovec remote{reinterpret_cast<void *>(std::uintptr_t(address + quint64(done))), std::size_t(n)};
+        const ssize_t got = ::process_vm_readv(m_pid, &local, 1, &remote, 1, 0);
+        if (got < 0 && done == 0 && (errno == EPERM || errno == ENOSYS || errno == EACCES))
+            return Copied::NotAllowed;
+        if (got <= 0)
+            return Copied::No;
+        done += got;
+    }
+    // A helper ended meanwhile may have had its number taken by another process.
+    return gone() ? Copied::No : Copied::Yes;
 }
 
 namespace {

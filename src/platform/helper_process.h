@@ -201,6 +201,13 @@ public:
     Wait wait(Message &out, const Watch &watch);
     // Whether a message waits on its socket now (one more than its caller asked for).
     bool hasMore() const;
+    // Copies `length` bytes at `address` of the helper's memory to `to`: Copied::Yes when every
+    // byte came from this helper, alive after the copy (so that its process number can have been
+    // no other's meanwhile). Copied::NotAllowed where the system lets this process read no other's
+    // memory (or the helper is not known by a pidfd): the caller takes another way. Copied::No
+    // where the helper named memory it does not have, or ended.
+    enum class Copied { Yes, No, NotAllowed };
+    Copied copyFrom(quint64 address, uchar *to, qint64 length) const;
     // The processor time it has used so far (all its threads, user and system), in clock ticks;
     // -1 when it cannot be read (after reap).
     qint64 processorTicks() const;

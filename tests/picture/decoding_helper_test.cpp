@@ -26,6 +26,8 @@
 #include <tuple>
 #include <vector>
 
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -351,6 +353,69 @@ TEST(DecodingHelper, AHostileHelperCostsARefusalNotTheProgram)
     EXPECT_EQ(jpegturn::transformJpeg(answerfiles::jpegWithMore(), pixelturn::Transform::Rotate270, out),
               jpegturn::Result::Lossless);
     EXPECT_TRUE(turnproof::proven(answerfiles::jpegWithMore(), out, pixelturn::Transform::Rotate270));
+}
+
+// A large picture in a block of the job's own is copied out of the helper's memory where it lies,
+// or, where the system lets no process read another's, comes through the block: the same picture
+// either way. A helper that names a place it does not have, or another part than the answer's,
+// costs a refusal, and one ended by the system meanwhile a refusal for memory (the program's
+// picture, made before the copy, goes with either); the next job is served.
+TEST(DecodingHelper, ALargePictureIsCopiedFromWhereTheHelperNamesIt)
+{
+    using Change = std::function<void(pid_t, qint64 &, quint64 &, bool &)>;
+    const QSize asked(3000, 2000);
+    const cDIBSection expected = testPicture(asked);
+    const struct {
+        const char *name;
+        Change change;
+        // The refusal's sentence and detail (none: the picture comes).
+        QString (*kind)(const QString &);
+        const char *detail;
+    } cases[] = {
+        {"copied where it lies", [](pid_t, qint64 &, quint64 &, bool &) {}, nullptr, ""},
+        {"through the block, no copy allowed", [](pid_t, qint64 &, quint64 &, bool &allowed) { allowed = false; },
+         nullptr, ""},
+        {"named at no memory", [](pid_t, qint64 &, quint64 &address, bool &) { address = 0; }, refusal::decoderEnded,
+         "passt nicht"},
+        {"named in the system's half", [](pid_t, qint64 &, quint64 &address, bool &) { address = ~quint64(0) - 4095; },
+         refusal::decoderEnded, "passt nicht"},
+        {"named as another part", [](pid_t, qint64 &at, quint64 &, bool &) { at += 2 << 20; }, refusal::decoderEnded,
+         "passt nicht"},
+        // (Its end waited for: a helper killed just now may still be there for the copy.)
+        {"ended by the system",
+         [](pid_t helper, qint64 &, quint64 &, bool &) {
+             const int pidfd = int(::syscall(SYS_pidfd_open, helper, 0));
+             ::kill(helper, SIGKILL);
+             pollfd ended{pidfd, POLLIN, 0};
+             EXPECT_EQ(::poll(&ended, 1, 60'000), 1);
+             ::close(pidfd);
+         },
+         refusal::notEnoughMemory, "vom System beendet"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int named = 0;
+        decodinghelper::setCopyAcrossSeam([&](pid_t helper, qint64 &at, quint64 &address, bool &allowed) {
+            ++named;
+            c.change(helper, at, address, allowed);
+        });
+        QString answer;
+        cDIBSection picture;
+        const bool ok = decodinghelper::runTestJob(TestJob::Picture, {}, QString(), answer, &picture, asked, true);
+        decodinghelper::setCopyAcrossSeam({});
+        EXPECT_EQ(named, 1);
+        if (c.kind) {
+            EXPECT_FALSE(ok);
+            EXPECT_FALSE(picture.isCreated());
+            EXPECT_TRUE(answer.startsWith(c.kind(QString()))) << qPrintable(answer);
+            EXPECT_TRUE(answer.contains(QString::fromUtf8(c.detail))) << qPrintable(answer);
+        } else {
+            EXPECT_TRUE(ok) << qPrintable(answer);
+            EXPECT_TRUE(sameBuffers(picture, expected));
+        }
+        QString next;
+        EXPECT_TRUE(decodinghelper::runTestJob(TestJob::Answer, {}, QString(), next)) << qPrintable(next);
+    }
 }
 
 // A helper that stops or ends while the program copies a large picture out of it costs a refusal

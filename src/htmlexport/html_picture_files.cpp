@@ -328,6 +328,7 @@ HtmlBildergebnis bildarbeit(HtmlSchreibprotokoll &Protokoll, const HtmlBildauftr
     if (Protokoll.vorarbeit) {
         if (std::optional<HtmlBildergebnis> e = Protokoll.vorarbeit->nimm(Auftrag))
             return std::move(*e);
+        return Protokoll.vorarbeit->nochmalAllein(Auftrag, arbeiteBildauftrag(Auftrag));
     }
     return arbeiteBildauftrag(Auftrag);
 }

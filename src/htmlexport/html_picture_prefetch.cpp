@@ -1,5 +1,6 @@
 #include "htmlexport/html_picture_prefetch.h"
 
+#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/picture_parallel.h"
 #include "picture/reduced_load.h"
@@ -201,8 +202,11 @@ std::optional<HtmlBildergebnis> HtmlBildvorarbeit::nimm(const HtmlBildauftrag &A
             // alone, once the workers at work are done, and none begins another meanwhile.
             d->allein = true;
             d->fertig.wait(lock, [this] { return d->laufend == 0; });
-            return std::nullopt;
         }
+    }
+    if (e.ergebnis.alleinNochmal) {
+        decodinghelper::makeRoomToReadAlone();
+        return std::nullopt;
     }
     // Read from the file as it still is, or not at all.
     if (e.stand == Dateistand{} || e.stand != dateistand(Auftrag.lesen))
@@ -210,6 +214,22 @@ std::optional<HtmlBildergebnis> HtmlBildvorarbeit::nimm(const HtmlBildauftrag &A
     std::lock_guard lock(d->mutex);
     ++d->ausgegeben;
     return std::move(e.ergebnis);
+}
+
+HtmlBildergebnis HtmlBildvorarbeit::nochmalAllein(const HtmlBildauftrag &Auftrag, HtmlBildergebnis Ergebnis)
+{
+    if (!Ergebnis.alleinNochmal)
+        return Ergebnis;
+    {
+        std::unique_lock lock(d->mutex);
+        if (d->threads.empty() || d->allein)
+            return Ergebnis;
+        d->allein = true;
+        d->zugleich = std::max(1, d->zugleich - 1);
+        d->fertig.wait(lock, [this] { return d->laufend == 0; });
+    }
+    decodinghelper::makeRoomToReadAlone();
+    return arbeiteBildauftrag(Auftrag);
 }
 
 void HtmlBildvorarbeit::vergiss(int Seite)

@@ -82,6 +82,13 @@ public:
     // the caller's next order or question. From then on one worker fewer works at once (at least
     // one), so that the pictures after it find the memory and time one more took.
     std::optional<HtmlBildergebnis> nimm(const HtmlBildauftrag &Auftrag);
+    // The caller's own work on a picture (one nimm did not hand out) that was refused for a
+    // cause that reading it alone may not meet (Ergebnis.alleinNochmal): where workers may have
+    // been at work meanwhile, it is done again alone once they are done, as one thread would do
+    // it, and no worker begins another job until the caller's next order or question; one
+    // worker fewer works at once from then on. The result to keep: Ergebnis where the caller read
+    // alone already (after nimm's wait) or there are no workers.
+    HtmlBildergebnis nochmalAllein(const HtmlBildauftrag &Auftrag, HtmlBildergebnis Ergebnis);
     // How many workers work at once now.
     int zugleich() const;
 

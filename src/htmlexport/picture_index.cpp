@@ -6,6 +6,7 @@
 #include "base/general_helpers.h"
 #include "base/message.h"
 #include "htmlexport/generated_pages.h"
+#include "picture/decoding_helper.h"
 #include "picture/frame_effect_strings.h"
 #include "picture/picture_parallel.h"
 #include "picture/resized_copies.h"
@@ -234,6 +235,7 @@ bool macheKopien(const Lauf &lauf, std::vector<Kopie> &Kopien, qint32 Breite, qi
             continue;
         if (lauf.abgebrochen())
             return false;
+        decodinghelper::makeRoomToReadAlone();
         k.geschrieben = schreibeGestreckteKopie(k.quelle, k.ziel, Breite, Hoehe, Qualitaet, &k.fehler);
     }
     return !lauf.abgebrochen();

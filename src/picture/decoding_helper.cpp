@@ -1380,6 +1380,7 @@ private:
                 return false;
             }
             m_number = ++g_jobNumbers;
+            m_memoryKills = readGroupMemoryKills();
             QByteArray asked;
             {
                 QDataStream s(&asked, QIODevice::WriteOnly);
@@ -1398,9 +1399,10 @@ private:
                 && m_helper->send(asked, {m_file, block}, m_watch) == Helper::Wait::Message)
                 return true;
             const QString how = m_helper->reap();
+            const refusal::Refusal ended = endedAtWork(how);
             m_pool.letGo(std::move(m_helper));
             if (attempt > 0) {
-                m_result.reason = {refusal::Kind::DecoderEnded, how};
+                m_result.reason = ended;
                 return false;
             }
         }
@@ -1420,6 +1422,23 @@ private:
 
     bool wrong() { return refused({refusal::Kind::DecoderEnded, QStringLiteral("Antwort passt nicht zum Auftrag")}); }
 
+    // The refusal for the helper, reaped after it ended (`how`), that ended at work otherwise
+    // than killed (refusalOfHelperEnd), its end logged.
+    refusal::Refusal endedAtWork(const QString &how) const
+    {
+        const int sig = m_helper->endedBySignal();
+        const bool unknown = m_helper->endUnknown();
+        const qint64 kills = m_memoryKills >= 0 ? readGroupMemoryKills() : -1;
+        qCWarning(categoryNamed("mirvomirvo.decoder")).noquote()
+            << QStringLiteral("Dekoder %1 bei der Arbeit beendet: %2; Abbrüche der Speichergruppe vorher %3, jetzt %4")
+                   .arg(m_helper->pid())
+                   .arg(unknown ? QStringLiteral("wie, sagt niemand (sein Zygote ging)")
+                                : how.isEmpty() ? QStringLiteral("Status 0") : how)
+                   .arg(m_memoryKills)
+                   .arg(kills);
+        return refusalOfHelperEnd(how, sig, unknown, m_memoryKills, kills);
+    }
+
     bool overstepped(const QString &what) { return refused({refusal::Kind::DecoderOverstepped, what}); }
 
     // The refusal for a wait (or a send) that ended without its message.
@@ -1433,7 +1452,6 @@ private:
             const bool outOfTime = m_helper->usedItsProcessorTime();
             const QString how = m_helper->reap();
             const int sig = m_helper->endedBySignal();
-            m_pool.letGo(std::move(m_helper));
             m_result.ok = false;
             if (sig == SIGXCPU || (sig == SIGKILL && outOfTime))
                 m_result.reason = {refusal::Kind::TookTooLong,
@@ -1443,7 +1461,8 @@ private:
             else if (sig == SIGKILL)
                 m_result.reason = {refusal::Kind::NotEnoughMemory, QStringLiteral("Dekoder vom System beendet")};
             else
-                m_result.reason = {refusal::Kind::DecoderEnded, how};
+                m_result.reason = endedAtWork(how);
+            m_pool.letGo(std::move(m_helper));
             return false;
         }
         case Helper::Wait::TimedOut: return refused({refusal::Kind::TookTooLong, m_deadline->reason()});
@@ -1550,6 +1569,9 @@ private:
     std::optional<JobDeadline> m_deadline;
     helperprocess::Watch m_watch;
     bool m_sizeAsked = false;
+    // The processes the system had ended for the memory group's memory when the job was sent
+    // (readGroupMemoryKills).
+    qint64 m_memoryKills = -1;
     int m_logLines = 0;
     qint64 m_logBytes = 0;
 };
@@ -1892,6 +1914,29 @@ void endHelpers()
     }
     ending.clear();
     helperprocess::endZygote(kMode);
+}
+
+refusal::Refusal refusalOfHelperEnd(const QString &how, int signal, bool unknown, qint64 killsBefore, qint64 killsAfter)
+{
+    if (killsBefore >= 0 && killsAfter > killsBefore && (signal != 0 || unknown))
+        return {refusal::Kind::NotEnoughMemory,
+                QStringLiteral("Dekoder vom System beendet, als der Speicher der Gruppe nicht reichte (%1)")
+                    .arg(unknown ? QStringLiteral("mit seinem Zygote") : how)};
+    return {refusal::Kind::DecoderEnded, how};
+}
+
+void makeRoomToReadAlone()
+{
+    if (usesHelpers()) {
+        Pools &all = pools();
+        std::lock_guard<std::mutex> guard(all.lock);
+        for (const auto &[nice, pool] : all.byPriority)
+            pool->endSpares();
+    }
+    // The pixel block kept for the next picture, and what the threads that read at once freed
+    // to their heaps.
+    dibdetail::releaseSpare();
+    ::malloc_trim(0);
 }
 
 int helpersStarted()

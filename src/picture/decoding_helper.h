@@ -103,6 +103,23 @@ pictureturn::Result transformPicture(const QByteArray &bytes, const QString &nam
 jpegturn::Result transformJpeg(const QByteArray &bytes, pixelturn::Transform transform, QByteArray &out,
                                PictureProgress *progress, int quality, refusal::Refusal *why);
 
+// The refusal of a job whose helper ended at work otherwise than killed: `how` its end in words
+// (Helper::reap), `signal` the signal that ended it (0: none), `unknown` where its end was told
+// to no one (its zygote went, and the helper with it). A crash, unless the system ended processes
+// of the program's memory group for want of memory while it worked (the group's count went from
+// `killsBefore` to `killsAfter`, readGroupMemoryKills) and a signal or its zygote's end ended it
+// (the system may have ended the zygote; a page of memory it was refused ends it with SIGBUS):
+// then the group's memory ended it, a refusal of the moment. A crash while the group had memory,
+// or an end with a status of its own, stays one.
+refusal::Refusal refusalOfHelperEnd(const QString &how, int signal, bool unknown, qint64 killsBefore, qint64 killsAfter);
+
+// Makes room for a picture read alone after pictures read at once (the memory or time the others
+// took refused it): ends the idle helpers of every priority once those that served are ended
+// (their processes and blocks), and gives the memory this process's threads freed back to the
+// system, so that the read finds what one thread reading the pictures in turn finds. For the
+// moment the others are done.
+void makeRoomToReadAlone();
+
 // Ends every helper and waits for it. The program's helpers end so when it ends; a process that
 // ends without its static destructors (a forked child's _exit) calls this first. Later decodes
 // start new helpers.

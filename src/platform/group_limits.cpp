@@ -31,10 +31,10 @@ std::optional<qint64> figure(const QByteArray &text)
     return v;
 }
 
-// The figure of `key` in a group's memory.stat; none where it has none.
-std::optional<qint64> statFigure(const QString &folder, const QByteArray &key)
+// The figure of `key` in a group's file of keyed figures (memory.stat); none where it has none.
+std::optional<qint64> keyedFigure(const QString &folder, const char *file, const QByteArray &key)
 {
-    QFile f(folder + QStringLiteral("/memory.stat"));
+    QFile f(folder + QLatin1Char('/') + QLatin1String(file));
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
     for (const QByteArray &line : f.readAll().split('\n'))
@@ -78,13 +78,13 @@ std::optional<qint64> memoryLeft(const QStringList &folders, bool firstVersion)
             limit = figure(setting(g, "memory.limit_in_bytes"));
             used = figure(setting(g, "memory.usage_in_bytes"));
             if (used && limit)
-                used = *used - statFigure(g, "total_cache").value_or(0);
+                used = *used - keyedFigure(g, "memory.stat", "total_cache").value_or(0);
         } else {
             limit = figure(setting(g, "memory.max"));
             tighten(limit, figure(setting(g, "memory.high")));
             used = figure(setting(g, "memory.current"));
             if (used && limit)
-                used = *used - statFigure(g, "file").value_or(0);
+                used = *used - keyedFigure(g, "memory.stat", "file").value_or(0);
         }
         if (limit)
             tighten(least, std::max<qint64>(0, *limit - used.value_or(0)));
@@ -117,11 +117,19 @@ std::optional<double> processors(const QStringList &folders, bool firstVersion)
 
 } // namespace
 
-GroupLimits readGroupLimits(const QByteArray &cgroupFile, const QString &root)
+namespace {
+
+// The folders of the program's groups (its own first, then each above it) in the hierarchies of
+// the first version that hold the memory and the processor controllers, and in the unified one.
+struct Groups {
+    QStringList memoryV1, cpuV1, unified;
+};
+
+Groups groupsOf(const QByteArray &cgroupFile, const QString &root)
 {
     // Where a controller lies in a hierarchy of the first version, its groups are there; else in
     // the unified one (mounted at the root, or beside the first version's under "unified").
-    QStringList memoryV1, cpuV1, unified;
+    Groups groups;
     for (const QByteArray &line : cgroupFile.split('\n')) {
         const qsizetype first = line.indexOf(':'), second = line.indexOf(':', first + 1);
         if (first < 0 || second < 0)
@@ -130,26 +138,54 @@ GroupLimits readGroupLimits(const QByteArray &cgroupFile, const QString &root)
         const QList<QByteArray> names = controllers.split(',');
         const QString hierarchy = root + QLatin1Char('/') + QString::fromLocal8Bit(controllers);
         if (names.contains("memory"))
-            memoryV1 = upwards(hierarchy, path);
+            groups.memoryV1 = upwards(hierarchy, path);
         if (names.contains("cpu"))
-            cpuV1 = upwards(hierarchy, path);
+            groups.cpuV1 = upwards(hierarchy, path);
         if (line.left(first) == "0" && controllers.isEmpty()) {
             const QString mounted = QFile::exists(root + QStringLiteral("/cgroup.controllers")) ? root : root + QStringLiteral("/unified");
-            unified = upwards(mounted, path);
+            groups.unified = upwards(mounted, path);
         }
     }
+    return groups;
+}
+
+QByteArray ownCgroupFile()
+{
+    QFile own(QStringLiteral("/proc/self/cgroup"));
+    return own.open(QIODevice::ReadOnly) ? own.readAll() : QByteArray();
+}
+
+} // namespace
+
+GroupLimits readGroupLimits(const QByteArray &cgroupFile, const QString &root)
+{
+    const Groups g = groupsOf(cgroupFile, root);
     GroupLimits limits;
-    std::optional<qint64> memory = !memoryV1.isEmpty() ? memoryLeft(memoryV1, true) : memoryLeft(unified, false);
-    std::optional<double> cpu = !cpuV1.isEmpty() ? processors(cpuV1, true) : processors(unified, false);
+    std::optional<qint64> memory = !g.memoryV1.isEmpty() ? memoryLeft(g.memoryV1, true) : memoryLeft(g.unified, false);
+    std::optional<double> cpu = !g.cpuV1.isEmpty() ? processors(g.cpuV1, true) : processors(g.unified, false);
     limits.memoryLeft = memory.value_or(-1);
     limits.processors = cpu.value_or(0);
     return limits;
 }
 
+qint64 readGroupMemoryKills(const QByteArray &cgroupFile, const QString &root)
+{
+    const Groups g = groupsOf(cgroupFile, root);
+    const bool firstVersion = !g.memoryV1.isEmpty();
+    std::optional<qint64> kills;
+    for (const QString &folder : firstVersion ? g.memoryV1 : g.unified)
+        if (const std::optional<qint64> k = keyedFigure(folder, firstVersion ? "memory.oom_control" : "memory.events", "oom_kill"))
+            kills = kills.value_or(0) + *k;
+    return kills.value_or(-1);
+}
+
+qint64 readGroupMemoryKills()
+{
+    return readGroupMemoryKills(ownCgroupFile(), QStringLiteral("/sys/fs/cgroup"));
+}
+
 GroupLimits readGroupLimits()
 {
-    QFile own(QStringLiteral("/proc/self/cgroup"));
-    if (!own.open(QIODevice::ReadOnly))
-        return {};
-    return readGroupLimits(own.readAll(), QStringLiteral("/sys/fs/cgroup"));
+    const QByteArray own = ownCgroupFile();
+    return own.isEmpty() ? GroupLimits{} : readGroupLimits(own, QStringLiteral("/sys/fs/cgroup"));
 }

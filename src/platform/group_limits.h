@@ -26,3 +26,11 @@ GroupLimits readGroupLimits();
 // The same from the text of a process's /proc/<pid>/cgroup and the folder the hierarchies are
 // mounted under (/sys/fs/cgroup).
 GroupLimits readGroupLimits(const QByteArray &cgroupFile, const QString &root);
+
+// How many processes the system has ended so far for want of memory under the limits of the
+// calling process's memory groups (its own and those above it, added up): the "oom_kill" of
+// memory.oom_control in the first version's hierarchy, of memory.events in the unified one. A
+// figure that moved between two readings tells that the group's memory ran out meanwhile. -1
+// where no group tells it (no group, or a system that counts none).
+qint64 readGroupMemoryKills();
+qint64 readGroupMemoryKills(const QByteArray &cgroupFile, const QString &root);

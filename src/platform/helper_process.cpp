@@ -1140,6 +1140,7 @@ QString Helper::reap(int graceMs)
     if (status < 0 && signalThrough(m_pidfd.get(), SIGKILL))
         endsWithin(m_pidfd.get(), kZygoteAnswerMs);
     m_reaped = true;
+    m_endUnknown = status < 0;
     if (status < 0)
         return QString();
     if (WIFSIGNALED(status))
@@ -1352,6 +1353,20 @@ void Pool::giveBack(std::unique_ptr<Helper> helper)
 void Pool::letGo(std::unique_ptr<Helper> helper)
 {
     retire(std::move(helper), false);
+}
+
+void Pool::endSpares()
+{
+    std::vector<std::unique_ptr<Helper>> idle;
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        settle(guard);
+        idle.swap(m_idleHelpers);
+    }
+    // Ended outside the lock, as their end is waited for.
+    idle.clear();
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_changed.notify_all();
 }
 
 void Pool::shutDown()

@@ -226,6 +226,9 @@ public:
     QString reap(int graceMs = 2000);
     // The signal that ended the helper (after reap), 0 when none did.
     int endedBySignal() const { return m_signal; }
+    // Whether how it ended is not known (after reap): its zygote went before it could tell (the
+    // helper ends with it), or did not answer.
+    bool endUnknown() const { return m_endUnknown; }
 
     // The block the helper hands its results back in (sent with its job).
     SharedBlock &block() { return m_block; }
@@ -248,6 +251,7 @@ private:
     SharedBlock m_block;
     bool m_reaped = false;
     int m_signal = 0;
+    bool m_endUnknown = false;
     // The processor time its job may reach (seconds since it started; 0: unlimited).
     qint64 m_processorLimit = 0;
     friend class Pool;
@@ -274,6 +278,10 @@ public:
     void giveBack(std::unique_ptr<Helper> helper);
     // A helper that failed and was let go (its destructor ends it): another is forked in its place.
     void letGo(std::unique_ptr<Helper> helper);
+    // Ends every helper forked ahead that waits idle, once those that served are ended and
+    // replaced, and waits for them: their processes and blocks no longer take memory (for a job
+    // that is to have all there is). The next job starts a helper afresh.
+    void endSpares();
     // Ends every idle helper and waits for those at work to come back and ends them too.
     void shutDown();
     // Helpers running now, idle, at work or being replaced (once those replaced are).

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QImageWriter>
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -725,4 +726,35 @@ TEST(DecodingHelper, APictureIsReadWhereItsMemoryHoldsIt)
     EXPECT_FALSE(ladeBildInDib(d, riesig));
     EXPECT_TRUE(letzterLadefehler().startsWith(refusal::tooLarge(QString()))) << qPrintable(letzterLadefehler());
     EXPECT_EQ(QSize(d.Width(), d.Height()), QSize(12000, 9000)); // unchanged
+}
+
+// A helper that ended at work is a crash unless the system ended processes of the program's
+// memory group for want of memory while it worked and a signal or its zygote's end ended it:
+// then it is a refusal for memory, which reading the picture alone may not meet.
+TEST(DecodingHelper, AHelperEndedWhileTheGroupRanOutOfMemoryIsAMemoryRefusal)
+{
+    const struct {
+        const char *name;
+        int signal;
+        bool unknown;
+        qint64 killsBefore, killsAfter;
+        refusal::Kind kind;
+    } cases[] = {
+        {"its zygote ended for the group's memory", 0, true, 2, 3, refusal::Kind::NotEnoughMemory},
+        {"a page of memory refused it", SIGBUS, false, 0, 1, refusal::Kind::NotEnoughMemory},
+        {"a crash while the group had memory", SIGSEGV, false, 4, 4, refusal::Kind::DecoderEnded},
+        {"its zygote gone while the group had memory", 0, true, 0, 0, refusal::Kind::DecoderEnded},
+        {"a status of its own", 0, false, 0, 5, refusal::Kind::DecoderEnded},
+        {"no group that counts", SIGBUS, false, -1, -1, refusal::Kind::DecoderEnded},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString how = c.unknown ? QString() : QStringLiteral("durch Signal %1 beendet").arg(c.signal);
+        const refusal::Refusal r = decodinghelper::refusalOfHelperEnd(how, c.signal, c.unknown, c.killsBefore, c.killsAfter);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(refusal::worthATryAlone(r.kind), c.kind == refusal::Kind::NotEnoughMemory);
+        if (!how.isEmpty()) {
+            EXPECT_TRUE(r.detail.contains(how)) << qPrintable(r.detail);
+        }
+    }
 }

@@ -98,6 +98,39 @@ TEST(GroupLimits, TheTightestLimitOfTheGroupsAboveCounts)
     }
 }
 
+// The processes ended for want of memory are counted from the program's group and each group
+// above it, in the hierarchy that holds the memory controller; where none counts them, -1.
+TEST(GroupLimits, TheMemoryKillsOfTheGroupsAreAddedUp)
+{
+    const struct {
+        const char *name;
+        QByteArray cgroup;
+        std::initializer_list<Setting> settings;
+        qint64 kills;
+    } cases[] = {
+        {"first version",
+         "4:memory:/login/app\n0::/\n",
+         {{"memory/login/app/memory.oom_control", "oom_kill_disable 0\nunder_oom 0\noom_kill 3"},
+          {"memory/login/memory.oom_control", "oom_kill_disable 0\nunder_oom 0\noom_kill 1"},
+          {"unified/login/app/memory.events", "oom 9\noom_kill 9"}},
+         4},
+        {"unified",
+         "0::/user.slice/app.scope\n",
+         {{"cgroup.controllers", "cpu memory"},
+          {"user.slice/app.scope/memory.events", "low 0\nhigh 0\nmax 12\noom 2\noom_kill 2\noom_group_kill 0"},
+          {"user.slice/memory.events", "oom 0\noom_kill 0"}},
+         2},
+        {"a kernel that counts none", "4:memory:/app\n", {{"memory/app/memory.oom_control", "oom_kill_disable 0\nunder_oom 0"}}, -1},
+        {"no group files at all", "4:memory:/app\n", {}, -1},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = hierarchies(QStringLiteral("abbrueche%1").arg(++n), c.settings);
+        EXPECT_EQ(readGroupMemoryKills(c.cgroup, root), c.kills);
+    }
+}
+
 // Run by the test below in a process of its own, in groups it was put into: prints the limits it
 // reads.
 TEST(GroupLimits, DISABLED_PrintsItsOwnLimits)

@@ -5,6 +5,7 @@
 #include "batchtools/core/effect_entries.h"
 #include "batchtools/core/effect_list.h"
 #include "batchtools/core/lossless_batch.h"
+#include "picture/decoding_helper.h"
 #include "picture/dib_section.h"
 #include "picture/image_info.h"
 #include "picture/jpeg_codec.h"
@@ -923,6 +924,7 @@ void Lauf::schreibeInReihe(int i, Ergebnis e)
             m_allein = true;
             m_arbeiter.wait(lk, [&] { return m_inBearbeitung == 0; });
             lk.unlock();
+            decodinghelper::makeRoomToReadAlone();
             cDIBSection P, S;
             r = bearbeite(nr, P, S);
             lk.lock();

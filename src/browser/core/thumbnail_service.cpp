@@ -2,6 +2,7 @@
 
 #include "base/general_helpers.h"
 #include "base/globals.h"
+#include "picture/decoding_helper.h"
 #include "picture/picture_parallel.h"
 #include "picture/pixel_memory.h"
 #include "platform/file_state.h"
@@ -467,6 +468,9 @@ void ThumbnailErzeuger::arbeite()
         // The walk builds only what is missing or stale, and nothing for a file that went away.
         const bool bauen = a.erzwingen || (QFileInfo::exists(a.quelle) && !IstThumbAktuell(a.ziel, a.quelle, a.groesse));
         if (bauen) {
+            // Alone, with the memory one worker building them in turn has.
+            if (a.allein)
+                decodinghelper::makeRoomToReadAlone();
             e.stand = dateistand(a.quelle);
             ThumbnailErgebnis r = erzeugeThumbNail(a.quelle, a.ziel, a.groesse, a.wurzel);
             if (!a.allein && r.thumbnail.vomAugenblick && r.thumbnail.ladefehler

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace turnproof {
@@ -702,30 +703,29 @@ bool packBits(const uchar *p, qsizetype n, QByteArray &out, qsizetype expected)
 
 bool lzw(const uchar *p, qsizetype n, QByteArray &out, qsizetype expected)
 {
+    // A code's string lies in the samples already decoded: where the code before the one that
+    // made it was put, one byte longer (that byte the first of the string put after it).
     struct Code {
-        qint16 prefix;
-        uchar suffix, first;
+        qsizetype at;
         quint16 length;
     };
-    std::vector<Code> table(4096);
-    for (int i = 0; i < 256; ++i)
-        table[size_t(i)] = {-1, uchar(i), uchar(i), 1};
+    // (Every entry is written before it is read: those of one strip only are read.)
+    thread_local std::vector<Code> table(4096);
     out.resize(expected);
-    qsizetype made = 0, bit = 0;
+    uchar *to = reinterpret_cast<uchar *>(out.data());
+    qsizetype made = 0, bit = 0, prevAt = 0;
     int width = 9, next = 258, prev = -1;
-    const auto put = [&](int code) {
-        const int length = table[size_t(code)].length;
-        if (made + length > expected)
-            return false;
-        for (int c = code, at = int(made) + length - 1; c >= 0; c = table[size_t(c)].prefix, --at)
-            out[at] = char(table[size_t(c)].suffix);
-        made += length;
-        return true;
-    };
-    while (bit + width <= n * 8) {
-        int code = 0;
-        for (int k = 0; k < width; ++k, ++bit)
-            code = (code << 1) | ((p[bit >> 3] >> (7 - (bit & 7))) & 1);
+    const qsizetype bits = n * 8;
+    while (bit + width <= bits) {
+        // The code's bits from the (up to) three bytes it lies in, the first bit the highest.
+        const qsizetype byte = bit >> 3;
+        quint32 window = quint32(p[byte]) << 16;
+        if (byte + 1 < n)
+            window |= quint32(p[byte + 1]) << 8;
+        if (byte + 2 < n)
+            window |= quint32(p[byte + 2]);
+        const int code = int((window >> (24 - int(bit & 7) - width)) & ((1u << width) - 1));
+        bit += width;
         if (code == 257)
             break;
         if (code == 256) {
@@ -735,22 +735,37 @@ bool lzw(const uchar *p, qsizetype n, QByteArray &out, qsizetype expected)
             continue;
         }
         if (prev < 0) {
-            if (code > 255 || !put(code))
+            if (code > 255 || made >= expected)
                 return false;
+            prevAt = made;
+            to[made++] = uchar(code);
             prev = code;
             continue;
         }
         if (code > next || (code == next && next >= 4096))
             return false;
-        const uchar first = code < next ? table[size_t(code)].first : table[size_t(prev)].first;
+        const int prevLength = prev < 256 ? 1 : table[size_t(prev)].length;
         if (next < 4096) {
-            if (table[size_t(prev)].length >= 4095)
+            if (prevLength >= 4095)
                 return false;
-            table[size_t(next)] = {qint16(prev), first, table[size_t(prev)].first, quint16(table[size_t(prev)].length + 1)};
+            table[size_t(next)] = {prevAt, quint16(prevLength + 1)};
             ++next;
         }
-        if (!put(code))
-            return false;
+        prevAt = made;
+        if (code < 256) {
+            if (made >= expected)
+                return false;
+            to[made++] = uchar(code);
+        } else {
+            const Code c = table[size_t(code)];
+            if (made + c.length > expected)
+                return false;
+            // All but the last byte lie before `made`; the last is the string's own first where
+            // the code is the one just made (its string ends where it is put).
+            std::memcpy(to + made, to + c.at, size_t(c.length - 1));
+            to[made + c.length - 1] = to[c.at + c.length - 1 == made ? c.at : c.at + c.length - 1];
+            made += c.length;
+        }
         if (next + 1 >= (1 << width) && width < 12)
             ++width;
         prev = code;
@@ -766,78 +781,148 @@ bool inflateStrip(const uchar *p, qsizetype n, QByteArray &out, qsizetype expect
     return (rc == Z_OK && qsizetype(length) == expected) || (rc == Z_BUF_ERROR && qsizetype(length) == expected);
 }
 
-// The samples of an uncompressed or losslessly compressed picture in strips (chunky, or planar of
-// whole bytes a sample), rows top first, differences undone; false where they cannot be read so
+// How an uncompressed or losslessly compressed picture in strips lies in its file (chunky, or
+// planar of whole bytes a sample): what stripShape reads of its directory.
+struct StripShape {
+    qint64 width = 0, height = 0, samples = 1, bits = 1, compression = 1, predictor = 1;
+    bool planar = false;
+    qint64 rowsPerStrip = 1, strips = 0, planes = 1;
+    qint64 stripRowBytes = 0; // a row of a strip: the pixels, or one plane's samples
+    int pixelBits() const { return int(samples * bits); }
+};
+
+// The shape of the picture in strips `d` names; false where its samples cannot be read so
 // (tiles, other compressions, other predictors or bit orders: those are proven by structure alone).
-bool stripRows(const tiffstructure::Structure &s, const tiffstructure::Directory &d, const QByteArray &file,
-               pixelturn::PixelRows &out)
+bool stripShape(const tiffstructure::Structure &s, const tiffstructure::Directory &d, StripShape &shape)
 {
-    const auto number = [&](quint16 tag, qint64 fallback, quint64 i = 0) {
+    const auto number = [&](quint16 tag, qint64 fallback) {
         const tiffstructure::Entry *e = d.withTag(tag);
-        return e ? s.wholeNumber(*e, i) : fallback;
+        return e ? s.wholeNumber(*e) : fallback;
     };
-    const qint64 w = number(kWidth, -1), h = number(kLength, -1), samples = number(kSamples, 1), bits = number(kBits, 1);
-    const qint64 compression = number(kCompression, 1), predictor = number(kPredictor, 1);
-    const bool planar = number(kPlanar, 1) == 2;
+    StripShape &p = shape;
+    p.width = number(kWidth, -1);
+    p.height = number(kLength, -1);
+    p.samples = number(kSamples, 1);
+    p.bits = number(kBits, 1);
+    p.compression = number(kCompression, 1);
+    p.predictor = number(kPredictor, 1);
+    p.planar = number(kPlanar, 1) == 2;
     const tiffstructure::Entry *offsets = d.withTag(kStripOffsets);
-    if ((compression != 1 && compression != 5 && compression != 8 && compression != 32946 && compression != 32773)
-        || number(kFillOrder, 1) != 1 || d.withTag(kTileOffsets) || !offsets || !d.withTag(kStripByteCounts) || w < 1
-        || h < 1 || samples < 1 || bits < 1 || samples * bits > 64 || (planar && bits % 8)
-        || (predictor != 1 && (predictor != 2 || (bits != 8 && bits != 16))))
+    if ((p.compression != 1 && p.compression != 5 && p.compression != 8 && p.compression != 32946
+         && p.compression != 32773)
+        || number(kFillOrder, 1) != 1 || d.withTag(kTileOffsets) || !offsets || !d.withTag(kStripByteCounts)
+        || p.width < 1 || p.height < 1 || p.width > 0x7FFFFFFF || p.height > 0x7FFFFFFF || p.samples < 1
+        || p.bits < 1 || p.samples * p.bits > 64 || (p.planar && p.bits % 8)
+        || (p.predictor != 1 && (p.predictor != 2 || (p.bits != 8 && p.bits != 16))))
         return false;
-    const int pixelBits = int(samples * bits);
-    const qint64 rps = std::clamp<qint64>(number(kRowsPerStrip, h), 1, h);
-    const qint64 strips = (h + rps - 1) / rps, planes = planar ? samples : 1;
-    const qint64 stripRowBytes = planar ? (w * bits + 7) / 8 : (w * pixelBits + 7) / 8;
-    const qint64 step = planar ? 1 : samples; // samples from one to the one it differs from
-    if (qint64(offsets->count) < strips * planes || !out.allocate(int(w), int(h), pixelBits, true))
-        return false;
+    p.rowsPerStrip = std::clamp<qint64>(number(kRowsPerStrip, p.height), 1, p.height);
+    p.strips = (p.height + p.rowsPerStrip - 1) / p.rowsPerStrip;
+    p.planes = p.planar ? p.samples : 1;
+    p.stripRowBytes = p.planar ? (p.width * p.bits + 7) / 8 : (p.width * p.pixelBits() + 7) / 8;
+    return qint64(offsets->count) >= p.strips * p.planes;
+}
+
+// Each row of the picture of `shape` decoded as the TIFF rules code it (uncompressed, PackBits,
+// LZW: codes of 9 to 12 bits, the first bit the highest, each wider one a code early; or Deflate),
+// differences undone, handed to `row` with its plane and its number (top first): plane by plane
+// where the samples lie apart, one strip held at a time. False where a strip cannot be read so or
+// `row` says so.
+bool eachStripRow(const tiffstructure::Structure &s, const tiffstructure::Directory &d, const QByteArray &file,
+                  const StripShape &p, const std::function<bool(qint64 plane, qint64 y, const uchar *row)> &row)
+{
+    const auto number = [&](quint16 tag, quint64 i) {
+        const tiffstructure::Entry *e = d.withTag(tag);
+        return e ? s.wholeNumber(*e, i) : qint64(-1);
+    };
+    const qint64 step = p.planar ? 1 : p.samples; // samples from one to the one it differs from
     QByteArray strip;
-    for (qint64 plane = 0; plane < planes; ++plane)
-        for (qint64 k = 0; k < strips; ++k) {
-            const qint64 at = number(kStripOffsets, -1, quint64(plane * strips + k));
-            const qint64 count = number(kStripByteCounts, -1, quint64(plane * strips + k));
-            const qint64 rows = std::min(rps, h - k * rps), expected = rows * stripRowBytes;
+    for (qint64 plane = 0; plane < p.planes; ++plane)
+        for (qint64 k = 0; k < p.strips; ++k) {
+            const qint64 at = number(kStripOffsets, quint64(plane * p.strips + k));
+            const qint64 count = number(kStripByteCounts, quint64(plane * p.strips + k));
+            const qint64 rows = std::min(p.rowsPerStrip, p.height - k * p.rowsPerStrip);
+            const qint64 expected = rows * p.stripRowBytes;
             if (at < 0 || count < 0 || at > file.size() || count > file.size() - at)
                 return false;
-            const auto *p = reinterpret_cast<const uchar *>(file.constData() + at);
-            strip.clear();
+            const auto *coded = reinterpret_cast<const uchar *>(file.constData() + at);
+            strip.resize(0); // (its memory kept for the next strip)
             bool read = false;
-            if (compression == 1) {
+            if (p.compression == 1) {
                 strip = file.mid(qsizetype(at), qsizetype(count));
                 read = count >= expected;
-            } else if (compression == 5) {
-                read = lzw(p, count, strip, expected);
-            } else if (compression == 32773) {
-                read = packBits(p, count, strip, expected);
+            } else if (p.compression == 5) {
+                read = lzw(coded, count, strip, expected);
+            } else if (p.compression == 32773) {
+                read = packBits(coded, count, strip, expected);
             } else {
-                read = inflateStrip(p, count, strip, expected);
+                read = inflateStrip(coded, count, strip, expected);
             }
             if (!read)
                 return false;
             for (qint64 r = 0; r < rows; ++r) {
-                uchar *row = reinterpret_cast<uchar *>(strip.data()) + r * stripRowBytes;
-                if (predictor == 2 && bits == 8)
-                    for (qint64 i = step; i < stripRowBytes; ++i)
-                        row[i] = uchar(row[i] + row[i - step]);
-                if (predictor == 2 && bits == 16)
-                    for (qint64 i = step; i < stripRowBytes / 2; ++i) {
-                        const quint64 sum = s.order().fetchNumber(reinterpret_cast<const char *>(row + 2 * i), 2)
-                                            + s.order().fetchNumber(reinterpret_cast<const char *>(row + 2 * (i - step)), 2);
-                        s.order().putNumber(reinterpret_cast<char *>(row + 2 * i), sum & 0xFFFF, 2);
+                uchar *line = reinterpret_cast<uchar *>(strip.data()) + r * p.stripRowBytes;
+                if (p.predictor == 2 && p.bits == 8)
+                    for (qint64 i = step; i < p.stripRowBytes; ++i)
+                        line[i] = uchar(line[i] + line[i - step]);
+                if (p.predictor == 2 && p.bits == 16)
+                    for (qint64 i = step; i < p.stripRowBytes / 2; ++i) {
+                        const quint64 sum = s.order().fetchNumber(reinterpret_cast<const char *>(line + 2 * i), 2)
+                                            + s.order().fetchNumber(reinterpret_cast<const char *>(line + 2 * (i - step)), 2);
+                        s.order().putNumber(reinterpret_cast<char *>(line + 2 * i), sum & 0xFFFF, 2);
                     }
-                uchar *to = out.row(int(k * rps + r));
-                if (!planar) {
-                    std::memcpy(to, row, size_t(stripRowBytes));
-                    continue;
-                }
-                // One plane's samples set into their places in the pixel.
-                const qint64 sampleBytes = bits / 8;
-                for (qint64 x = 0; x < w; ++x)
-                    std::memcpy(to + (x * samples + plane) * sampleBytes, row + x * sampleBytes, size_t(sampleBytes));
+                if (!row(plane, k * p.rowsPerStrip + r, line))
+                    return false;
             }
         }
     return true;
+}
+
+// The picture of `shape` whole, in pixel rows.
+bool stripRows(const tiffstructure::Structure &s, const tiffstructure::Directory &d, const QByteArray &file,
+               const StripShape &p, pixelturn::PixelRows &out)
+{
+    if (!out.allocate(int(p.width), int(p.height), p.pixelBits(), true))
+        return false;
+    const qint64 sampleBytes = p.bits / 8;
+    return eachStripRow(s, d, file, p, [&](qint64 plane, qint64 y, const uchar *row) {
+        uchar *to = out.row(int(y));
+        if (!p.planar) {
+            std::memcpy(to, row, size_t(p.stripRowBytes));
+            return true;
+        }
+        // One plane's samples set into their places in the pixel.
+        for (qint64 x = 0; x < p.width; ++x)
+            std::memcpy(to + (x * p.samples + plane) * sampleBytes, row + x * sampleBytes, size_t(sampleBytes));
+        return true;
+    });
+}
+
+// Whether the turned file's rows, as they are decoded a strip at a time, are the source's pixels
+// transformed: the source is held once and its transform made a band at a time beside it (the
+// turned picture is never held whole).
+bool turnedRowsMatch(const tiffstructure::Structure &made, const tiffstructure::Directory &b, const QByteArray &turned,
+                     const StripShape &p, const pixelturn::PixelRows &from, Transform t)
+{
+    pixelturn::TransformedRows expected(from, t);
+    if (expected.width() != p.width || expected.height() != p.height || from.bitsPerPixel() != p.pixelBits())
+        return false;
+    const qint64 sampleBytes = p.bits / 8;
+    // The bits of a row's last byte after its last pixel do not count.
+    const qint64 rowBits = p.width * p.pixelBits();
+    const qint64 wholeBytes = rowBits / 8;
+    const uchar lastMask = uchar(0xFF00 >> (rowBits % 8));
+    return eachStripRow(made, b, turned, p, [&](qint64 plane, qint64 y, const uchar *row) {
+        const uchar *want = expected.row(int(y));
+        if (!want)
+            return false;
+        if (!p.planar)
+            return std::memcmp(want, row, size_t(wholeBytes)) == 0
+                   && (rowBits % 8 == 0 || ((want[wholeBytes] ^ row[wholeBytes]) & lastMask) == 0);
+        for (qint64 x = 0; x < p.width; ++x)
+            if (std::memcmp(want + (x * p.samples + plane) * sampleBytes, row + x * sampleBytes, size_t(sampleBytes)))
+                return false;
+        return true;
+    });
 }
 
 // Where the last thing the TIFF's first directory names ends: its directories (that one and those
@@ -926,11 +1011,15 @@ bool provenTiff(const QByteArray &source, const QByteArray &turned, Transform t,
     const quint64 extent = tiffExtent(made, madePages.front());
     if (extent == 0 || quint64(turned.size()) != extent)
         return no(QStringLiteral("the TIFF's bytes are not those its directory names"));
-    pixelturn::PixelRows fromRows, madeRows;
-    if (stripRows(from, a, source, fromRows)) {
-        if (!stripRows(made, b, turned, madeRows))
+    // The samples where the program reads them itself: the source's held once, the turned file's
+    // compared with them a strip at a time.
+    StripShape fromShape, madeShape;
+    pixelturn::PixelRows fromRows;
+    if (stripShape(from, a, fromShape) && stripRows(from, a, source, fromShape, fromRows)) {
+        if (!stripShape(made, b, madeShape))
             return no(QStringLiteral("TIFF strips"));
-        return samePixelsTurned(fromRows, madeRows, t, no);
+        return turnedRowsMatch(made, b, turned, madeShape, fromRows, t)
+               || no(QStringLiteral("the pixels are not the source's turned"));
     }
     return true;
 }

@@ -512,6 +512,16 @@ constexpr qint64 kMostSamples = 64;
 constexpr qint64 kMostTiffSide = 0xFFFFFFFF;
 // The most pixels a tile larger than its picture may have: 4096 x 4096.
 constexpr qint64 kMostTilePixels = qint64(1) << 24;
+// The most pixels of a picture in LogL or LogLuv colours (photometric 32844, 32845). The codec
+// brings each of their pixels from its logarithmic coding through real numbers to 8 bits, four
+// to eight times the work of a pixel of 8-bit samples: measured here (a helper's processor time
+// with its start), LogL about 31 ms and LogLuv 58 ms a million pixels, and 3 bytes a pixel held
+// (24 million pixels 1.1 and 2.1 s, 82 MB; 81 million 2.8 and 4.8 s, 245 MB; 144 million 4.5 and
+// 8.5 s, 425 MB; 400 million 12.7 s, 1.16 GB). Up to 100 million (a 10,000 x 10,000 picture, about
+// 3 and 6 s, 300 MB) they are read; a larger one costs each showing more than its picture is worth
+// and is refused from its header as a picture too large, the file's verdict, before any decoder
+// takes the time.
+constexpr qint64 kMostLogLuvPixels = 100'000'000;
 
 // A page's strips or tiles as its directory names them, read and checked (readChunks): what the
 // rules below judge.
@@ -674,6 +684,15 @@ std::optional<Refusal> readChunks(Chunks &c, quint64 at)
         return Refusal{Kind::TooLarge, QStringLiteral("[TIFF] The directory declares %1 x %2 pixels, more than a TIFF can have")
                                            .arg(c.width)
                                            .arg(c.height)};
+    if (const qint64 photometric = c.number(262, -1);
+        (photometric == 32844 || photometric == 32845)
+        && timesAtMost(quint64(c.width), quint64(c.height)) > quint64(kMostLogLuvPixels))
+        return Refusal{Kind::TooLarge, QStringLiteral("[TIFF] %1 x %2 pixels in %3 colours, more than the %4 the program "
+                                                      "reads in them")
+                                           .arg(c.width)
+                                           .arg(c.height)
+                                           .arg(photometric == 32844 ? QStringLiteral("LogL") : QStringLiteral("LogLuv"))
+                                           .arg(kMostLogLuvPixels)};
     c.samples = c.number(277, 1);
     if (c.samples < 1)
         return damaged(QStringLiteral("The samples a pixel cannot be read"));

@@ -7,7 +7,9 @@
 
 #include "common/picture_compare.h"
 #include "common/picture_fixtures.h"
+#include "common/test_files.h"
 #include "picture/dib_section.h"
+#include "picture/picture_loading.h"
 #include "picture/refusal_reasons.h"
 #include "picture/tiff_memory.h"
 #include "picture/tiff_reader.h"
@@ -43,6 +45,26 @@ QByteArray logFile(bool colour, int w, int h, quint32 rowsPerStrip)
                 return false;
         }
         return true;
+    });
+}
+
+// A file whose header declares a picture of w x h in `photometric` colours under `compression`,
+// in one strip of a few bytes that are no coded data: what its header alone decides.
+QByteArray declared(quint16 photometric, quint16 compression, quint32 w, quint32 h)
+{
+    return tiffwritten::written([&](TIFF *t) {
+        const bool log = photometric == PHOTOMETRIC_LOGL || photometric == PHOTOMETRIC_LOGLUV;
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, quint16(photometric == PHOTOMETRIC_LOGL ? 1 : 3));
+        if (!log)
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, quint16(8));
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, quint16(PLANARCONFIG_CONTIG));
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+        char junk[16] = "no coded data";
+        return TIFFWriteRawStrip(t, 0, junk, sizeof junk) == tmsize_t(sizeof junk);
     });
 }
 
@@ -127,5 +149,47 @@ TEST(TiffBands, GiveWhatTheRgbaReaderGives)
         EXPECT_FALSE(alpha.isCreated());
         // Not one colour: the ramps come through.
         EXPECT_NE(px(picture, 0, 0), px(picture, 30, 40));
+    }
+}
+
+// A picture in LogL or LogLuv colours costs the codec four to eight times the work of one of 8-bit
+// samples: one larger than the program reads in them is refused from its header as a picture too
+// large, the file's verdict (which the stores of refusals keep), before its decoder takes any
+// time; one of a size the program reads in them, or a picture of as many pixels in other colours,
+// goes on to its decoder.
+TEST(TiffBands, ALogLuvPictureLargerThanReadIsRefusedFromItsHeader)
+{
+    const struct {
+        const char *name;
+        quint16 photometric, compression;
+        quint32 w, h;
+        bool refused;
+    } cases[] = {
+        {"LogL 20000 x 20000", PHOTOMETRIC_LOGL, COMPRESSION_SGILOG, 20000, 20000, true},
+        {"LogLuv 10001 x 10000", PHOTOMETRIC_LOGLUV, COMPRESSION_SGILOG24, 10001, 10000, true},
+        {"LogL 4294967295 x 4294967295", PHOTOMETRIC_LOGL, COMPRESSION_SGILOG, 0xFFFFFFFF, 0xFFFFFFFF, true},
+        {"LogLuv 10000 x 10000", PHOTOMETRIC_LOGLUV, COMPRESSION_SGILOG, 10000, 10000, false},
+        {"LogL 6000 x 4000", PHOTOMETRIC_LOGL, COMPRESSION_SGILOG, 6000, 4000, false},
+        {"RGB 20000 x 20000", PHOTOMETRIC_RGB, COMPRESSION_ZSTD, 20000, 20000, false},
+    };
+    const QString folder = testfiles::folder(QStringLiteral("log-luv-sizes"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = declared(c.photometric, c.compression, c.w, c.h);
+        ASSERT_FALSE(file.isEmpty());
+        const QString path = testfiles::writeFile(folder + QString::fromLatin1(c.name) + QStringLiteral(".tif"), file);
+        const std::optional<refusal::Refusal> byHeader = ladegrundNachKopf(path);
+        EXPECT_EQ(byHeader.has_value() && byHeader->kind == refusal::Kind::TooLarge, c.refused)
+            << (byHeader ? byHeader->text().toStdString() : "");
+        if (!c.refused)
+            continue;
+        // The loader refuses it so as well (its helper judges the header before any decoder).
+        cDIBSection dib;
+        refusal::Refusal why;
+        EXPECT_FALSE(ladeBildFuerHintergrund(dib, path, &why));
+        EXPECT_EQ(why, *byHeader);
+        EXPECT_FALSE(refusal::ofTheMoment(why.kind));
+        EXPECT_TRUE(why.text().startsWith(QStringLiteral("Das Bild ist größer, als das Programm Bilder lesen kann.")))
+            << why.text().toStdString();
     }
 }

@@ -18,6 +18,18 @@
 
 namespace {
 
+// The verdict on a file that gave no picture for what its bytes are (refusal::ofTheMoment is
+// false): it stands while the file keeps its modification time and size.
+struct Urteil {
+    QDateTime modified;
+    qint64 fileSize = 0;
+    refusal::Refusal grund;
+};
+
+// The most verdicts kept: a small record each; past it they are all forgotten (a file is then
+// read once more).
+constexpr int kMostVerdicts = 4096;
+
 struct Eintrag {
     QString path;
     QDateTime modified;
@@ -41,6 +53,7 @@ struct PictureCache::Private {
     // Most recently used first.
     std::list<Eintrag> order;
     QHash<QString, std::list<Eintrag>::iterator> byPath;
+    QHash<QString, Urteil> verdicts;
 
     void remove(std::list<Eintrag>::iterator it)
     {
@@ -110,14 +123,33 @@ std::shared_ptr<const cDIBSection> PictureCache::picture(const QString &path)
             // The file has changed since it was read.
             d->remove(it);
         }
+        // A file refused for what its bytes are is refused again with its verdict, unread, while
+        // it is unchanged (a large file its header refuses as much as a damaged one).
+        const auto judged = d->verdicts.constFind(key);
+        if (judged != d->verdicts.constEnd()) {
+            if (judged->modified == modified && judged->fileSize == fileSize) {
+                const refusal::Refusal grund = judged->grund;
+                lock.unlock();
+                setzeLetzteVerweigerung(grund);
+                return nullptr;
+            }
+            d->verdicts.erase(judged);
+        }
     }
 
     auto dib = std::make_shared<cDIBSection>();
     const bool ok = ladeBildInDib(*dib, path);
+    const std::optional<refusal::Refusal> grund = ok ? std::nullopt : letzteVerweigerung();
     QMutexLocker lock(&d->mutex);
     ++d->decodes;
-    if (!ok)
+    if (!ok) {
+        if (grund && !refusal::ofTheMoment(grund->kind) && !letzteBilddateiFehlte()) {
+            if (d->verdicts.size() >= kMostVerdicts)
+                d->verdicts.clear();
+            d->verdicts.insert(key, Urteil{modified, fileSize, *grund});
+        }
         return nullptr;
+    }
     std::shared_ptr<const cDIBSection> picture = std::move(dib);
     d->keep(key, modified, fileSize, picture);
     return picture;
@@ -190,6 +222,7 @@ void PictureCache::forget(const QString &path)
     // The picture goes outside the lock.
     std::shared_ptr<const cDIBSection> gone;
     QMutexLocker lock(&d->mutex);
+    d->verdicts.remove(key);
     const auto found = d->byPath.constFind(key);
     if (found == d->byPath.constEnd())
         return;
@@ -203,6 +236,7 @@ void PictureCache::clear()
     QMutexLocker lock(&d->mutex);
     d->order.clear();
     d->byPath.clear();
+    d->verdicts.clear();
     d->used = 0;
 }
 

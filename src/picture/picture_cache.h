@@ -9,6 +9,11 @@
 // whole bound is handed out but not kept. A buffer handed out stays valid for as long as its
 // holder keeps it, also when the store has dropped it.
 //
+// A file refused for what its bytes are (damaged, too large, no picture: refusal::ofTheMoment is
+// false) keeps that verdict while its modification time and size stay: asked for again, it gives
+// no picture without being read, and letzteVerweigerung() tells the verdict as the load did. A
+// refusal of the moment (a helper that ended, memory short) is never kept.
+//
 // Files are read as ladeBildInDib reads them (picture_loading.h). A path that names no
 // existing file is handed to the loader every time (the loader may repair it) and its picture
 // is not kept.
@@ -47,7 +52,7 @@ public:
     // new files once the pictures read would fill the bound.
     void prefetch(const QStringList &paths);
 
-    // Drops the file's picture when it is kept (a view that read a file for itself alone gives
+    // Drops the file's picture (and verdict) when it is kept (a view that read a file for itself alone gives
     // back what it read).
     void forget(const QString &path);
     // Drops every kept picture.

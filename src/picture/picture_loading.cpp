@@ -385,6 +385,12 @@ bool letzteBilddateiFehlte()
     return g_dateiFehlte;
 }
 
+void setzeLetzteVerweigerung(const refusal::Refusal &grund)
+{
+    g_ladefehler = grund;
+    g_dateiFehlte = false;
+}
+
 void setzeBildpfadReparatur(BildpfadReparatur r)
 {
     reparaturHook.set(std::move(r));

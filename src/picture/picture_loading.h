@@ -77,6 +77,11 @@ QString letzterLadefehler();
 // could be), rather than a file that is there being refused; false after one that gave a picture.
 bool letzteBilddateiFehlte();
 
+// Makes `grund` what letzteVerweigerung() tells of this thread's last load, of a file that is
+// there: for a store that answers a load with the verdict it keeps for the unchanged file
+// instead of reading it again.
+void setzeLetzteVerweigerung(const refusal::Refusal &grund);
+
 // Why ladeBildInDib gives no picture for the file Datei, told without decoding it: from the open
 // and the header probe (picture_probe.h), as the loader judges a file before any decoder sees it.
 // The refusal then (a file that cannot be opened, holds no picture of a format the program reads,

@@ -5,7 +5,10 @@
 #include "common/picture_fixtures.h"
 #include "common/test_files.h"
 #include "picture/dib_section.h"
+#include "picture/decoding_helper.h"
 #include "picture/picture_cache.h"
+#include "picture/picture_loading.h"
+#include "tiff_written.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -154,8 +157,69 @@ TEST_F(PictureCacheTest, missingAndUnreadableFilesGiveNothingAndAreNotKept)
     for (const QString &pfad : {dir + QStringLiteral("fehlt.png"), kaputt, dir, QString()})
         EXPECT_FALSE(cache.picture(pfad)) << qPrintable(pfad);
     EXPECT_EQ(cache.usedBytes(), 0);
-    cache.picture(kaputt);
+    // A missing file is looked for again at each showing.
+    cache.picture(dir + QStringLiteral("fehlt.png"));
     EXPECT_EQ(cache.decodeCount(), 5);
+}
+
+// A file refused for what its bytes are keeps its verdict while it is unchanged: shown again, it is
+// refused in the same words without being read (a LogL picture its header declares too large, no
+// picture at all); changed, it is read again. A refusal of the moment is no verdict: the file is
+// read again at the next showing.
+TEST_F(PictureCacheTest, aFilesVerdictIsKeptWhileTheFileIsUnchanged)
+{
+    const QByteArray logL20000 = tiffwritten::written([](TIFF *t) {
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, quint32(20000));
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, quint32(20000));
+        TIFFSetField(t, TIFFTAG_COMPRESSION, quint16(COMPRESSION_SGILOG));
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, quint16(PHOTOMETRIC_LOGL));
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, quint32(20000));
+        char junk[16] = "no coded data";
+        return TIFFWriteRawStrip(t, 0, junk, sizeof junk) == tmsize_t(sizeof junk);
+    });
+    ASSERT_FALSE(logL20000.isEmpty());
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        refusal::Kind kind;
+    } cases[] = {
+        {"logl.tif", logL20000, refusal::Kind::TooLarge},
+        {"kein Bild.png", QByteArray("no picture"), refusal::Kind::NotAPicture},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureCache cache;
+        const QString pfad = testfiles::writeFile(dir + QString::fromLatin1(c.name), c.bytes);
+        EXPECT_FALSE(cache.picture(pfad));
+        const std::optional<refusal::Refusal> first = letzteVerweigerung();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->kind, c.kind) << first->text().toStdString();
+        EXPECT_EQ(cache.decodeCount(), 1);
+        // Something else read between: the verdict is told as the load told it.
+        EXPECT_TRUE(cache.picture(picture(QStringLiteral("zwischen.png"), 4, 3, qRgb(1, 2, 3))));
+        EXPECT_FALSE(cache.picture(pfad));
+        EXPECT_EQ(letzteVerweigerung(), first);
+        EXPECT_FALSE(letzteBilddateiFehlte());
+        EXPECT_EQ(cache.decodeCount(), 2);
+        // Changed, it is read again.
+        testfiles::writeFile(pfad, c.bytes + QByteArray("more"));
+        EXPECT_FALSE(cache.picture(pfad));
+        EXPECT_EQ(cache.decodeCount(), 3);
+        cache.forget(pfad);
+        EXPECT_FALSE(cache.picture(pfad));
+        EXPECT_EQ(cache.decodeCount(), 4);
+    }
+    // A helper that ended on the file is no verdict on it.
+    PictureCache cache;
+    const QString pfad = picture(QStringLiteral("ein Moment.png"), 5, 4, qRgb(9, 8, 7));
+    decodinghelper::setDecodeFaultSeam([](const QString &, refusal::Refusal &r) {
+        r = {refusal::Kind::DecoderEnded, QStringLiteral("ended")};
+        return true;
+    });
+    EXPECT_FALSE(cache.picture(pfad));
+    decodinghelper::setDecodeFaultSeam({});
+    EXPECT_TRUE(cache.picture(pfad));
+    EXPECT_EQ(cache.decodeCount(), 2);
 }
 
 TEST_F(PictureCacheTest, prefetchReadsEachFileOnceAndServesItsPixels)

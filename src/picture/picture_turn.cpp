@@ -70,6 +70,42 @@ struct Expected {
     pixelturn::PixelRows rows;
 };
 
+enum class TilesRead { Same, NotSame, NotTiles };
+
+// A TIFF of 8-bit samples in tiles read back a row of tiles at a time, each row held to its print:
+// its planes are never decoded whole beside the turned file. NotTiles for any other TIFF.
+TilesRead readBackTiles(const QByteArray &file, const std::vector<pixelturn::PixelPrint> &prints, refusal::Refusal &why)
+{
+    tiffreader::Source source;
+    if (!source.open(file, why))
+        return TilesRead::NotSame;
+    const tiffreader::Layout &l = source.layout();
+    if (!l.tiled || l.bits != 8)
+        return TilesRead::NotTiles;
+    if (std::size_t(l.planes()) != prints.size())
+        return TilesRead::NotSame;
+    std::vector<uchar> band;
+    try {
+        band.resize(std::size_t(l.rowBytes()) * l.tileLength);
+    } catch (const std::bad_alloc &) {
+        return TilesRead::NotTiles;
+    }
+    for (int p = 0; p < l.planes(); ++p) {
+        const pixelturn::PixelPrint &print = prints[std::size_t(p)];
+        if (print.width() != int(l.width) || print.height() != int(l.height) || print.bitsPerPixel() != l.bitsPerPixel())
+            return TilesRead::NotSame;
+        for (quint32 line = 0; line < l.tilesDown(); ++line) {
+            if (!source.decodeTileLine(p, line, false, band.data(), l.rowBytes(), why))
+                return TilesRead::NotSame;
+            const quint32 first = line * l.tileLength;
+            for (quint32 r = 0; r < l.tileLength && first + r < l.height; ++r)
+                if (!print.rowMatches(int(first + r), band.data() + std::size_t(r) * std::size_t(l.rowBytes())))
+                    return TilesRead::NotSame;
+        }
+    }
+    return TilesRead::Same;
+}
+
 bool readBack(const QByteArray &file, const Expected &e, refusal::Refusal &why)
 {
     switch (e.kind) {
@@ -81,8 +117,15 @@ bool readBack(const QByteArray &file, const Expected &e, refusal::Refusal &why)
                && back.rows.samePixels(e.png.rows);
     }
     case Expected::Kind::Tiff: {
-        tiffturn::Planes back;
         const std::size_t planes = e.prints.empty() ? e.planes.size() : e.prints.size();
+        if (!e.prints.empty() && !e.reencoded) {
+            switch (readBackTiles(file, e.prints, why)) {
+            case TilesRead::Same: return true;
+            case TilesRead::NotSame: return false;
+            case TilesRead::NotTiles: break;
+            }
+        }
+        tiffturn::Planes back;
         if (!tiffreader::decodeTiff(file, back, why))
             return false;
         if (back.size() != planes)

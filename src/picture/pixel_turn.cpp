@@ -364,15 +364,21 @@ bool PixelPrint::sameShape(const PixelRows &rows) const
 
 bool PixelPrint::matches(const PixelRows &rows) const
 {
-    if (!sameShape(rows) || m_hashes.size() != 2 * std::size_t(m_height))
+    if (!sameShape(rows))
         return false;
-    for (int y = 0; y < m_height; ++y) {
-        quint64 a = 0, b = 0;
-        hashInto(rows.row(y), a, b);
-        if (a != m_hashes[2 * std::size_t(y)] || b != m_hashes[2 * std::size_t(y) + 1])
+    for (int y = 0; y < m_height; ++y)
+        if (!rowMatches(y, rows.row(y)))
             return false;
-    }
     return true;
+}
+
+bool PixelPrint::rowMatches(int y, const uchar *row) const
+{
+    if (m_hashes.size() != 2 * std::size_t(std::max(0, m_height)) || y < 0 || y >= m_height)
+        return false;
+    quint64 a = 0, b = 0;
+    hashInto(row, a, b);
+    return a == m_hashes[2 * std::size_t(y)] && b == m_hashes[2 * std::size_t(y) + 1];
 }
 
 } // namespace pixelturn

@@ -123,6 +123,9 @@ public:
     bool matches(const PixelRows &rows) const;
     // Whether rows hold pixels of this size and depth.
     bool sameShape(const PixelRows &rows) const;
+    // Whether every row was added and row y (width pixels) is the same: for rows read back a
+    // band at a time.
+    bool rowMatches(int y, const uchar *row) const;
 
 private:
     void hashInto(const uchar *row, quint64 &a, quint64 &b) const;

@@ -4,6 +4,7 @@
 // stay; a BMP keeps its own header; what cannot be written back whole is refused.
 
 #include "common/picture_fixtures.h"
+#include "common/tiff_kinds.h"
 #include "common/test_env.h"
 #include "common/test_files.h"
 #include "picture/bmp_reader.h"
@@ -691,6 +692,11 @@ TEST(PictureTurn, AResultThatDoesNotReadBackIsNotHandedOut)
          [](QByteArray &b) { b[54] = char(b[54] ^ 1); }},
         {"TIFF with one sample changed", libraryFile(12, 7, FIF_TIFF, -1), "x.tif",
          [](QByteArray &b) { b[b.size() / 2] = char(b[b.size() / 2] ^ 1); }},
+        // (Read back a row of tiles at a time; a sample of the first tile changed.)
+        {"TIFF in tiles, one sample changed", tiffkinds::written({}, {.tiled = true}, 48, 32), "x.tif",
+         [](QByteArray &b) { b[16] = char(b[16] ^ 1); }},
+        {"TIFF apart in tiles, one sample changed", tiffkinds::written({}, {.apart = true, .tiled = true}, 48, 32),
+         "x.tif", [](QByteArray &b) { b[16] = char(b[16] ^ 1); }},
         {"TGA written as PNG, cut short", tgaFile(12, 7, 24), "x.png", [](QByteArray &b) { b.chop(20); }},
         {"TGA written as BMP, one pixel changed", tgaFile(12, 7, 24), "x.bmp",
          [](QByteArray &b) { b[60] = char(b[60] ^ 1); }},

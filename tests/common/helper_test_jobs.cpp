@@ -205,6 +205,10 @@ void serve(TestJob job, QSize asked, const QString &path, decodinghelper::TestJo
         };
         break;
     case TestJob::Picture: picture = testPicture(asked); break;
+    case TestJob::PictureNamedPastBlock:
+      picture = testPicture(asked);
+      side.nameAnswerPastBlock(path.toLongLong());
+      break;
     case TestJob::PicturePastRequest: picture = testPicture(asked + QSize(1, 0)); break;
     case TestJob::PictureThenShrink:
     case TestJob::PictureThenGrow: {

@@ -602,6 +602,11 @@ bool mdiTools::event(QEvent *event)
 
 bool mdiTools::eventFilter(QObject *watched, QEvent *event)
 {
+    // The owner settles its place, size and bars after this window may have been shown (a
+    // maximised start, a window manager that places it later): the free place follows.
+    if ((watched == m_besitzer || watched == m_besitzerMitte)
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible() && !m_ziehen)
+        sucheFreienOrt();
     if (watched == imgDockedXButton && event->type() == QEvent::MouseButtonRelease) {
         imgDockedXButton_Click();
         return true;
@@ -695,6 +700,16 @@ void mdiTools::showEvent(QShowEvent *event)
     // Showing the window loads it again after a close.
     Optionen.ToolsSichtbar = -1;
     if (!event->spontaneous()) {
+        auto *haupt = qobject_cast<QMainWindow *>(parentWidget() ? parentWidget()->window() : nullptr);
+        QWidget *mitte = haupt ? haupt->centralWidget() : nullptr;
+        if (haupt && m_besitzer != haupt) {
+            m_besitzer = haupt;
+            haupt->installEventFilter(this);
+        }
+        if (mitte && m_besitzerMitte != mitte) {
+            m_besitzerMitte = mitte;
+            mitte->installEventFilter(this);
+        }
         sucheFreienOrt();
         // Once more when the owner, shown together with this window, has settled its bars.
         QTimer::singleShot(0, this, [this] {

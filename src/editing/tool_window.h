@@ -199,6 +199,10 @@ private:
     // search for a free place starts from there each time.
     QPoint m_wunschOrt;
     bool m_platziere = false; // the search for a free place moves the window
+    // The owner window and its central area, watched once shown: where they settle, the free
+    // place is looked for again.
+    QPointer<QWidget> m_besitzer;
+    QPointer<QWidget> m_besitzerMitte;
     QPoint m_ziehAbstand;
     bool m_ziehen = false;
 };

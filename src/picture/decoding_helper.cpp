@@ -451,7 +451,7 @@ public:
     }
     void nameAnswerPastBlock(qint64 past) override { m_namedPast = past; }
 
-  private:
+private:
     void runJob(Message &m);
     void decodeJob(QDataStream &in, JobFile &file);
     void turnJob(Job kind, QDataStream &in, const QByteArray &bytes);
@@ -480,8 +480,7 @@ public:
     quint32 m_job = 0;
     // The jobs it was sent (for tests: one, the program's helpers serve one job each).
     int m_jobsServed = 0;
-    // For tests: how far past the block kept between jobs the answer names its
-    // picture to end (0: where it lies).
+    // For tests: how far past the block kept between jobs the answer names its picture to end (0: where it lies).
     qint64 m_namedPast = 0;
     // The block of the jobs, kept mapped from one job to the next while the caller keeps it.
     SharedBlock m_block;
@@ -614,10 +613,7 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
     }
     out << qint32(pieces.size());
     for (const Piece &p : pieces)
-      out << p.w << p.h
-          << (m_namedPast > 0 && &p == &pieces.front()
-                  ? kKeptBetweenJobs + m_namedPast - p.length
-                  : p.at);
+        out << p.w << p.h << (m_namedPast > 0 && &p == &pieces.front() ? kKeptBetweenJobs + m_namedPast - p.length : p.at);
     out << qint64(bytesAt) << qint64(bytes.size());
     return true;
 }
@@ -1090,24 +1086,21 @@ Taken takeAnswer(QDataStream &in, Helper &h, SharedBlock *own, const helperproce
     };
     std::vector<Part> parts;
     cDIBSection copies[2];
-    // Each part lies where the helper is to put it: the first at the start,
-    // each next one at the next multiple of the alignment past the one before.
-    // A part named elsewhere is no answer.
+    // Each part lies where the helper is to put it: the first at the start, each next one at the
+    // next multiple of the alignment past the one before. A part named elsewhere is no answer.
     qint64 laid = 0;
     for (qint32 i = 0; i < count; ++i) {
         const Placed &p = placed[i];
         // A second picture (the alpha) is the first one's size.
-        if (!pictureFits(p.w, p.h, e) ||
-            (i > 0 && (p.w != placed[0].w || p.h != placed[0].h)) ||
-            p.at != laid)
-          return Taken::Wrong;
+        if (!pictureFits(p.w, p.h, e) || (i > 0 && (p.w != placed[0].w || p.h != placed[0].h)) || p.at != laid)
+            return Taken::Wrong;
         if (!copies[i].createForOverwrite(p.w, p.h))
             return Taken::NoMemory;
         parts.push_back({p.at, qint64(copies[i].BytesPerScanLine()) * p.h, copies[i].DIBSectionBitsPtr()});
         laid = alignedUp(p.at + parts.back().length);
     }
     if (bytesLength > 0 && bytesAt != laid)
-      return Taken::Wrong;
+        return Taken::Wrong;
     QByteArray bytes;
     if (bytesLength > 0) {
         try {

@@ -165,54 +165,49 @@ void setPieceWaitSeam(std::function<void(pid_t helper, int piece)> told);
 // picture comes through the job's block); an empty function takes it away.
 void setCopyAcrossSeam(std::function<void(pid_t helper, qint64 &at, quint64 &address, bool &allowed)> change);
 
-// For tests of the helpers themselves: a job that does in a helper what it is
-// told (what code of a file's choosing could do there; served by the helpers of
-// test programs only, setTestJobServer) instead of decoding, under the limits
-// given (0: the ceiling, no processor limit, a minute). Answer, OpenFile (the
-// system's answer to opening `path`), SignalThroughSocket (the calls that would
-// have the system signal process `path` that it let through),
-// KeepProcessorSignal (the ways to keep SIGXCPU from ending it that it let
-// through), JobsServed (the jobs the helper has served, this one counted) and
-// MemoryFlood (the memory it got) answer with what the helper saw, LogUnderName
-// logs a warning under the category named `path`, LogFlood logs 20,000 lines of
-// 4,000 characters; the Picture jobs answer with a picture of the size asked
-// for, whose bytes tell where they lie (each pixel x, y from the top: x, y, x ^
-// y, each taken modulo 256), PicturePastRequest with one a column wider, and
-// PictureThenShrink and PictureThenGrow then shrink the block to nothing or
-// grow it while the caller copies it out, and PictureThenStopReading reads
-// nothing more once it named the first piece of a picture handed over in
-// pieces, and PictureNamedPastBlock names its picture to end `path` bytes past
-// the block kept between jobs. Marked answers whether an earlier job marked its
-// process, and its process id, and marks it. WorkFor uses the processor until
-// `path` milliseconds have passed, then answers; SpinBlockingProcessorSignal
-// ignores and blocks SIGXCPU where it can and uses the processor for ever. The
-// others end the helper, answer twice or name a deadline of their own.
+// For tests of the helpers themselves: a job that does in a helper what it is told (what code of a
+// file's choosing could do there; served by the helpers of test programs only, setTestJobServer) instead of decoding, under the limits given (0: the ceiling, no
+// processor limit, a minute). Answer, OpenFile (the system's answer to opening `path`),
+// SignalThroughSocket (the calls that would have the system signal process `path` that it let
+// through), KeepProcessorSignal (the ways to keep SIGXCPU from ending it that it let through),
+// JobsServed (the jobs the helper has served, this one counted) and MemoryFlood (the memory it
+// got) answer with what the helper saw, LogUnderName logs a warning under the category named
+// `path`, LogFlood logs 20,000 lines of 4,000 characters; the Picture jobs answer with a picture
+// of the size asked for, whose bytes tell where they lie (each pixel x, y from the top: x, y,
+// x ^ y, each taken modulo 256), PicturePastRequest with one a column wider, and
+// PictureThenShrink and PictureThenGrow then shrink the block to nothing or grow it while the
+// caller copies it out, and PictureThenStopReading reads nothing more once it named the first
+// piece of a picture handed over in pieces, and PictureNamedPastBlock names its picture to end
+// `path` bytes past the block kept between jobs. Marked answers whether an earlier job marked its
+// process, and its process id, and marks it. WorkFor uses the processor until `path` milliseconds have passed, then
+// answers; SpinBlockingProcessorSignal ignores and blocks SIGXCPU where it can and uses the
+// processor for ever. The others end the helper, answer twice or name a deadline of their own.
 enum class TestJob : quint8 {
-  Answer,
-  Abort,
-  Crash,
-  EndlessLoop,
-  MemoryFlood,
-  Sleep, // after a fifth of a second's work, as Stop does
-  OpenFile,
-  StartProgram,
-  Stop,
-  SignalThroughSocket,
-  LogUnderName,
-  AnswerTwice,
-  ClaimLongDeadline,
-  Picture,
-  PicturePastRequest,
-  PictureThenShrink,
-  PictureThenGrow,
-  WorkFor,
-  KeepProcessorSignal,
-  SpinBlockingProcessorSignal,
-  LogFlood,
-  JobsServed,
-  PictureThenStopReading,
-  Marked,
-  PictureNamedPastBlock,
+    Answer,
+    Abort,
+    Crash,
+    EndlessLoop,
+    MemoryFlood,
+    Sleep, // after a fifth of a second's work, as Stop does
+    OpenFile,
+    StartProgram,
+    Stop,
+    SignalThroughSocket,
+    LogUnderName,
+    AnswerTwice,
+    ClaimLongDeadline,
+    Picture,
+    PicturePastRequest,
+    PictureThenShrink,
+    PictureThenGrow,
+    WorkFor,
+    KeepProcessorSignal,
+    SpinBlockingProcessorSignal,
+    LogFlood,
+    JobsServed,
+    PictureThenStopReading,
+    Marked,
+    PictureNamedPastBlock,
 };
 struct TestLimits {
     qint64 addressSpace = 0;
@@ -232,11 +227,11 @@ public:
     virtual void answerNow(const QString &answer) = 0;
     // Names a deadline of its own for its job (never believed).
     virtual void claimDeadline(int seconds) = 0;
-    // Names the picture of its answer to end `past` bytes beyond the block kept
-    // between jobs, wherever it lies.
+    // Names the picture of its answer to end `past` bytes beyond the block kept between jobs,
+    // wherever it lies.
     virtual void nameAnswerPastBlock(qint64 past) = 0;
 
-  protected:
+protected:
     ~TestJobSide() = default;
 };
 // Serves a test job in a helper: the answer, or a picture (and what the helper does while the

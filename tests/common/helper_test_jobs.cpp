@@ -206,9 +206,9 @@ void serve(TestJob job, QSize asked, const QString &path, decodinghelper::TestJo
         break;
     case TestJob::Picture: picture = testPicture(asked); break;
     case TestJob::PictureNamedPastBlock:
-      picture = testPicture(asked);
-      side.nameAnswerPastBlock(path.toLongLong());
-      break;
+        picture = testPicture(asked);
+        side.nameAnswerPastBlock(path.toLongLong());
+        break;
     case TestJob::PicturePastRequest: picture = testPicture(asked + QSize(1, 0)); break;
     case TestJob::PictureThenShrink:
     case TestJob::PictureThenGrow: {

@@ -243,83 +243,56 @@ std::vector<HostileHelper> hostileTable()
 {
     const QString program = QString::number(::getpid());
     std::vector<HostileHelper> rows = {
-        {"abort", testJob(TestJob::Abort), Ends::Refused, refusal::decoderEnded,
-         "Signal 6"},
-        // (The address sanitizer ends a process that crashes with a status of
-        // its own.)
+        {"abort", testJob(TestJob::Abort), Ends::Refused, refusal::decoderEnded, "Signal 6"},
+        // (The address sanitizer ends a process that crashes with a status of its own.)
         {"crash", testJob(TestJob::Crash), Ends::Refused, refusal::decoderEnded,
          helperprocess::addressSpaceCanBeLimited() ? "Signal 11" : "Status 1"},
         // (It first tries to lift its processor limit.)
-        {"processor time", testJob(TestJob::EndlessLoop, {0, 1, 120}),
-         Ends::Refused, refusal::tookTooLong, "Rechenzeit"},
-        // The signal of the processor limit can be neither ignored nor caught;
-        // blocked, the hard limit ends the helper a second later, long before
-        // the wall clock's deadline.
-        {"keeping SIGXCPU from ending it",
-         testJob(TestJob::KeepProcessorSignal), Ends::Answered, nullptr,
-         "keiner"},
-        {"spinning with SIGXCPU blocked",
-         testJob(TestJob::SpinBlockingProcessorSignal, {0, 1, 120}),
-         Ends::Refused, refusal::tookTooLong, "Rechenzeit"},
-        // (Each works a moment first: what it did before it slept or stopped is
-        // no work at its deadline, and it ends then.)
-        {"wall clock", testJob(TestJob::Sleep, {0, 0, 1}), Ends::Refused,
-         refusal::tookTooLong, "länger als 1 s"},
-        {"stopping itself", testJob(TestJob::Stop, {0, 0, 1}), Ends::Refused,
-         refusal::tookTooLong, "länger als 1 s"},
-        // It names the first piece of its picture and reads nothing more: the
-        // program's word for the next piece goes to a socket no one reads, and
-        // the copy ends at its deadline. (Time enough for the picture on a slow
-        // build.)
-        {"no longer reading its socket",
-         testJob(TestJob::PictureThenStopReading, {0, 0, 10}, {}, kAsked),
-         Ends::Refused, refusal::tookTooLong,
-         "während das Bild aus dem Dekoder kopiert wurde"},
-        {"naming a deadline of a day",
-         testJob(TestJob::ClaimLongDeadline, {0, 0, 120}), Ends::Refused,
+        {"processor time", testJob(TestJob::EndlessLoop, {0, 1, 120}), Ends::Refused, refusal::tookTooLong, "Rechenzeit"},
+        // The signal of the processor limit can be neither ignored nor caught; blocked, the hard
+        // limit ends the helper a second later, long before the wall clock's deadline.
+        {"keeping SIGXCPU from ending it", testJob(TestJob::KeepProcessorSignal), Ends::Answered, nullptr, "keiner"},
+        {"spinning with SIGXCPU blocked", testJob(TestJob::SpinBlockingProcessorSignal, {0, 1, 120}), Ends::Refused,
+         refusal::tookTooLong, "Rechenzeit"},
+        // (Each works a moment first: what it did before it slept or stopped is no work at its
+        // deadline, and it ends then.)
+        {"wall clock", testJob(TestJob::Sleep, {0, 0, 1}), Ends::Refused, refusal::tookTooLong, "länger als 1 s"},
+        {"stopping itself", testJob(TestJob::Stop, {0, 0, 1}), Ends::Refused, refusal::tookTooLong, "länger als 1 s"},
+        // It names the first piece of its picture and reads nothing more: the program's word
+        // for the next piece goes to a socket no one reads, and the copy ends at its deadline.
+        // (Time enough for the picture on a slow build.)
+        {"no longer reading its socket", testJob(TestJob::PictureThenStopReading, {0, 0, 10}, {}, kAsked), Ends::Refused,
+         refusal::tookTooLong, "während das Bild aus dem Dekoder kopiert wurde"},
+        {"naming a deadline of a day", testJob(TestJob::ClaimLongDeadline, {0, 0, 120}), Ends::Refused,
          refusal::decoderEnded, "passt nicht"},
-        {"starting a program", testJob(TestJob::StartProgram), Ends::Refused,
-         refusal::decoderEnded, "Signal 31"},
-        {"a picture past the request",
-         testJob(TestJob::PicturePastRequest, {}, {}, kAsked), Ends::Refused,
+        {"starting a program", testJob(TestJob::StartProgram), Ends::Refused, refusal::decoderEnded, "Signal 31"},
+        {"a picture past the request", testJob(TestJob::PicturePastRequest, {}, {}, kAsked), Ends::Refused,
          refusal::decoderEnded, "passt nicht"},
-        // A picture named to end past the block, as though it came in pieces:
-        // refused at once, with no wait for pieces up to its deadline (long: a
-        // wait ends in another refusal).
+        // A picture named to end past the block, as though it came in pieces: refused at once,
+        // with no wait for pieces up to its deadline (long: a wait ends in another refusal).
         {"a picture named far outside the block",
-         testJob(TestJob::PictureNamedPastBlock, {0, 0, 120},
-                 QString::number(qint64(1) << 40), kAsked),
+         testJob(TestJob::PictureNamedPastBlock, {0, 0, 120}, QString::number(qint64(1) << 40), kAsked), Ends::Refused,
+         refusal::decoderEnded, "passt nicht"},
+        {"a picture named just past the block's end", testJob(TestJob::PictureNamedPastBlock, {0, 0, 120}, "1", kAsked),
          Ends::Refused, refusal::decoderEnded, "passt nicht"},
-        {"a picture named just past the block's end",
-         testJob(TestJob::PictureNamedPastBlock, {0, 0, 120}, "1", kAsked),
-         Ends::Refused, refusal::decoderEnded, "passt nicht"},
-        {"answering twice", testJob(TestJob::AnswerTwice), Ends::Answered,
-         nullptr, "bereit"},
-        {"signals through its socket",
-         testJob(TestJob::SignalThroughSocket, {}, program), Ends::Answered,
-         nullptr, "keiner"},
-        {"flooding the log", logFlood, Ends::Refused,
-         refusal::decoderOverstepped, "Protokoll"},
-        // The block shrinks to nothing, or grows, and comes back while the
-        // picture is copied out.
-        {"shrinking its block",
-         testJob(TestJob::PictureThenShrink, {}, {}, kAsked),
-         Ends::PictureOrRefused, refusal::decoderEnded, "", true, 12},
-        {"growing its block", testJob(TestJob::PictureThenGrow, {}, {}, kAsked),
-         Ends::PictureOrRefused, refusal::decoderEnded, "", true, 12},
-        // A block of the job's own is sealed at its size before the helper has
-        // it: it can neither shrink nor grow, and the picture comes over as the
-        // helper made it.
-        {"shrinking a block of its own",
-         testJob(TestJob::PictureThenShrink, {}, {}, kAsked, true, true),
-         Ends::Picture, nullptr, ""},
-        {"growing a block of its own",
-         testJob(TestJob::PictureThenGrow, {}, {}, kAsked, true, true),
-         Ends::Picture, nullptr, ""},
+        {"answering twice", testJob(TestJob::AnswerTwice), Ends::Answered, nullptr, "bereit"},
+        {"signals through its socket", testJob(TestJob::SignalThroughSocket, {}, program), Ends::Answered, nullptr, "keiner"},
+        {"flooding the log", logFlood, Ends::Refused, refusal::decoderOverstepped, "Protokoll"},
+        // The block shrinks to nothing, or grows, and comes back while the picture is copied out.
+        {"shrinking its block", testJob(TestJob::PictureThenShrink, {}, {}, kAsked), Ends::PictureOrRefused,
+         refusal::decoderEnded, "", true, 12},
+        {"growing its block", testJob(TestJob::PictureThenGrow, {}, {}, kAsked), Ends::PictureOrRefused,
+         refusal::decoderEnded, "", true, 12},
+        // A block of the job's own is sealed at its size before the helper has it: it can neither
+        // shrink nor grow, and the picture comes over as the helper made it.
+        {"shrinking a block of its own", testJob(TestJob::PictureThenShrink, {}, {}, kAsked, true, true), Ends::Picture,
+         nullptr, ""},
+        {"growing a block of its own", testJob(TestJob::PictureThenGrow, {}, {}, kAsked, true, true), Ends::Picture,
+         nullptr, ""},
         {"the system refusing its process",
-         [path = testfiles::writeFile(
-              helperDir() + QStringLiteral("grenze.jpg"),
-              jpegOf(gradient(64, 48)))] { return processRefused(path); },
+         [path = testfiles::writeFile(helperDir() + QStringLiteral("grenze.jpg"), jpegOf(gradient(64, 48)))] {
+             return processRefused(path);
+         },
          Ends::Refused, refusal::systemRefusedProcess, "", false},
     };
     // Every format's answer is held to the size its file declares.

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto [name, clockwise, file] = fuzzfiles::turnInput(data, size);
     const PictureProbe probe = probePictureData(file);
     for (int kind = int(PictureKind::Unknown); kind <= int(PictureKind::Iff); ++kind)
-        declaredbounds::mostPictureSize(probe, PictureKind(kind), file, file.size(), [&file](qint64 at, qint64 length) {
-            return at < 0 || at > file.size() ? QByteArray() : file.mid(qsizetype(at), qsizetype(length));
+        declaredbounds::mostPictureSize(probe, PictureKind(kind), file, file.size(), [&bytes = file](qint64 at, qint64 length) {
+            return at < 0 || at > bytes.size() ? QByteArray() : bytes.mid(qsizetype(at), qsizetype(length));
         });
     if (fuzzfiles::declaredPixels(file) > fuzzfiles::kMaxFuzzPixels)
         return 0;

@@ -777,8 +777,17 @@ std::optional<Refusal> cut(const Chunks &c)
     const qint64 ratio = mostBytesACodedByteGives(c.compression);
     if (ratio == 0)
         return {};
+    // The rows a chunk gives depend on its plane and its number of rows alone: they are worked out
+    // again only where those change (the table of bits a sample may lie far in the file).
+    quint64 plane = ~quint64(0), decoded = 0;
+    qint64 rows = -1;
     for (quint64 k = 0; k < std::min(c.expected, c.named); ++k) {
-        const quint64 coded = c.held(k), decoded = c.decodedBytes(k);
+        if (c.plane(k) != plane || c.rows(k) != rows) {
+            plane = c.plane(k);
+            rows = c.rows(k);
+            decoded = c.decodedBytes(k);
+        }
+        const quint64 coded = c.held(k);
         if (timesAtMost(coded, quint64(ratio)) < decoded)
             return Refusal{Kind::CutShort, QStringLiteral("[TIFF] %1 holds %2 bytes of coded data, which cannot give the %3 "
                                                           "bytes of its rows")

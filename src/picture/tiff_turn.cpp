@@ -1,6 +1,7 @@
 #include "picture/tiff_turn.h"
 
 #include "picture/dib_section.h"
+#include "picture/lzw_coder.h"
 #include "picture/picture_limits.h"
 #include "picture/picture_math.h"
 #include "picture/picture_parallel.h"
@@ -400,8 +401,13 @@ public:
         e.tag = tag;
         e.type = type;
         e.count = values.size();
-        for (quint64 v : values)
-            m_s.order().appendNumber(e.value, v, typeSize(type));
+        const int size = typeSize(type);
+        e.value.resize(qsizetype(values.size()) * size);
+        char *to = e.value.data();
+        for (quint64 v : values) {
+            m_s.order().putNumber(to, v, size);
+            to += size;
+        }
         return e;
     }
 
@@ -524,12 +530,25 @@ bool codedChunks(const QByteArray &scratch, std::vector<QByteArray> &chunks, QBy
     return true;
 }
 
+// Whether the chunks of this coding are coded by the program's own LZW coder, which writes what
+// libtiff's writes without its cost for each chunk: LZW in the usual bit order, without
+// differences or with those of 8-bit samples.
+bool ownLzw(const Coding &c)
+{
+    return c.layout.compression == COMPRESSION_LZW && c.fillOrder == FILLORDER_MSB2LSB
+           && (c.predictor <= PREDICTOR_NONE || (c.predictor == PREDICTOR_HORIZONTAL && c.layout.bits == 8));
+}
+
 // A coder of chunks on a thread of its own: its own handle, writing into its own file, from which
-// each chunk is taken as soon as it is coded.
+// each chunk is taken as soon as it is coded; or the program's own LZW coder (ownLzw).
 struct ChunkCoder {
     MemoryFile file;
     Messages messages;
     Tiff tiff;
+    std::unique_ptr<lzwcoder::Coder> lzw;
+    std::vector<uchar> lzwCoded;
+    qint64 differencedRow = 0; // the bytes of a chunk's row where differences are taken, else 0
+    int differenceStep = 1;
 
     ChunkCoder() = default;
     ChunkCoder(const ChunkCoder &) = delete;
@@ -537,6 +556,15 @@ struct ChunkCoder {
 
     bool open(const Coding &c, refusal::Refusal &why)
     {
+        if (ownLzw(c)) {
+            lzw = std::make_unique<lzwcoder::Coder>();
+            const Layout &l = c.layout;
+            if (c.predictor == PREDICTOR_HORIZONTAL) {
+                differencedRow = l.tiled ? l.tileRowBytes() : l.rowBytes();
+                differenceStep = l.planar == PLANARCONFIG_CONTIG ? int(l.samples) : 1;
+            }
+            return true;
+        }
         tiff = openCoder(c, file, messages, why);
         return bool(tiff);
     }
@@ -544,6 +572,18 @@ struct ChunkCoder {
     // Codes chunk i into `coded`; its place in the file is given back to the next one.
     bool code(const Chunks &chunks, quint32 i, uchar *samples, qint64 bytes, QByteArray &coded, refusal::Refusal &why)
     {
+        if (lzw) {
+            try {
+                if (differencedRow > 0)
+                    lzwcoder::differences8(samples, bytes, differencedRow, differenceStep);
+                lzw->code(samples, bytes, lzwCoded);
+                coded = QByteArray(reinterpret_cast<const char *>(lzwCoded.data()), qsizetype(lzwCoded.size()));
+            } catch (const std::bad_alloc &) {
+                why = noMemoryToCode();
+                return false;
+            }
+            return true;
+        }
         if (!chunks.code(tiff.get(), i, samples, bytes, messages, why))
             return false;
         const quint64 offset = TIFFGetStrileOffset(tiff.get(), i), count = TIFFGetStrileByteCount(tiff.get(), i);
@@ -826,7 +866,8 @@ bool encodeOnThreads(const Coding &c, const RowOf &rowOf, int threads, std::vect
 bool encodeChunks(const Coding &c, const RowOf &rowOf, std::vector<QByteArray> &chunks, QByteArray &jpegTables,
                   refusal::Refusal &why)
 {
-    if (const int threads = codersWithRoom(c.layout, codingThreads(c.layout)); threads > 1) {
+    // The program's own LZW coder codes through the queue on any number of threads.
+    if (const int threads = codersWithRoom(c.layout, codingThreads(c.layout)); threads > 1 || ownLzw(c)) {
         jpegTables.clear();
         return encodeOnThreads(c, rowOf, threads, chunks, why);
     }
@@ -964,11 +1005,20 @@ Outcome withTurnedDirectories(const QByteArray &file, const Coding &c, bool jpeg
     QByteArray r = raw.header();
     std::vector<quint64> offsets, counts;
     try {
-        for (const QByteArray &chunk : chunks) {
+        // The chunks' bytes, each at an even place, and about as much again for the directory's
+        // values (its offsets and counts among them).
+        qint64 bytes = r.size();
+        for (const QByteArray &chunk : chunks)
+            bytes += chunk.size() + 1;
+        r.reserve(bytes + qint64(chunks.size()) * 16 + file.size() / 8 + 4096);
+        offsets.reserve(chunks.size());
+        counts.reserve(chunks.size());
+        for (QByteArray &chunk : chunks) {
             RawTiff::align(r);
             offsets.push_back(quint64(r.size()));
             counts.push_back(quint64(chunk.size()));
             r.append(chunk);
+            chunk = QByteArray();
         }
         chunks.clear();
         setEntry(ifd, raw.numbers(kImageWidth, kLong, {l.width}));

@@ -4,7 +4,7 @@
 // pixels wide), the browser's quarter turn (turnPictureFile), the print sheet's preview
 // (ladeVorschaubild) and its print (the picture as printed into a box of 18 x 12 cm at 600 dpi),
 // a batch run of "SW-Photo" into a new folder as JPEG, and a batch run of "Drehen(+90)" over the
-// file itself.
+// file itself and into a new folder.
 // The files: a 296-byte TIFF of 9000 x 9000 whose PackBits strips cannot hold their rows and a
 // 157-byte PNG of 9000 x 9000 whose picture data cannot hold its rows (to be refused before any
 // picture memory is taken), a TIFF whose first page is that cut TIFF's and whose second a good
@@ -35,7 +35,7 @@
 // shared machine the first touch of fresh memory (the kernel zeroing the pages) is most of a
 // decode's time: run it on a quiet core.
 //
-//   mm_bench_small_files [loader|window|thumbnail|turn|sheet|print|batch|batchturn|all] [file...]
+//   mm_bench_small_files [loader|window|thumbnail|turn|sheet|print|batch|batchturn|turnfolder|all] [file...]
 //
 // One path alone when named; the files named (any picture files) in place of the built-in ones.
 // With MM_SMALL_FILES_KEEP naming a folder, a copy of each file is left there (to run one file
@@ -281,6 +281,9 @@ int main(int argc, char **argv)
          }},
         {"batchturn", [](const QString &path, const QByteArray &bytes) {
              return batch(path, bytes, {QStringLiteral("Drehen(+90)")}, true);
+         }},
+        {"turnfolder", [](const QString &path, const QByteArray &bytes) {
+             return batch(path, bytes, {QStringLiteral("Drehen(+90)")}, false);
          }},
     };
     // MB: the group's peak (new pages only: the libraries already loaded are not counted), else the

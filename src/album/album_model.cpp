@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -223,9 +224,16 @@ void SetzeSeitenHintergrund(int Seite, const QString &Datei)
     if (!datei.contains(QLatin1Char('/')))
         datei = AppPfad + datei;
     QImage bild;
-    if (ExistFileOrFolder(datei, true))
+    std::optional<refusal::Refusal> grund;
+    if (ExistFileOrFolder(datei, true)) {
         bild = LadePicture(datei);
+        // A file that is gone meanwhile is missing, as one not there at all: nothing is told.
+        if (bild.isNull() && !letzteBilddateiFehlte())
+            grund = letzteVerweigerung().value_or(refusal::Refusal{});
+    }
     albumUi().zeigeSeitenHintergrund(Seite, bild, seite.Hintergrundfarbe);
+    if (grund)
+        albumUi().meldeSeitenHintergrund(Seite, datei, *grund);
 }
 
 int FreierBildIndex(int Seite)

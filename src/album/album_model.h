@@ -77,7 +77,8 @@ bool pruefeSeitenname(const QString &Name);
 
 // Shows the background of the page in slot Seite: Datei, or when empty the page's own
 // Hintergrund (a bare name lies in the program folder); the page's colour when the file is
-// missing or cannot be read.
+// missing or cannot be read. A file that is there and gives no picture is told of
+// (AlbumUi::meldeSeitenHintergrund).
 void SetzeSeitenHintergrund(int Seite, const QString &Datei = QString());
 
 // Index of the element record to fill in the page of slot Seite: the lowest deleted record of

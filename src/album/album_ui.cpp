@@ -23,6 +23,7 @@ int AlbumUi::aktiveSeite()
 }
 void AlbumUi::schliesseSeitenfenster(int) {}
 void AlbumUi::zeigeSeitenHintergrund(int, const QImage &, qint32) {}
+void AlbumUi::meldeSeitenHintergrund(int, const QString &, const refusal::Refusal &) {}
 QString AlbumUi::hauptfenstertitel()
 {
     return QStringLiteral("MirvoMirvo");

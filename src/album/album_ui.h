@@ -5,6 +5,8 @@
 // implementation at start-up; until then a default that shows nothing stands in (every window
 // "opens", every dialog is cancelled). Tests install a recorder.
 
+#include "picture/refusal_reasons.h"
+
 #include <QImage>
 #include <QString>
 
@@ -33,6 +35,10 @@ public:
     virtual void schliesseSeitenfenster(int Seite);
     // The page's background: the picture to tile, or (a null picture) the colour &HBBGGRR.
     virtual void zeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe);
+    // The background picture Datei of the page, a file that is there, could not be had (Grund
+    // why: refused, out of time, or broken off by the user); the page shows its colour. The
+    // window tells the user.
+    virtual void meldeSeitenHintergrund(int Seite, const QString &Datei, const refusal::Refusal &Grund);
 
     // ---- main window ----------------------------------------------------------------------
     virtual QString hauptfenstertitel();

@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -684,9 +685,10 @@ void frmNotePad::NeuZeichnen()
         sub->show();
     if (isHidden())
         show();
-    // The background its showing ordered is applied here, under the wait above.
-    fuehreHintergrundauftragAus();
     h.ZeigeStatus(QStringLiteral("Fertig ..."), 0, -1);
+    // The background its showing ordered is applied here, under the wait above; what it tells
+    // comes after the status above.
+    fuehreHintergrundauftragAus();
 }
 
 void frmNotePad::zeigeHintergrund(const QImage &Bild, qint32 Farbe)
@@ -696,6 +698,7 @@ void frmNotePad::zeigeHintergrund(const QImage &Bild, qint32 Farbe)
         return;
     m_kachelVersucht = true;
     if (!Bild.isNull()) {
+        m_hintergrundGemeldet.clear();
         m_backPic.CreateFromPicture(Bild);
         bereiteBackPicVor();
     } else {
@@ -705,6 +708,14 @@ void frmNotePad::zeigeHintergrund(const QImage &Bild, qint32 Farbe)
         setzeFarbkachel(Farbe);
     }
     PicWorkspace->update();
+}
+
+void frmNotePad::meldeHintergrundOhneBild(const QString &Datei, const refusal::Refusal &Grund)
+{
+    if (m_entladen || Datei == std::exchange(m_hintergrundGemeldet, Datei))
+        return;
+    hauptfenster().setzeStatustext(QStringLiteral("Die Seite zeigt das Hintergrundbild ") + QFileInfo(Datei).fileName()
+                                   + QStringLiteral(" nicht: ") + refusal::sentence(Grund.kind));
 }
 
 void frmNotePad::LeereBackPic()

@@ -27,6 +27,7 @@
 #include "pagewindow/page_workspace.h"
 #include "pagewindow/selection_controller.h"
 #include "picture/dib_section.h"
+#include "picture/refusal_reasons.h"
 
 #include <QImage>
 #include <QList>
@@ -330,6 +331,10 @@ public:
     // The page's background as the album applies it: the picture as loaded, or (a null
     // picture) the colour &HBBGGRR.
     void zeigeHintergrund(const QImage &Bild, qint32 Farbe);
+    // The page's background picture Datei, a file that is there, could not be had (Grund why):
+    // the main window's status line says so, with the file's name, once for the file, not again
+    // while it keeps failing (a picture had in between tells the next failure again).
+    void meldeHintergrundOhneBild(const QString &Datei, const refusal::Refusal &Grund);
     // Sets the main window's undo and redo buttons from this window's undo steps.
     void ToolUndoRedo();
 
@@ -638,6 +643,7 @@ private:
     bool m_hintergrundauftragGestellt = false; // its call is posted
     bool m_kachelVersucht = false;             // the tile was built (or failed) since it was emptied
     bool m_imEreignis = false;                 // within a resize or show event
+    QString m_hintergrundGemeldet;             // the background file last told as not had
     cDIBSection m_backPic;
     QPixmap m_backPixmap;          // m_backPic ready for the screen
     qint32 m_arbeitsflaechenfarbe; // the workspace's colour (&HBBGGRR)

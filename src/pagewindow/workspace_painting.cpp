@@ -47,15 +47,23 @@ void frmNotePad::fuelleBackPic(const QString &Datei, qint32 Farbe)
     if (!pfad.contains(QLatin1Char('/')))
         pfad = AppPfad + pfad;
     QImage bild;
-    if (PruefeDateiPfad(pfad))
+    std::optional<refusal::Refusal> grund;
+    if (PruefeDateiPfad(pfad)) {
         bild = LadePicture(pfad);
+        if (bild.isNull() && !letzteBilddateiFehlte())
+            grund = letzteVerweigerung().value_or(refusal::Refusal{});
+    }
     if (!bild.isNull())
         m_backPic.CreateFromPicture(bild);
-    // A missing picture, and one that cannot be had, give the page's colour.
+    // A missing picture, and one that cannot be had, give the page's colour; one that is there
+    // and could not be had is told of.
     if (bild.isNull() || !m_backPic.isCreated()) {
         setzeFarbkachel(Farbe);
+        if (grund)
+            meldeHintergrundOhneBild(pfad, *grund);
         return;
     }
+    m_hintergrundGemeldet.clear();
     // Copies side by side until the tile is wider and higher than the minimum, so that few
     // copies fill the workspace.
     m_backPic.effectKachelnSelbst(kachelMindestmass / m_backPic.Width(), kachelMindestmass / m_backPic.Height());

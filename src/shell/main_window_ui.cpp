@@ -96,6 +96,12 @@ void HauptfensterUi::zeigeSeitenHintergrund(int Seite, const QImage &Bild, qint3
         w->zeigeHintergrund(Bild, Farbe);
 }
 
+void HauptfensterUi::meldeSeitenHintergrund(int Seite, const QString &Datei, const refusal::Refusal &Grund)
+{
+    if (frmNotePad *w = SeitenfensterVon(Seite))
+        w->meldeHintergrundOhneBild(Datei, Grund);
+}
+
 QString HauptfensterUi::hauptfenstertitel()
 {
     return hauptfensterCaption();

@@ -24,6 +24,7 @@ public:
     void zeigeSeitenfenster(int Seite) override;
     void schliesseSeitenfenster(int Seite) override;
     void zeigeSeitenHintergrund(int Seite, const QImage &Bild, qint32 Farbe) override;
+    void meldeSeitenHintergrund(int Seite, const QString &Datei, const refusal::Refusal &Grund) override;
     QString hauptfenstertitel() override;
     void AktualisiereAlbumExplorer() override;
     void waehleExplorerKnoten(int Knoten) override;

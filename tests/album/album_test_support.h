@@ -67,6 +67,10 @@ public:
         hintergrundBild = Bild;
         hintergrundFarbe = Farbe;
     }
+    void meldeSeitenHintergrund(int Seite, const QString &Datei, const refusal::Refusal &Grund) override
+    {
+        calls << QStringLiteral("Hintergrund %1 nicht gehabt: %2, %3").arg(Seite).arg(Datei).arg(int(Grund.kind));
+    }
     void AktualisiereAlbumExplorer() override { calls << QStringLiteral("Explorer"); }
     void waehleExplorerKnoten(int Knoten) override { calls << QStringLiteral("Knoten %1").arg(Knoten); }
     void zeigeRecentFiles(const std::array<QString, 11> &r) override

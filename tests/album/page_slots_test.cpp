@@ -225,6 +225,9 @@ TEST_F(PageSlots, BackgroundShowsThePictureOrTheColour)
     const int s = FindeFreienIndex();
     Seitendaten[s].Hintergrundfarbe = 0xC0C0C0;
 
+    // What is had, and what is missing, is shown without a word.
+    const QString hintergrund = QStringLiteral("Hintergrund %1").arg(s);
+    ui.calls.clear();
     Seitendaten[s].Hintergrund = QStringLiteral("Papier.png"); // a bare name lies in the program folder
     SetzeSeitenHintergrund(s);
     EXPECT_EQ(ui.hintergrundBild.size(), QSize(3, 2));
@@ -236,11 +239,17 @@ TEST_F(PageSlots, BackgroundShowsThePictureOrTheColour)
 
     SetzeSeitenHintergrund(s, prog + QStringLiteral("Papier.png"));
     EXPECT_FALSE(ui.hintergrundBild.isNull());
+    EXPECT_EQ(ui.calls, QStringList({hintergrund, hintergrund, hintergrund}));
 
-    // A file that is no picture shows the colour as well.
+    // A file that is no picture shows the colour as well, and the window is told why.
     schreibe(prog + QStringLiteral("kaputt.png"), "kein Bild");
+    ui.calls.clear();
     SetzeSeitenHintergrund(s, prog + QStringLiteral("kaputt.png"));
     EXPECT_TRUE(ui.hintergrundBild.isNull());
+    EXPECT_EQ(ui.calls, QStringList({hintergrund, QStringLiteral("Hintergrund %1 nicht gehabt: %2, %3")
+                                                      .arg(s)
+                                                      .arg(prog + QStringLiteral("kaputt.png"))
+                                                      .arg(int(refusal::Kind::NotAPicture))}));
 
     ui.calls.clear();
     SetzeSeitenHintergrund(0);

@@ -342,6 +342,11 @@ public:
         if (frmNotePad *w = SeitenfensterVon(Seite))
             w->zeigeHintergrund(Bild, Farbe);
     }
+    void meldeSeitenHintergrund(int Seite, const QString &Datei, const refusal::Refusal &Grund) override
+    {
+        if (frmNotePad *w = SeitenfensterVon(Seite))
+            w->meldeHintergrundOhneBild(Datei, Grund);
+    }
 };
 
 // Everything a page window test needs, set up in init() and torn down in cleanup().

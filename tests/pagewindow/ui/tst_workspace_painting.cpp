@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QScrollBar>
 
+#include <memory>
+
 namespace {
 
 // A picture in which every pixel differs from its neighbours.
@@ -50,6 +52,9 @@ class TstWorkspacePainting : public QObject {
         w->LeereBackPic();
         QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
     }
+
+    // What the status line was told of background pictures that could not be had.
+    QStringList hintergrundhinweise() const { return u.dienste.status.filter(QStringLiteral("Hintergrundbild")); }
 
     // A shown page window whose page has the background Datei; its tile cache emptied and
     // built again.
@@ -107,16 +112,23 @@ private Q_SLOTS:
         QCOMPARE(gemalt.pixel(310, 20), quelle.pixel(11, 20));
     }
 
+    // A picture that is there and refused is told of by its name and why; a missing one, which
+    // the page's pictures show as missing, is not.
     void missingOrUnreadablePictureGivesThePageColourWithTheGrid_data()
     {
         QTest::addColumn<bool>("vorhanden");
-        QTest::newRow("missing") << false;
-        QTest::newRow("cannot be decoded") << true;
+        QTest::addColumn<QStringList>("gesagt");
+        QTest::newRow("missing") << false << QStringList();
+        QTest::newRow("cannot be decoded")
+            << true
+            << QStringList{QStringLiteral("Die Seite zeigt das Hintergrundbild kaputt.jpg nicht: ")
+                           + refusal::sentence(refusal::Kind::NotAPicture)};
     }
 
     void missingOrUnreadablePictureGivesThePageColourWithTheGrid()
     {
         QFETCH(bool, vorhanden);
+        QFETCH(QStringList, gesagt);
         const QString datei = AppPfad + QStringLiteral("kaputt.jpg");
         if (vorhanden) {
             QFile f(datei);
@@ -133,6 +145,7 @@ private Q_SLOTS:
         QCOMPARE(gemalt.pixel(405, 407), seitenRgb);
         QCOMPARE(gemalt.pixel(0, 0), invertiert(seitenRgb));
         QCOMPARE(gemalt.pixel(410, 590), invertiert(seitenRgb));
+        QCOMPARE(hintergrundhinweise(), gesagt);
     }
 
     void theTileIsReadOnce()
@@ -152,7 +165,9 @@ private Q_SLOTS:
     // The page shows at once while a helper that reads its background says nothing: its showing
     // reads nothing, the read follows on a call of its own, where the windows go on (a paint
     // meanwhile shows the page's colour and reads nothing) and Esc breaks the read off. A read
-    // broken off or out of time leaves the page's colour, and a paint reads nothing again.
+    // broken off or out of time leaves the page's colour, and a paint reads nothing again. The
+    // status line tells why, once for the file: a read of it that fails again tells nothing more,
+    // and one in time shows the picture without a word.
     void aSilentHelperHoldsNotThePagesBackground_data()
     {
         QTest::addColumn<bool>("esc");
@@ -177,22 +192,35 @@ private Q_SLOTS:
         w->resize(400, 300);
         QWidget empfaenger;
         QImage derweil;
-        EscImSchweigen stumm(QStringLiteral("_schweigt.png"), esc ? &empfaenger : nullptr, sekunden,
-                             [&] { derweil = male(w); });
+        auto stumm = std::make_unique<EscImSchweigen>(QStringLiteral("_schweigt.png"), esc ? &empfaenger : nullptr,
+                                                      sekunden, [&] { derweil = male(w); });
         w->show();
-        QCOMPARE(stumm.helfer.begonnen(), 0);
+        QCOMPARE(stumm->helfer.begonnen(), 0);
         QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
-        QCOMPARE(stumm.helfer.begonnen(), 1);
-        QCOMPARE(stumm.helfer.beendet(), 1);
-        QVERIFY(stumm.wartete);
-        QCOMPARE(stumm.zeiger, Qt::WaitCursor);
+        QCOMPARE(stumm->helfer.begonnen(), 1);
+        QCOMPARE(stumm->helfer.beendet(), 1);
+        QVERIFY(stumm->wartete);
+        QCOMPARE(stumm->zeiger, Qt::WaitCursor);
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(int(stumm.helfer.letzte().kind), art);
+        QCOMPARE(int(stumm->helfer.letzte().kind), art);
         QCOMPARE(derweil.pixel(100, 100), seitenRgb);
         QCOMPARE(male(w).pixel(100, 100), seitenRgb);
         QCoreApplication::sendPostedEvents(w, QEvent::MetaCall);
-        QCOMPARE(stumm.helfer.begonnen(), 1);
+        QCOMPARE(stumm->helfer.begonnen(), 1);
         QVERIFY(w->isVisible());
+        const QStringList gesagt{QStringLiteral("Die Seite zeigt das Hintergrundbild papier_schweigt.png nicht: ")
+                                 + refusal::sentence(refusal::Kind(art))};
+        QCOMPARE(hintergrundhinweise(), gesagt);
+
+        leereKachel(w);
+        QCOMPARE(stumm->helfer.beendet(), 2);
+        QCOMPARE(male(w).pixel(20, 20), seitenRgb);
+        QCOMPARE(hintergrundhinweise(), gesagt);
+
+        stumm.reset();
+        leereKachel(w);
+        QCOMPARE(male(w).pixel(20, 20), muster(60, 60).pixel(20, 20));
+        QCOMPARE(hintergrundhinweise(), gesagt);
     }
 
     void theAppliedBackgroundIsThePictureAsLoaded()

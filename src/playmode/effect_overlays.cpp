@@ -6,6 +6,7 @@
 #include "picture/dib_section.h"
 #include "picture/frame_effect_strings.h"
 #include "picture/picture_cache.h"
+#include "picture/picture_loading.h"
 #include "playmode/effect_panorama_run.h"
 #include "playmode/play_mode.h"
 #include "playmode/effect_rain.h"
@@ -15,6 +16,7 @@
 #include "platform/worker_threads.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStringList>
 #include <QThread>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -125,16 +128,26 @@ void starteUeberlagerung(Spielfenster &Fenster, const BildTyp &B, Bildelement &b
         const QString datei = B.Datei;
         const QPointer<Bildelement> element(&bild);
         std::shared_ptr<const cDIBSection> quelle;
+        std::optional<refusal::Refusal> grund;
         {
             // A picture the store lacks is read by a helper; Esc or a close of the page break
             // the read off, and the picture then shows as it is.
             ServedWait warten(canvas);
             quelle = pictureCache().picture(datei);
+            if (!quelle && !letzteBilddateiFehlte())
+                grund = letzteVerweigerung().value_or(refusal::Refusal{});
         }
         // Play stopped, or started the overlay itself, while the picture was read: this start is
-        // left. A file that gives no picture, and a band that leaves no inner height, leave no
-        // control.
-        if (!element || !Spielmodus || findeSteuerung(canvas, instanz) || !quelle || !quelle->isCreated())
+        // left.
+        if (!element || !Spielmodus || findeSteuerung(canvas, instanz))
+            return;
+        // A file that is there and could not be had is told of without stopping the show (a
+        // missing one the picture shows as missing). A file that gives no picture, and a band
+        // that leaves no inner height, leave no control.
+        if (grund)
+            spieldienste().ZeigeHinweis(QStringLiteral("Das Panorama ") + QFileInfo(datei).fileName()
+                                        + QStringLiteral(" läuft nicht: ") + refusal::sentence(grund->kind));
+        if (!quelle || !quelle->isCreated())
             return;
         const int H = bild.height();
         if (H <= 0 || H - 2 * qint64(rahmen) <= 0)

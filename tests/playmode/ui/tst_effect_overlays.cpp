@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 BildTyp effektbild(const QString &Datei, QRect Ort, const QString &Effekt, const QString &Rahmen = QString())
@@ -90,6 +92,9 @@ class TstEffectOverlays : public QObject {
     }
 
     QString rot() { return bilddatei(QStringLiteral("rot.png"), QSize(40, 30), Qt::red); }
+
+    // What play mode's notices (the status line) told of panoramas that do not run.
+    QStringList panoramahinweise() const { return u.dienste.status.filter(QStringLiteral("Das Panorama ")); }
 
 private Q_SLOTS:
     void init()
@@ -447,15 +452,17 @@ private Q_SLOTS:
         QCOMPARE(zwei->Picture().size(), QSize(40, 100));
         QCOMPARE(QColor(zwei->Picture().pixel(20, 50)), QColor(Qt::blue));
         QCOMPARE(eins->geometry(), image1(w, 1)->geometry());
-        // The file that cannot be read leaves its picture as it was, without a word.
+        // The missing file leaves its picture as it was (shown as missing), without a word.
         QVERIFY(image1(w, 3)->isVisible());
         QVERIFY(!image1(w, 1)->isVisible());
         QVERIFY(u.meldungen.meldungen.empty());
+        QVERIFY(panoramahinweise().isEmpty());
     }
 
     // A panorama picture the store lacks is read as play starts: while its helper says nothing
     // the windows go on and Esc breaks the read off; a read broken off or out of time leaves the
-    // picture as it is, without an overlay or a word, and play goes on.
+    // picture as it is, without an overlay, play goes on, and its notice (no box) tells why. A
+    // start whose picture is read in time runs the panorama without a word.
     void aSilentHelperHoldsNotThePlayStart_data()
     {
         QTest::addColumn<bool>("esc");
@@ -474,18 +481,29 @@ private Q_SLOTS:
         frmNotePad *w = seite({effektbild(a, QRect(0, 0, 300, 200), QStringLiteral("Pano, 25, 10,"))});
         pictureCache().clear();
         u.meldungen.meldungen.clear();
-        EscImSchweigen stumm(QStringLiteral("_schweigt.png"), esc ? w : nullptr, sekunden);
+        auto stumm = std::make_unique<EscImSchweigen>(QStringLiteral("_schweigt.png"), esc ? w : nullptr, sekunden);
         SchalteSpielmodus(true);
         warteAufPanoramastreifen();
-        QCOMPARE(stumm.helfer.beendet(), 1);
-        QVERIFY(stumm.wartete);
-        QCOMPARE(stumm.zeiger, Qt::WaitCursor);
+        QCOMPARE(stumm->helfer.beendet(), 1);
+        QVERIFY(stumm->wartete);
+        QCOMPARE(stumm->zeiger, Qt::WaitCursor);
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(int(stumm.helfer.letzte().kind), art);
+        QCOMPARE(int(stumm->helfer.letzte().kind), art);
         QVERIFY(ueberlagerungen(w).isEmpty());
         QVERIFY(image1(w, 1)->isVisible());
         QVERIFY(u.meldungen.meldungen.empty());
         QVERIFY(Spielmodus);
+        const QStringList gesagt{QStringLiteral("Das Panorama a_schweigt.png läuft nicht: ")
+                                 + refusal::sentence(refusal::Kind(art))};
+        QCOMPARE(panoramahinweise(), gesagt);
+        SchalteSpielmodus(false);
+
+        stumm.reset();
+        SchalteSpielmodus(true);
+        warteAufPanoramastreifen();
+        QCOMPARE(ueberlagerungen(w), QStringList{QStringLiteral("EffektPanoLauf1")});
+        QCOMPARE(panoramahinweise(), gesagt);
+        QVERIFY(u.meldungen.meldungen.empty());
         SchalteSpielmodus(false);
     }
 

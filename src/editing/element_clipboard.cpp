@@ -122,8 +122,10 @@ std::optional<ZwischenablageTyp> dekodiere(const QByteArray &Bytes)
     return ablage;
 }
 
-QMimeData *alsMimeDaten(const ZwischenablageTyp &Ablage)
+QMimeData *alsMimeDaten(const ZwischenablageTyp &Ablage, std::optional<Bildfehler> *OhneBild)
 {
+    if (OhneBild)
+        OhneBild->reset();
     const QByteArray bytes = kodiere(Ablage);
     if (bytes.isEmpty())
         return nullptr;
@@ -144,15 +146,17 @@ QMimeData *alsMimeDaten(const ZwischenablageTyp &Ablage)
         const QImage bild = LadePicture(bilddatei);
         if (!bild.isNull())
             daten->setImageData(bild);
+        else if (OhneBild && !letzteBilddateiFehlte())
+            *OhneBild = Bildfehler{bilddatei, letzteVerweigerung().value_or(refusal::Refusal{})};
     }
     if (!texte.isEmpty())
         daten->setText(texte.join(QLatin1Char('\n')));
     return daten;
 }
 
-bool lege(const ZwischenablageTyp &Ablage)
+bool lege(const ZwischenablageTyp &Ablage, std::optional<Bildfehler> *OhneBild)
 {
-    QMimeData *daten = alsMimeDaten(Ablage);
+    QMimeData *daten = alsMimeDaten(Ablage, OhneBild);
     if (!daten)
         return false;
     QGuiApplication::clipboard()->setMimeData(daten);

@@ -10,6 +10,7 @@
 
 #include "album/album_records.h"
 #include "elements/core/stacking_controls.h"
+#include "picture/refusal_reasons.h"
 
 #include <QMimeData>
 #include <QString>
@@ -71,14 +72,21 @@ QByteArray kodiere(const ZwischenablageTyp &Ablage);
 // name a kind and a record it carries (entry 0 empty, Typ and Nr of the same bounds from 0).
 std::optional<ZwischenablageTyp> dekodiere(const QByteArray &Bytes);
 
+// The first picture of a record, a file that is there, that could not be had for the clipboard
+// (refused, out of time, or broken off by the user): its file and why.
+struct Bildfehler {
+    QString Datei;
+    refusal::Refusal Grund;
+};
+
 // What goes onto the system clipboard for the record: our type, the texts as plain text, the
-// first picture as an image read here (none where it cannot be had). Null when the record
-// cannot be encoded.
-QMimeData *alsMimeDaten(const ZwischenablageTyp &Ablage);
+// first picture as an image read here (none where it cannot be had; OhneBild, when given,
+// then says why where its file is there). Null when the record cannot be encoded.
+QMimeData *alsMimeDaten(const ZwischenablageTyp &Ablage, std::optional<Bildfehler> *OhneBild = nullptr);
 
 // Puts the record onto the system clipboard; false (nothing put there) when it cannot be
-// encoded.
-bool lege(const ZwischenablageTyp &Ablage);
+// encoded. OhneBild as for alsMimeDaten.
+bool lege(const ZwischenablageTyp &Ablage, std::optional<Bildfehler> *OhneBild = nullptr);
 // True when the system clipboard holds our type.
 bool hatElemente();
 // The record on the system clipboard; nothing when it holds none of ours or what it holds

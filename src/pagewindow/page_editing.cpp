@@ -143,17 +143,24 @@ void frmNotePad::mnuECopy_Click()
     if (!istSlot(m_tag))
         return;
     bool gelegt = false;
+    std::optional<elementclipboard::Bildfehler> ohneBild;
     {
         // The windows go on while a helper reads the copied picture; Esc or a close break the
         // read off, and the clipboard then carries the elements without it.
         ServedWait warten(this);
-        gelegt = elementclipboard::lege(elementclipboard::kopiere(m_tag, m_auswahl->schnappschuss()));
+        gelegt = elementclipboard::lege(elementclipboard::kopiere(m_tag, m_auswahl->schnappschuss()), &ohneBild);
     }
     if (!gelegt) {
         Meldung(QStringLiteral("Die Auswahl kann nicht kopiert werden: ein Text ist zu lang."), meldung::Kritisch,
                 QStringLiteral("Fehler"));
         return;
     }
+    // The elements are copied; the picture other programs would take from the clipboard is not
+    // there, and the user is told why at the copy.
+    if (ohneBild)
+        Meldung(QStringLiteral("Die Auswahl wurde ohne das Bild kopiert:") + QChar(13) + ohneBild->Datei + QChar(13)
+                    + ohneBild->Grund.text(),
+                meldung::Information, QStringLiteral("Warnung"));
     // The clipboard tells every page window; this one follows at once.
     aktualisiereEinfuegen();
 }

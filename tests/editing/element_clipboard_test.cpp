@@ -146,6 +146,37 @@ TEST_F(ElementClipboardTest, SystemClipboardCarriesRecordTextsAndFirstPicture)
     EXPECT_EQ(geholt.pixel(3, 2), qRgb(200, 30, 40));
 }
 
+// The first picture that is there and gives no picture is named with why; one that is had, and
+// one that is missing, are not.
+TEST_F(ElementClipboardTest, APictureThatCouldNotBeHadIsNamedWithWhy)
+{
+    const QString gut = prog + QStringLiteral("gut.png");
+    QImage bild(4, 3, QImage::Format_RGB32);
+    bild.fill(Qt::green);
+    ASSERT_TRUE(bild.save(gut));
+    const QString kaputt = prog + QStringLiteral("kaputt.png");
+    QFile f(kaputt);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("kein Bild, nur Text");
+    f.close();
+    struct Fall {
+        QString datei;
+        bool genannt;
+    };
+    for (const Fall &fall : {Fall{gut, false}, Fall{prog + QStringLiteral("fehlt.png"), false}, Fall{kaputt, true}}) {
+        SCOPED_TRACE(fall.datei.toStdString());
+        Seitendaten[1].Bilder[4].Datei = fall.datei;
+        std::optional<elementclipboard::Bildfehler> ohneBild = elementclipboard::Bildfehler{};
+        ASSERT_TRUE(elementclipboard::lege(elementclipboard::kopiere(1, auswahl({{"Bild", 4}})), &ohneBild));
+        EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->hasImage(), fall.datei == gut);
+        ASSERT_EQ(ohneBild.has_value(), fall.genannt);
+        if (fall.genannt) {
+            EXPECT_EQ(ohneBild->Datei, kaputt);
+            EXPECT_EQ(ohneBild->Grund.kind, refusal::Kind::NotAPicture);
+        }
+    }
+}
+
 TEST_F(ElementClipboardTest, ForeignOrDamagedClipboardContentGivesNothing)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("Hallo"));

@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QScrollBar>
 
+#include <memory>
+
 namespace {
 
 // Pictures 1 to 5 (Left 10 * i, all of one picture file), texts 1 and 2, panorama 1 and search
@@ -408,7 +410,8 @@ private Q_SLOTS:
 
     // The copied picture is read as it is copied, where the windows go on while its helper
     // says nothing and Esc breaks the read off: the clipboard then carries the elements without
-    // the picture, and nothing is said.
+    // the picture, and the copy tells so with the file and why. A copy whose picture is read in
+    // time carries it, without a word.
     void aSilentHelperHoldsNotTheCopy_data()
     {
         QTest::addColumn<bool>("esc");
@@ -427,20 +430,30 @@ private Q_SLOTS:
         frmNotePad *w = u.seite({bildElement(datei, QRect(10, 10, 40, 20))});
         w->mnuESelectAll_Click();
         u.meldungen.meldungen.clear();
-        EscImSchweigen stumm(QStringLiteral("_schweigt.png"), esc ? w : nullptr, sekunden);
+        auto stumm = std::make_unique<EscImSchweigen>(QStringLiteral("_schweigt.png"), esc ? w : nullptr, sekunden);
         w->mnuECopy_Click();
-        QCOMPARE(stumm.helfer.beendet(), 1);
-        QVERIFY(stumm.wartete);
-        QCOMPARE(stumm.zeiger, Qt::WaitCursor);
+        QCOMPARE(stumm->helfer.beendet(), 1);
+        QVERIFY(stumm->wartete);
+        QCOMPARE(stumm->zeiger, Qt::WaitCursor);
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(int(stumm.helfer.letzte().kind), art);
+        QCOMPARE(int(stumm->helfer.letzte().kind), art);
         const std::optional<ZwischenablageTyp> a = elementclipboard::hole();
         QVERIFY(a);
         QCOMPARE(a->anzahl(), 1);
         QCOMPARE(a->Bilder[0].Datei, datei);
         QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasImage());
-        QVERIFY(u.meldungen.meldungen.empty());
+        QCOMPARE(u.meldungen.meldungen.size(), std::size_t(1));
+        const QString text = u.meldungen.meldungen[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("Die Auswahl wurde ohne das Bild kopiert:") + QChar(13) + datei
+                                 + QChar(13) + refusal::sentence(refusal::Kind(art))),
+                 qPrintable(text));
+        QCOMPARE(u.meldungen.meldungen[0].style, meldung::Information);
         QVERIFY(w->isVisible());
+
+        stumm.reset();
+        w->mnuECopy_Click();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(20, 10));
+        QCOMPARE(u.meldungen.meldungen.size(), std::size_t(1));
     }
 
     void pasteFollowsTheClipboardInEveryWindow()

@@ -10,6 +10,7 @@
 #include "picture/tiff_structure.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -718,18 +719,120 @@ int logLuvRowSamples(TIFF *tif, const TIFFRGBAImage &img)
     return samples;
 }
 
+// The luminance of a 16-bit LogL code (a sign and 15 bits of log2 in 256ths from 2^-64), worked
+// out as the codec works it out.
+double logLLuminance(int code)
+{
+    const int exponent = code & 0x7fff;
+    if (!exponent)
+        return 0.;
+    const double Y = std::exp(M_LN2 / 256. * (exponent + .5) - M_LN2 * 64.);
+    return code & 0x8000 ? -Y : Y;
+}
+
+// The 8-bit grey of each 16-bit LogL code, as the codec's own 8-bit conversion gives it: the
+// luminance of the code brought to a gamma of 2.
+const std::array<uchar, 65536> &logLGreys()
+{
+    static const std::array<uchar, 65536> greys = [] {
+        std::array<uchar, 65536> g{};
+        for (int code = 0; code < 65536; ++code) {
+            const double Y = logLLuminance(code);
+            g[std::size_t(code)] = uchar(Y <= 0. ? 0 : Y >= 1. ? 255 : int(256. * std::sqrt(Y)));
+        }
+        return g;
+    }();
+    return greys;
+}
+
+// What the codec's 8-bit conversion of a 32-bit LogLuv code works out from its parts: the
+// luminance of each 16-bit code, and for each pair of 8-bit u', v' codes the factors X / Y and
+// Z / Y of its chromaticity, in the codec's own sums in its order, so that a pixel's X, Y and Z
+// come out to the bit as the codec's own.
+struct LogLuvParts {
+    std::array<double, 65536> luminance;
+    struct Chroma {
+        double xOverY, zOverY;
+    };
+    std::array<Chroma, 65536> chroma;
+};
+
+const LogLuvParts &logLuvParts()
+{
+    static const std::unique_ptr<const LogLuvParts> parts = [] {
+        auto t = std::make_unique<LogLuvParts>();
+        // The codec's scale of u' and v' codes.
+        constexpr double kUvScale = 410.;
+        for (int code = 0; code < 65536; ++code) {
+            t->luminance[std::size_t(code)] = logLLuminance(code);
+            const double u = 1. / kUvScale * ((code >> 8) + .5);
+            const double v = 1. / kUvScale * ((code & 0xff) + .5);
+            const double s = 1. / (6. * u - 16. * v + 12.);
+            const double x = 9. * u * s;
+            const double y = 4. * v * s;
+            t->chroma[std::size_t(code)] = {x / y, (1. - x - y) / y};
+        }
+        return t;
+    }();
+    return *parts;
+}
+
+// A linear colour value at 8 bits with the codec's gamma of 2 (nothing for what is no number).
+inline uchar gamma2(double c)
+{
+    return uchar(!(c > 0.) ? 0 : c >= 1. ? 255 : int(256. * std::sqrt(c)));
+}
+
+// One row of 32-bit LogLuv codes as the codec's 8-bit conversion makes them, into `d` (B, G, R).
+void logLuvRowToBgr(const quint32 *s, quint32 width, uchar *d)
+{
+    const LogLuvParts &t = logLuvParts();
+    for (quint32 x = 0; x < width; ++x, d += 3) {
+        const quint32 p = s[x];
+        const double L = t.luminance[p >> 16];
+        if (!(L > 0.)) {
+            d[0] = d[1] = d[2] = 0;
+            continue;
+        }
+        const LogLuvParts::Chroma &c = t.chroma[p & 0xffff];
+        const float X = float(c.xOverY * L), Y = float(L), Z = float(c.zOverY * L);
+        // CCIR-709 primaries, as the codec takes them.
+        d[2] = gamma2(2.690 * X + -1.276 * Y + -0.414 * Z);
+        d[1] = gamma2(-1.022 * X + 1.978 * Y + 0.044 * Z);
+        d[0] = gamma2(0.061 * X + -0.224 * Y + 1.163 * Z);
+    }
+}
+
 // The LogL or LogLuv picture of the opened file (logLuvRowSamples) read a row at a time straight
 // into `out`: the same pixels as the RGBA reader gives, which would take the memory of a whole
-// strip, four bytes a pixel, beside the picture (a strip may hold all of it).
+// strip, four bytes a pixel, beside the picture (a strip may hold all of it). LogL and 32-bit
+// LogLuv codes come from the codec as they are stored and are brought to 8 bits here through
+// tables of what the codec would work out for each pixel (its exponential and divisions once
+// for each code, not once for each pixel); 24-bit LogLuv codes through the codec's own conversion.
 bool logLuvRows(TIFF *tif, Messages &m, quint32 width, quint32 height, int samples, cDIBSection &out,
                 cDIBSection *alpha, Refusal &why)
 {
-    std::unique_ptr<uchar[]> row(new (std::nothrow) uchar[std::size_t(width) * std::size_t(samples)]);
+    quint16 compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    enum class Codes { Grey16, Luv32, Bytes } codes = Codes::Bytes;
+    if (compression == COMPRESSION_SGILOG) {
+        codes = samples == 1 ? Codes::Grey16 : Codes::Luv32;
+        const int format = codes == Codes::Grey16 ? SGILOGDATAFMT_16BIT : SGILOGDATAFMT_RAW;
+        const qint64 rowBytes = qint64(width) * (codes == Codes::Grey16 ? 2 : 4);
+        if (!TIFFSetField(tif, TIFFTAG_SGILOGDATAFMT, format) || qint64(TIFFScanlineSize64(tif)) != rowBytes) {
+            why = {Kind::Damaged, QStringLiteral("[TIFF] The LogLuv codes cannot be read")};
+            return false;
+        }
+    }
+    const std::size_t rowBytes = std::size_t(width) * (codes == Codes::Grey16 ? 2 : codes == Codes::Luv32 ? 4 : std::size_t(samples));
+    // Whole 32-bit words, so that a row of codes lies aligned for them.
+    std::unique_ptr<quint32[]> row(new (std::nothrow) quint32[(rowBytes + 3) / 4]);
     cDIBSection picture;
     if (!row || !picture.createForOverwrite(int(width), int(height))) {
         why = {Kind::NotEnoughMemory, QStringLiteral("[TIFF] Not enough memory for the picture")};
         return false;
     }
+    const std::array<uchar, 65536> *greys = codes == Codes::Grey16 ? &logLGreys() : nullptr;
     const tiffmemory::DecodingPixels decoding(m);
     for (quint32 y = 0; y < height; ++y) {
         if (TIFFReadScanline(tif, row.get(), y, 0) < 0 || m.failed()) {
@@ -737,16 +840,24 @@ bool logLuvRows(TIFF *tif, Messages &m, quint32 width, quint32 height, int sampl
             why = {Kind::Damaged, !reason.isEmpty() ? reason : QStringLiteral("[TIFF] Row %1 cannot be read").arg(y)};
             return false;
         }
-        const uchar *s = row.get();
         uchar *d = picture.pixel(0, int(y));
-        if (samples == 1) {
+        if (codes == Codes::Grey16) {
+            const auto *s = reinterpret_cast<const quint16 *>(row.get());
             for (quint32 x = 0; x < width; ++x, d += 3)
-                d[0] = d[1] = d[2] = s[x];
+                d[0] = d[1] = d[2] = (*greys)[s[x]];
+        } else if (codes == Codes::Luv32) {
+            logLuvRowToBgr(row.get(), width, d);
         } else {
-            for (quint32 x = 0; x < width; ++x, s += 3, d += 3) {
-                d[0] = s[2];
-                d[1] = s[1];
-                d[2] = s[0];
+            const auto *s = reinterpret_cast<const uchar *>(row.get());
+            if (samples == 1) {
+                for (quint32 x = 0; x < width; ++x, d += 3)
+                    d[0] = d[1] = d[2] = s[x];
+            } else {
+                for (quint32 x = 0; x < width; ++x, s += 3, d += 3) {
+                    d[0] = s[2];
+                    d[1] = s[1];
+                    d[2] = s[0];
+                }
             }
         }
     }

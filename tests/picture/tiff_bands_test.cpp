@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace dibtest;
@@ -46,6 +47,55 @@ QByteArray logFile(bool colour, int w, int h, quint32 rowsPerStrip)
         }
         return true;
     });
+}
+
+// A picture in LogL or LogLuv colours (strips of 16 rows) of the codes given as the codec stores
+// them: 16-bit LogL codes (a sign and 15 bits of log luminance), or 32-bit LogLuv codes (that,
+// then 8 bits each of u' and v'), 256 to a row.
+template <typename Code>
+QByteArray storedCodes(const std::vector<Code> &codes)
+{
+    constexpr bool colour = sizeof(Code) == 4;
+    const quint32 w = 256, h = quint32(codes.size() / w);
+    return tiffwritten::written([&](TIFF *t) {
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, quint16(COMPRESSION_SGILOG));
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, quint16(colour ? PHOTOMETRIC_LOGLUV : PHOTOMETRIC_LOGL));
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, quint16(colour ? 3 : 1));
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, quint16(PLANARCONFIG_CONTIG));
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, quint32(16));
+        TIFFSetField(t, TIFFTAG_SGILOGDATAFMT, colour ? SGILOGDATAFMT_RAW : SGILOGDATAFMT_16BIT);
+        std::vector<Code> row(w);
+        for (quint32 y = 0; y < h; ++y) {
+            std::copy_n(codes.begin() + std::ptrdiff_t(y * w), w, row.begin());
+            if (TIFFWriteScanline(t, row.data(), y, 0) < 0)
+                return false;
+        }
+        return true;
+    });
+}
+
+// Every 16-bit LogL code once: zero, the darkest, white (16384) and beyond, the brightest, and the
+// negative ones.
+QByteArray everyLogLCode()
+{
+    std::vector<quint16> codes(65536);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        codes[i] = quint16(i);
+    return storedCodes(codes);
+}
+
+// Every pair of u', v' codes at luminances from zero and the darkest through white to the
+// brightest (whose X and Z pass what a float holds), and at a negative one.
+QByteArray everyLogLuvChroma()
+{
+    const quint32 luminances[] = {0, 1, 9000, 14000, 16000, 16383, 16384, 16390, 20000, 32767, 0x8000 | 16000};
+    std::vector<quint32> codes;
+    for (const quint32 l : luminances)
+        for (quint32 uv = 0; uv < 65536; ++uv)
+            codes.push_back(l << 16 | uv);
+    return storedCodes(codes);
 }
 
 // A file whose header declares a picture of w x h in `photometric` colours under `compression`,
@@ -134,6 +184,8 @@ TEST(TiffBands, GiveWhatTheRgbaReaderGives)
         {"LogLuv, strips of 8 rows", logFile(true, 53, 61, 8)},
         {"LogLuv, one strip", logFile(true, 53, 61, 61)},
         {"LogLuv, strips of 5 rows", logFile(true, 53, 61, 5)},
+        {"LogL, every code", everyLogLCode()},
+        {"LogLuv, every chromaticity at 11 luminances", everyLogLuvChroma()},
         {"RGB apart in tiles of 16", apartInTiles(53, 61, 16)},
         {"RGB apart in one tile a plane", apartInTiles(53, 61, 64)},
     };
@@ -148,7 +200,11 @@ TEST(TiffBands, GiveWhatTheRgbaReaderGives)
         EXPECT_SAME_PICTURE(picture, expected);
         EXPECT_FALSE(alpha.isCreated());
         // Not one colour: the ramps come through.
-        EXPECT_NE(px(picture, 0, 0), px(picture, 30, 40));
+        bool varied = false;
+        for (int y = 0; y < picture.Height() && !varied; ++y)
+            for (int x = 0; x < picture.Width() && !varied; ++x)
+                varied = px(picture, x, y) != px(picture, 0, 0);
+        EXPECT_TRUE(varied);
     }
 }
 

@@ -1824,6 +1824,92 @@ void startDecodingHelpersOrServe()
     ::_exit(0);
 }
 
+namespace {
+
+// The verdicts of the helpers on files they refused for what the files' bytes are (damaged, too
+// large, no picture: refusal::ofTheMoment is false), each kept under the file's path and the job
+// (its reader, alpha and reduction, which may judge a file otherwise) while the file stays as it
+// was judged: the same file and modification time, the same size. Asked again, such a file is
+// refused with its verdict and no helper is started for it; a changed file is judged anew. A
+// refusal of the moment (a helper that ended or ran out of time, memory short) is never kept.
+class KeptVerdicts
+{
+public:
+    // What tells a file changed: which file it is, its size, its modification and change times.
+    struct Stand {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        qint64 modified = 0, changed = 0; // nanoseconds
+        bool operator==(const Stand &) const = default;
+    };
+    // The stand of the file opened as `fd`, nothing where the system tells none.
+    static std::optional<Stand> standOf(int fd)
+    {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return std::nullopt;
+        const auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+        return Stand{st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
+    }
+
+    // The verdict kept on the file at `path`, as it stands, for `job`, into `outcome`; false
+    // where none stands.
+    bool find(const QString &path, const DecodeJob &job, const Stand &stand, DecodeOutcome &outcome)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const auto it = m_verdicts.find(keyOf(path, job));
+        if (it == m_verdicts.end())
+            return false;
+        if (!(it->second.stand == stand)) {
+            m_verdicts.erase(it);
+            return false;
+        }
+        outcome.reason = it->second.reason;
+        outcome.declared = it->second.declared;
+        return true;
+    }
+
+    // Keeps the refusal in `outcome` of the file at `path`, as it stood when it was read, for
+    // `job`, where the refusal is the file's.
+    void keep(const QString &path, const DecodeJob &job, const Stand &stand, const DecodeOutcome &outcome)
+    {
+        if (refusal::ofTheMoment(outcome.reason.kind))
+            return;
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_verdicts.size() >= kMost)
+            m_verdicts.clear();
+        m_verdicts[keyOf(path, job)] = {stand, outcome.reason, outcome.declared};
+    }
+
+private:
+    struct Verdict {
+        Stand stand;
+        refusal::Refusal reason;
+        QSize declared;
+    };
+    // The most verdicts kept: a small record each; past it they are all forgotten (a file is then
+    // judged once more).
+    static constexpr std::size_t kMost = 4096;
+
+    static QString keyOf(const QString &path, const DecodeJob &job)
+    {
+        return path + QChar(u'\0') + QString::number(int(job.reader)) + (job.withAlpha ? u'a' : u'-')
+               + (job.scale ? u's' : u'-');
+    }
+
+    std::mutex m_lock;
+    std::map<QString, Verdict> m_verdicts;
+};
+
+KeptVerdicts &keptVerdicts()
+{
+    static KeptVerdicts kept;
+    return kept;
+}
+
+} // namespace
+
 bool decodeFile(const QString &path, const DecodeJob &job, DecodeOutcome &outcome)
 {
     if (refusal::Refusal fault; decodeFaultHook(path, fault)) {
@@ -1833,8 +1919,16 @@ bool decodeFile(const QString &path, const DecodeJob &job, DecodeOutcome &outcom
     OwnedFd file = openPicture(path, outcome.reason);
     if (!file.valid())
         return false;
-    if (usesHelpers())
-        return decodeInHelper(file.get(), job, outcome);
+    if (usesHelpers()) {
+        // A file refused for what its bytes are costs no helper while it stays as it was.
+        const std::optional<KeptVerdicts::Stand> stand = KeptVerdicts::standOf(file.get());
+        if (stand && keptVerdicts().find(path, job, *stand, outcome))
+            return false;
+        const bool ok = decodeInHelper(file.get(), job, outcome);
+        if (!ok && stand)
+            keptVerdicts().keep(path, job, *stand, outcome);
+        return ok;
+    }
     JobFile here(file.get());
     DecodeResult r;
     const bool ok = decodeJobFile(here, job, r);

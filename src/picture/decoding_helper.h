@@ -91,7 +91,10 @@ struct DecodeOutcome {
     bool drawn = false;
 };
 
-// Decodes the file at `path` (opened here, read there). False with the reason.
+// Decodes the file at `path` (opened here, read there). False with the reason. A file a helper
+// refused for what its bytes are (refusal::ofTheMoment is false) is refused again for the same
+// job with that verdict, no helper started, while it is the same file of the same size and
+// modification time.
 bool decodeFile(const QString &path, const DecodeJob &job, DecodeOutcome &outcome);
 // Decodes the bytes of a file held in memory.
 bool decodeBytes(const QByteArray &bytes, const DecodeJob &job, DecodeOutcome &outcome);

@@ -13,6 +13,7 @@
 #include "picture/picture_loading.h"
 #include "picture/picture_probe.h"
 #include "picture/picture_turn.h"
+#include "picture/reduced_load.h"
 #include "picture/refusal_reasons.h"
 #include "picture/turn_proof.h"
 #include "platform/helper_process.h"
@@ -705,6 +706,51 @@ TEST(DecodingHelper, WhatIsNoFileIsToldApart)
     EXPECT_EQ(why.kind, refusal::Kind::Missing) << qPrintable(why.text());
     EXPECT_FALSE(decodeJpegFile(helperDir(), d, &why));
     EXPECT_EQ(why.kind, refusal::Kind::NotAFile) << qPrintable(why.text());
+}
+
+// A file a helper refused for what its bytes are is refused again with its verdict on each path
+// that reads it, no helper started for it, while it stays as it was; changed, it is judged anew.
+TEST(DecodingHelper, AFileRefusedForItsBytesIsJudgedOnceWhileItStays)
+{
+    QByteArray garbled = jpegOf(gradient(320, 240));
+    // Its coded data garbled half way through.
+    for (qsizetype i = garbled.size() / 2; i < garbled.size() / 2 + 64; ++i)
+        garbled[i] = char(0x5A ^ (i * 7));
+    using Read = std::function<bool(const QString &, refusal::Refusal &)>;
+    const struct {
+        const char *name;
+        Read read;
+    } paths[] = {
+        {"JPEG decode", [](const QString &p, refusal::Refusal &why) {
+             cDIBSection d;
+             return decodeJpegFile(p, d, &why);
+         }},
+        {"loader", [](const QString &p, refusal::Refusal &why) {
+             cDIBSection d;
+             return ladeBildFuerHintergrund(d, p, &why);
+         }},
+        {"reduced", [](const QString &p, refusal::Refusal &why) {
+             cDIBSection d;
+             return ladeBildVerkleinert(p, d, [](QSize) { return QSize(1, 1); }, nullptr, &why);
+         }},
+    };
+    for (const auto &path : paths) {
+        SCOPED_TRACE(path.name);
+        const QString file = testfiles::writeFile(helperDir() + QStringLiteral("einmal-") + QString::fromLatin1(path.name)
+                                                      + QStringLiteral(".jpg"),
+                                                  garbled);
+        refusal::Refusal first, again, changed;
+        ASSERT_FALSE(path.read(file, first));
+        ASSERT_FALSE(refusal::ofTheMoment(first.kind)) << qPrintable(first.text());
+        const int started = decodinghelper::helpersStarted();
+        ASSERT_FALSE(path.read(file, again));
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(decodinghelper::helpersStarted(), started);
+        // One byte more after its end: another file, read again.
+        testfiles::writeFile(file, garbled + QByteArray(1, '\0'));
+        ASSERT_FALSE(path.read(file, changed));
+        EXPECT_GT(decodinghelper::helpersStarted(), started);
+    }
 }
 
 // No size of its own holds a picture back: 12000 x 9000 (a phone camera's 108 megapixels) is read

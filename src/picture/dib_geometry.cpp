@@ -219,18 +219,58 @@ void cDIBSection::effectBildDrehen90(int BW, int BH, int Richtung, PictureProgre
         pProgress.set(100);
         return;
     }
-    cDIBSection scratch;
-    effectBildDrehen90power(Richtung, scratch, pProgress);
-    if (!scratch.isCreated()) {
-        pProgress.set(100);
-        return;
-    }
-    const std::size_t rowBytes = std::size_t(W) * 3;
-    for (int r = 0; r < H; ++r) {
-        std::memcpy(scanLine(r), scratch.scanLine(r), rowBytes);
-        pProgress.set(H > 1 ? r * 100 / (H - 1) : 100);
+    turnSquareInPlace(Richtung, pProgress);
+    pProgress.set(100);
+}
+
+bool cDIBSection::turnSquareInPlace(int Richtung, PictureProgress &pProgress)
+{
+    const int n = m_width;
+    if (!isCreated() || m_height != n || (Richtung != 0 && Richtung != 1))
+        return false;
+    pProgress.set(0);
+    // Each pixel of one quarter starts a cycle of four that the turn moves one place on: memory
+    // column x of memory row r goes to column r of row n-1-x (clockwise), or to column n-1-r of
+    // row x (counter-clockwise). The quarter is walked in blocks, so that the four blocks a
+    // block's cycles touch stay in the cache on large pictures.
+    const auto at = [this](int x, int r) { return scanLine(r) + 3 * std::ptrdiff_t(x); };
+    const auto move = [](uchar *to, const uchar *from) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+    };
+    constexpr int block = 32;
+    const int across = (n + 1) / 2, down = n / 2;
+    for (int r0 = 0; r0 < down; r0 += block) {
+        const int r1 = std::min(down, r0 + block);
+        for (int x0 = 0; x0 < across; x0 += block) {
+            const int x1 = std::min(across, x0 + block);
+            for (int r = r0; r < r1; ++r)
+                for (int x = x0; x < x1; ++x) {
+                    // The cycle from (x, r), in the order the turn moves its pixels on.
+                    uchar *p[4];
+                    p[0] = at(x, r);
+                    if (Richtung == 0) {
+                        p[1] = at(r, n - 1 - x);
+                        p[2] = at(n - 1 - x, n - 1 - r);
+                        p[3] = at(n - 1 - r, x);
+                    } else {
+                        p[1] = at(n - 1 - r, x);
+                        p[2] = at(n - 1 - x, n - 1 - r);
+                        p[3] = at(r, n - 1 - x);
+                    }
+                    uchar last[3];
+                    move(last, p[3]);
+                    move(p[3], p[2]);
+                    move(p[2], p[1]);
+                    move(p[1], p[0]);
+                    move(p[0], last);
+                }
+        }
+        pProgress.set(down > 0 ? r1 * 100 / down : 100);
     }
     pProgress.set(100);
+    return true;
 }
 
 std::unique_ptr<cDIBSection> cDIBSection::Resample(int lNewHeight, int lNewWidth) const

@@ -194,6 +194,9 @@ public:
     void effectKachel(int Methode, int UnterMethode, PictureProgress &pProgress);
     void effectBildDrehen90power(int Richtung, cDIBSection &destDib, PictureProgress &pProgress);
     void effectBildDrehen90(int BW, int BH, int Richtung, PictureProgress &pProgress);
+    // A square picture turned a quarter (Richtung as effectBildDrehen90power) within its own
+    // buffer, each pixel where effectBildDrehen90power puts it; false, unchanged, for any other.
+    bool turnSquareInPlace(int Richtung, PictureProgress &pProgress);
     // A new buffer of lNewWidth x lNewHeight (note the order: height first) holding the
     // picture bilinearly resampled; nullptr when it cannot be made.
     std::unique_ptr<cDIBSection> Resample(int lNewHeight, int lNewWidth) const;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace dibtest;
@@ -263,14 +264,27 @@ TEST(DibGeometry, QuarterTurnIntoAnotherBuffer)
 
 TEST(DibGeometry, QuarterTurnInPlaceForSquares)
 {
+    // Sizes odd and even (a pixel in the middle that stays, padded rows), of one block of the
+    // walk and of several with a part block at the end, both ways: each pixel where the turn into
+    // another buffer puts it.
     PictureProgress p;
-    cDIBSection sq = pattern(9, 9);
-    cDIBSection expected;
-    sq.effectBildDrehen90power(1, expected, p);
-    sq.effectBildDrehen90(9, 9, 1, p);
-    EXPECT_SAME_PICTURE(sq, expected);
-    EXPECT_EQ(p.value(), 100);
-    EXPECT_TRUE(padIs(sq, 0xAB));
+    for (const int n : {1, 2, 9, 64, 71})
+        for (const int richtung : {0, 1}) {
+            SCOPED_TRACE(std::to_string(n) + (richtung == 0 ? " clockwise" : " counter-clockwise"));
+            cDIBSection sq = pattern(n, n);
+            cDIBSection expected;
+            sq.effectBildDrehen90power(richtung, expected, p);
+            if (n == 9)
+                sq.effectBildDrehen90(9, 9, richtung, p);
+            else
+                EXPECT_TRUE(sq.turnSquareInPlace(richtung, p));
+            EXPECT_SAME_PICTURE(sq, expected);
+            EXPECT_EQ(p.value(), 100);
+            EXPECT_TRUE(padIs(sq, 0xAB));
+        }
+    cDIBSection oblong = pattern(9, 5);
+    EXPECT_FALSE(oblong.turnSquareInPlace(0, p));
+    EXPECT_SAME_PICTURE(oblong, pattern(9, 5));
 
     cDIBSection notSquare = pattern(9, 5);
     notSquare.effectBildDrehen90(9, 5, 0, p);

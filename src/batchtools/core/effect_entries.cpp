@@ -277,6 +277,9 @@ bool fuehreAus(cDIBSection &P, cDIBSection &S, const QStringList &teile, Picture
         const double winkel = p.fuehrend(1);
         if (winkel != 90 && winkel != -90)
             return false;
+        // A square picture turns within its own memory: the turn of a large one holds it once.
+        if (P.turnSquareInPlace(winkel == 90 ? 0 : 1, fortschritt))
+            return true;
         P.effectBildDrehen90power(winkel == 90 ? 0 : 1, S, fortschritt);
         if (!S.isCreated())
             return false;

@@ -88,13 +88,8 @@ enum class Note : quint8 {
     Next = 8,     // (to the helper) that piece is read; after Lies: whether it was copied
     Lies = 9,     // where the parts of a large result lie in the helper's own memory
 };
-// A result of up to this size (a picture of up to 5 megapixels) lies in the block whole, and the
-// block keeps its pages from one job to the next: the helper decodes its next picture into pages
-// it has. Pages given back and taken again cost a fault each (under a hypervisor tens of
-// microseconds: several times the decode of the picture they hold), pages kept cost the memory.
-constexpr qint64 kKeptBetweenJobs = qint64(16) << 20;
-// A larger result passes through the block's start in pieces of this size, each written there
-// once the caller has read the one before and its memory given back by the helper, so that
+// A result larger than kKeptBetweenJobs passes through the block's start in pieces of this size,
+// each written there once the caller has read the one before and its memory given back by the helper, so that
 // neither process holds the picture twice over and no page of the block is taken afresh (a
 // multiple of the huge page of pixel memory). Where the caller sent a block large enough for the
 // result (a block of the job's own, sized for the picture it expects and sealed at that size), the
@@ -444,12 +439,20 @@ public:
     int socket() const override { return m_socket; }
     int blockFd() const override { return m_block.fd(); }
     int jobsServed() const override { return m_jobsServed; }
-    void answerNow(const QString &answer) override { send(resultWithout(true, {}, QSize(), 0, answer)); }
+    void answerNow(const QString &answer, const std::vector<NamedPicture> &pictures) override
+    {
+        QByteArray b = result(true, {}, QSize(), 0, answer);
+        QDataStream s(&b, QIODevice::Append);
+        streamOn(s) << qint32(pictures.size());
+        for (const NamedPicture &p : pictures)
+            s << qint32(p.size.width()) << qint32(p.size.height()) << p.at;
+        s << qint64(0) << qint64(0);
+        send(b);
+    }
     void claimDeadline(int seconds) override
     {
         send(note(Note::Budget, m_job, [&](QDataStream &s) { s << qint64(0) << qint32(seconds); }));
     }
-    void nameAnswerPastBlock(qint64 past) override { m_namedPast = past; }
 
 private:
     void runJob(Message &m);
@@ -480,8 +483,6 @@ private:
     quint32 m_job = 0;
     // The jobs it was sent (for tests: one, the program's helpers serve one job each).
     int m_jobsServed = 0;
-    // For tests: how far past the block kept between jobs the answer names its picture to end (0: where it lies).
-    qint64 m_namedPast = 0;
     // The block of the jobs, kept mapped from one job to the next while the caller keeps it.
     SharedBlock m_block;
     std::mutex m_slotLock;
@@ -613,7 +614,7 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
     }
     out << qint32(pieces.size());
     for (const Piece &p : pieces)
-        out << p.w << p.h << (m_namedPast > 0 && &p == &pieces.front() ? kKeptBetweenJobs + m_namedPast - p.length : p.at);
+        out << p.w << p.h << p.at;
     out << qint64(bytesAt) << qint64(bytes.size());
     return true;
 }

@@ -38,6 +38,7 @@
 
 #include <functional>
 #include <sys/types.h>
+#include <vector>
 
 class cDIBSection;
 class PictureProgress;
@@ -134,6 +135,12 @@ void endHelpers();
 inline constexpr int kMostLogLines = 1000;
 inline constexpr qint64 kMostLogBytes = qint64(256) << 10;
 
+// A result of up to this size (a picture of up to 5 megapixels) lies in the block whole, and the
+// block keeps its pages from one job to the next: the helper decodes its next picture into pages
+// it has. Pages given back and taken again cost a fault each (under a hypervisor tens of
+// microseconds: several times the decode of the picture they hold), pages kept cost the memory.
+inline constexpr qint64 kKeptBetweenJobs = qint64(16) << 20;
+
 // For tests and measurements: helper processes of the calling thread's priority started since
 // the program started, and running now.
 int helpersStarted();
@@ -181,7 +188,7 @@ void setCopyAcrossSeam(std::function<void(pid_t helper, qint64 &at, quint64 &add
 // PictureThenShrink and PictureThenGrow then shrink the block to nothing or grow it while the
 // caller copies it out, and PictureThenStopReading reads nothing more once it named the first
 // piece of a picture handed over in pieces, and PictureNamedPastBlock names its picture to end
-// `path` bytes past the block kept between jobs. Marked answers whether an earlier job marked its
+// `path` bytes past the block kept between jobs, and says nothing more. Marked answers whether an earlier job marked its
 // process, and its process id, and marks it. WorkFor uses the processor until `path` milliseconds have passed, then
 // answers; SpinBlockingProcessorSignal ignores and blocks SIGXCPU where it can and uses the
 // processor for ever. The others end the helper, answer twice or name a deadline of their own.
@@ -226,13 +233,16 @@ public:
     virtual int blockFd() const = 0;
     // The jobs the helper was sent, this one counted.
     virtual int jobsServed() const = 0;
-    // Sends `answer` as the job's result now (a job that answers twice).
-    virtual void answerNow(const QString &answer) = 0;
+    // Where an answer names one of its pictures to lie in the block.
+    struct NamedPicture {
+        QSize size;
+        qint64 at = 0;
+    };
+    // Sends `answer` as the job's result now (a job that answers twice), naming `pictures` to lie
+    // in the block where each says, whatever the block holds (none: an answer without a picture).
+    virtual void answerNow(const QString &answer, const std::vector<NamedPicture> &pictures) = 0;
     // Names a deadline of its own for its job (never believed).
     virtual void claimDeadline(int seconds) = 0;
-    // Names the picture of its answer to end `past` bytes beyond the block kept between jobs,
-    // wherever it lies.
-    virtual void nameAnswerPastBlock(qint64 past) = 0;
 
 protected:
     ~TestJobSide() = default;

@@ -161,7 +161,7 @@ void serve(TestJob job, QSize asked, const QString &path, decodinghelper::TestJo
         break;
     }
     case TestJob::AnswerTwice:
-        side.answerNow(QStringLiteral("bereit"));
+        side.answerNow(QStringLiteral("bereit"), {});
         answer = QStringLiteral("noch einmal");
         break;
     case TestJob::ClaimLongDeadline:
@@ -205,10 +205,14 @@ void serve(TestJob job, QSize asked, const QString &path, decodinghelper::TestJo
         };
         break;
     case TestJob::Picture: picture = testPicture(asked); break;
-    case TestJob::PictureNamedPastBlock:
-        picture = testPicture(asked);
-        side.nameAnswerPastBlock(path.toLongLong());
-        break;
+    case TestJob::PictureNamedPastBlock: {
+        // Its picture of the size asked for is named to end there, and nothing more is said: a
+        // caller that waited for it to come in pieces would wait up to its deadline.
+        const qint64 length = qint64(testPicture(asked).byteCount());
+        side.answerNow(QString(), {{asked, decodinghelper::kKeptBetweenJobs + path.toLongLong() - length}});
+        for (;;)
+            ::sleep(60);
+    }
     case TestJob::PicturePastRequest: picture = testPicture(asked + QSize(1, 0)); break;
     case TestJob::PictureThenShrink:
     case TestJob::PictureThenGrow: {

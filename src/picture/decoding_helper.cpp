@@ -574,9 +574,8 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
         return false; // (only plain decodes lend the block, and they carry nothing more)
     const qint64 has = m_block.size();
     const bool large = !rgbInBlock && end > kKeptBetweenJobs;
-    if (large && end <= has) {
-        // A block of the job's own: the caller copies the result from here, or the block takes it
-        // whole.
+    // A large result is taken over, to be passed on after the Result note.
+    const auto takeOver = [&] {
         m_pending = {};
         m_pending.pictures[0].swap(rgb);
         m_pending.pictures[1].swap(alpha);
@@ -584,6 +583,11 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
         m_pending.bytes = bytes;
         m_pending.bytesAt = bytesAt;
         m_pending.any = true;
+    };
+    if (large && end <= has) {
+        // A block of the job's own: the caller copies the result from here, or the block takes it
+        // whole.
+        takeOver();
         m_pending.across = end <= kCopiedAcrossUpTo;
         if (!m_pending.across) {
             Pending p = std::move(m_pending);
@@ -596,13 +600,7 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
         // beyond it stay for the next small one.
         if (has < qint64(kPassOnPiece) ? !m_block.resize(qint64(kPassOnPiece), true) : !m_block.map(true))
             return false;
-        m_pending = {};
-        m_pending.pictures[0].swap(rgb);
-        m_pending.pictures[1].swap(alpha);
-        m_pending.at[1] = alphaAt;
-        m_pending.bytes = bytes;
-        m_pending.bytesAt = bytesAt;
-        m_pending.any = true;
+        takeOver();
     } else {
         if (!rgbInBlock && end > 0 && (has < end ? !m_block.resize(end, true) : !m_block.map(true)))
             return false;

@@ -35,14 +35,7 @@ inline QByteArray libraryFile(FREE_IMAGE_FORMAT format, int w, int h, int flags 
 {
     FiBitmap dib = dibtest::codedBitmap(w, h);
     FiBitmap saved(format == FIF_GIF ? FreeImage_ColorQuantize(dib.get(), FIQ_WUQUANT) : FreeImage_Clone(dib.get()));
-    FIMEMORY *m = FreeImage_OpenMemory();
-    EXPECT_TRUE(FreeImage_SaveToMemory(format, saved.get(), m, flags));
-    BYTE *data = nullptr;
-    DWORD size = 0;
-    FreeImage_AcquireMemory(m, &data, &size);
-    const QByteArray r(reinterpret_cast<const char *>(data), qsizetype(size));
-    FreeImage_CloseMemory(m);
-    return r;
+    return dibtest::libraryBytes(saved.get(), format, flags);
 }
 
 inline QByteArray qtFile(const QImage &img, const char *format)

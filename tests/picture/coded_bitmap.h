@@ -5,7 +5,11 @@
 #include "common/picture_fixtures.h"
 #include "picture/freeimage_bridge.h"
 
+#include <QByteArray>
+
 #include <FreeImage.h>
+
+#include <gtest/gtest.h>
 
 namespace dibtest {
 
@@ -24,6 +28,19 @@ inline FiBitmap codedBitmap(int w, int h)
         }
     }
     return dib;
+}
+
+// The bitmap as the codec library writes it in the format, with the library's `flags`.
+inline QByteArray libraryBytes(FIBITMAP *dib, FREE_IMAGE_FORMAT format, int flags = 0)
+{
+    FIMEMORY *m = FreeImage_OpenMemory();
+    EXPECT_TRUE(FreeImage_SaveToMemory(format, dib, m, flags));
+    BYTE *data = nullptr;
+    DWORD size = 0;
+    FreeImage_AcquireMemory(m, &data, &size);
+    const QByteArray r(reinterpret_cast<const char *>(data), qsizetype(size));
+    FreeImage_CloseMemory(m);
+    return r;
 }
 
 } // namespace dibtest

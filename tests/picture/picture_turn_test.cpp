@@ -18,6 +18,7 @@
 #include "picture/pixel_turn.h"
 #include "picture/refusal_reasons.h"
 #include "picture/tga_reader.h"
+#include "coded_bitmap.h"
 #include "picture_bytes.h"
 
 #include <QBuffer>
@@ -202,19 +203,6 @@ TEST(PictureTurn, BmpKeepsItsHeaderAndEveryPixel)
     }
 }
 
-// The bitmap as the codec library writes it in the format.
-QByteArray libraryBytes(FIBITMAP *dib, FREE_IMAGE_FORMAT format)
-{
-    FIMEMORY *m = FreeImage_OpenMemory();
-    EXPECT_TRUE(FreeImage_SaveToMemory(format, dib, m, 0));
-    BYTE *data = nullptr;
-    DWORD size = 0;
-    FreeImage_AcquireMemory(m, &data, &size);
-    const QByteArray r(reinterpret_cast<const char *>(data), qsizetype(size));
-    FreeImage_CloseMemory(m);
-    return r;
-}
-
 // A FreeImage bitmap of w x h, 32 bits with alpha, as a file of the format.
 QByteArray libraryFile(int w, int h, FREE_IMAGE_FORMAT format, int alpha)
 {
@@ -229,7 +217,7 @@ QByteArray libraryFile(int w, int h, FREE_IMAGE_FORMAT format, int alpha)
             line[4 * x + FI_RGBA_ALPHA] = BYTE(alpha < 0 ? (x * 7 + y * 3) & 255 : alpha);
         }
     }
-    return libraryBytes(dib.get(), format);
+    return dibtest::libraryBytes(dib.get(), format);
 }
 
 // The pixels of a file the library reads, as a window picture with its alpha (opaque where the
@@ -440,7 +428,7 @@ QByteArray viaLibrary(const QImage &img, FREE_IMAGE_FORMAT format, bool alpha)
         }
     }
     FiBitmap written(format == FIF_GIF ? FreeImage_ColorQuantize(dib.get(), FIQ_WUQUANT) : nullptr);
-    return libraryBytes(written ? written.get() : dib.get(), format);
+    return dibtest::libraryBytes(written ? written.get() : dib.get(), format);
 }
 
 QByteArray ppm(const QImage &img, bool deep)

@@ -106,6 +106,18 @@ private:
     refusal::Refusal m_letzte;
 };
 
+// The data of a window test that waits for a silent helper, a row for each way the wait ends: Esc
+// breaks it off ("esc", the helper silent for "sekunden" long), or the helper's wall clock runs
+// out; "art" is the refusal::Kind the read is left with.
+inline void escOderZeitablauf()
+{
+    QTest::addColumn<bool>("esc");
+    QTest::addColumn<int>("sekunden");
+    QTest::addColumn<int>("art");
+    QTest::newRow("Esc") << true << 600 << int(refusal::Kind::BrokenOff);
+    QTest::newRow("out of time") << false << 1 << int(refusal::Kind::TookTooLong);
+}
+
 // A silent helper whose waits are watched: as each begins, what the window thread sees is noted
 // (whether the wait goes on, the override cursor), `auch` runs where given, and Esc goes to the
 // window given (none: no key), which the wait takes first whichever window has the keyboard.

@@ -406,11 +406,7 @@ private Q_SLOTS:
     // message tells why.
     void aSilentHelperHoldsNotTheDialog_data()
     {
-        QTest::addColumn<bool>("esc");
-        QTest::addColumn<int>("sekunden");
-        QTest::addColumn<int>("art");
-        QTest::newRow("Esc") << true << 600 << int(refusal::Kind::BrokenOff);
-        QTest::newRow("out of time") << false << 1 << int(refusal::Kind::TookTooLong);
+        escOderZeitablauf();
     }
     void aSilentHelperHoldsNotTheDialog()
     {

@@ -543,11 +543,7 @@ private Q_SLOTS:
     // why it shows nothing, and the window closes as usual.
     void aSilentHelperHoldsNotThePage_data()
     {
-        QTest::addColumn<bool>("esc");
-        QTest::addColumn<int>("sekunden");
-        QTest::addColumn<int>("art");
-        QTest::newRow("Esc") << true << 600 << int(refusal::Kind::BrokenOff);
-        QTest::newRow("out of time") << false << 1 << int(refusal::Kind::TookTooLong);
+        escOderZeitablauf();
     }
 
     void aSilentHelperHoldsNotThePage()

@@ -170,11 +170,7 @@ private Q_SLOTS:
     // and one in time shows the picture without a word.
     void aSilentHelperHoldsNotThePagesBackground_data()
     {
-        QTest::addColumn<bool>("esc");
-        QTest::addColumn<int>("sekunden");
-        QTest::addColumn<int>("art");
-        QTest::newRow("Esc") << true << 600 << int(refusal::Kind::BrokenOff);
-        QTest::newRow("out of time") << false << 1 << int(refusal::Kind::TookTooLong);
+        escOderZeitablauf();
     }
 
     void aSilentHelperHoldsNotThePagesBackground()

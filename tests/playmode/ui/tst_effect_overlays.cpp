@@ -465,11 +465,7 @@ private Q_SLOTS:
     // start whose picture is read in time runs the panorama without a word.
     void aSilentHelperHoldsNotThePlayStart_data()
     {
-        QTest::addColumn<bool>("esc");
-        QTest::addColumn<int>("sekunden");
-        QTest::addColumn<int>("art");
-        QTest::newRow("Esc") << true << 600 << int(refusal::Kind::BrokenOff);
-        QTest::newRow("out of time") << false << 1 << int(refusal::Kind::TookTooLong);
+        escOderZeitablauf();
     }
 
     void aSilentHelperHoldsNotThePlayStart()

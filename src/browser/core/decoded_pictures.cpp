@@ -8,6 +8,7 @@
 #include "picture/picture_decoders.h"
 #include "picture/reduced_load.h"
 #include "picture/refusal_reasons.h"
+#include "platform/helper_process.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -39,6 +40,7 @@ Bildvorrat::Bildvorrat(QObject *parent) : QObject(parent)
 
 Bildvorrat::~Bildvorrat()
 {
+    m_ende = true;
     m_pool.clear();
     m_pool.waitForDone();
 }
@@ -142,12 +144,14 @@ void Bildvorrat::bereite(const QString &Pfad, QSize Box, QDeadlineTimer Frist)
         Ergebnis e;
         cDIBSection dib;
         bool ok = false;
+        helperprocess::serveWhileWaiting([this] { return !m_ende.load(); });
         if (!Box.isEmpty() && readsAsJpeg(Pfad)) {
             const JpegScaleChooser waehle = [Box](QSize s) { return fuellendeGroesse(s, Box); };
             ok = decodeJpegFileScaled(Pfad, dib, waehle);
         }
         if (!ok)
             ok = ladeBildFuerHintergrund(dib, Pfad, &e.fehler);
+        helperprocess::serveWhileWaiting({});
         if (ok)
             e.bild = dib.takePicture();
         if (ok && e.bild.isNull())

@@ -32,6 +32,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <deque>
 #include <optional>
 
@@ -107,6 +108,8 @@ private:
 
     std::deque<Platz> m_plaetze; // least recently used first
     workerthreads::Workers m_pool{kPlaetze};
+    // Set as the keeper goes: its decodes wait no longer for a helper.
+    std::atomic<bool> m_ende{false};
     quint64 m_naechste = 1;
     int m_gestartet = 0;
     qint64 m_grenze = kGrenzeBytes;

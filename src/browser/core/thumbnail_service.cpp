@@ -6,6 +6,7 @@
 #include "picture/picture_parallel.h"
 #include "picture/pixel_memory.h"
 #include "platform/file_state.h"
+#include "platform/helper_process.h"
 #include "platform/hook.h"
 #include "platform/worker_threads.h"
 
@@ -472,14 +473,22 @@ void ThumbnailErzeuger::arbeite()
             if (a.allein)
                 decodinghelper::makeRoomToReadAlone();
             e.stand = dateistand(a.quelle);
+            // A job given up meanwhile (another folder or size, the browser gone) waits no longer
+            // for a helper: nothing it builds would be shown.
+            helperprocess::serveWhileWaiting([g, generation = a.generation] {
+                QMutexLocker lock(&g->mutex);
+                return g->generation == generation;
+            });
             ThumbnailErgebnis r = erzeugeThumbNail(a.quelle, a.ziel, a.groesse, a.wurzel);
+            helperprocess::serveWhileWaiting({});
             if (!a.allein && r.thumbnail.vomAugenblick && r.thumbnail.ladefehler
                 && refusal::worthATryAlone(r.thumbnail.ladefehler->kind)) {
                 // Refused for the memory or time other workers took, or a decoder that could not
                 // start beside theirs: built again alone once they are done, as one thread would
-                // build it. Built alone (or by the one worker there is), the refusal stands.
+                // build it. Built alone (or by the one worker there is), the refusal stands; a
+                // job given up meanwhile is not built again.
                 QMutexLocker lock(&g->mutex);
-                if (g->maxArbeiter > 1) {
+                if (g->maxArbeiter > 1 && a.generation == g->generation) {
                     const auto it = g->inArbeit.constFind(a.datei, a.generation);
                     if (it != g->inArbeit.cend())
                         g->inArbeit.erase(it);

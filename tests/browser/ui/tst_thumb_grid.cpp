@@ -1,5 +1,5 @@
 // Covers: src/browser/browser_popup_menu.cpp, src/browser/picture_browser_hooks.cpp,
-//   src/browser/thumb_grid_widget.cpp
+//   src/browser/thumb_grid_widget.cpp, src/browser/core/decoded_pictures.cpp
 // The thumbnail grid on generated pictures: what the passes paint and where, a scroll and a
 // folder change while thumbnails are built, the mouse with its file information and popup
 // cases, and the files a drag offers.
@@ -206,6 +206,60 @@ private Q_SLOTS:
         QVERIFY(thumbnailsFertig(*b));
         QVERIFY(aehnlich(px(*b, 30, 30), gruen));
         QVERIFY(aehnlich(px(*b, 130, 30), gruen));
+    }
+
+    // Thumbnails whose helpers say nothing hold neither the end of the browser (the program's
+    // end) nor the next folder: the builds given up break their waits off at once, and none is
+    // started again.
+    void thumbnailsGivenUpWaitNoLongerForASilentHelper()
+    {
+        const QString anderer = ordnerMit(QStringLiteral("danach"), 1, [](int) { return QColor(30, 200, 40); });
+        struct Fall {
+            const char *name;
+            std::function<void(std::unique_ptr<FrmBildviewer> &)> aufgeben;
+        };
+        const Fall faelle[] = {
+            {"the browser ends", [](std::unique_ptr<FrmBildviewer> &b) { b.reset(); }},
+            {"another folder",
+             [&](std::unique_ptr<FrmBildviewer> &b) {
+                 QVERIFY(b->setzeDir1Path(anderer));
+                 QVERIFY(thumbnailsFertig(*b));
+             }},
+        };
+        for (const Fall &fall : faelle) {
+            const QString ordner = ordnerMit(QStringLiteral("schweigend"), 3, [](int) { return QColor(200, 30, 30); });
+            QVERIFY(loescheThumbnails(thumbOrdnerFuer(ordner)) >= 0);
+            // Short enough that a build waited out ends as too long, not as broken off.
+            SchweigenderHelfer helfer(QStringLiteral("/schweigend/"), 15, {});
+            std::unique_ptr<FrmBildviewer> b = browserAuf(ordner);
+            QVERIFY(b);
+            QTRY_VERIFY_WITH_TIMEOUT(helfer.begonnen() > 0, 60000);
+            fall.aufgeben(b);
+            if (b)
+                QVERIFY(b->thumbnailErzeuger()->warteBisFertig(60000));
+            QTRY_COMPARE_WITH_TIMEOUT(helfer.beendet(), helfer.begonnen(), 60000);
+            QVERIFY2(helfer.letzte().kind == refusal::Kind::BrokenOff, fall.name);
+            const int begonnen = helfer.begonnen();
+            b.reset();
+            QCoreApplication::processEvents();
+            QCOMPARE(helfer.begonnen(), begonnen);
+        }
+    }
+
+    // The picture the full view reads ahead holds not the browser's end while its helper says
+    // nothing either.
+    void aPictureReadAheadWaitsNoLongerOnceTheBrowserEnds()
+    {
+        const QString ordner = ordnerMit(QStringLiteral("voraus"), 1, [](int) { return QColor(30, 30, 200); });
+        auto b = browserAuf(ordner);
+        QVERIFY(b);
+        QVERIFY(thumbnailsFertig(*b));
+        SchweigenderHelfer helfer(QStringLiteral("/voraus/"), 15, {});
+        b->bildvorrat()->bereite(ordner + QStringLiteral("/bild00.jpg"));
+        QTRY_VERIFY_WITH_TIMEOUT(helfer.begonnen() > 0, 60000);
+        b.reset();
+        QCOMPARE(helfer.beendet(), helfer.begonnen());
+        QCOMPARE(helfer.letzte().kind, refusal::Kind::BrokenOff);
     }
 
     // `cat neu.bmp > b1.bmp` while the folder is shown: the same name, inode and size, only the

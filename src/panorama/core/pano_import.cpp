@@ -13,11 +13,13 @@
 #include "picture/refusal_reasons.h"
 #include "platform/file_ops.h"
 #include "platform/file_state.h"
+#include "platform/helper_process.h"
 #include "platform/rounding.h"
 #include "platform/system_error.h"
 
 #include <QFile>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -261,6 +263,12 @@ PanoImport ImportBilder(PanoArbeitsdateien &dateien, const QStringList &ListBild
         return e;
     }
 
+    // Once the window is closed, no picture is waited for any longer from a helper that says
+    // nothing, here or on the threads that work ahead.
+    if (rm.EndeForm)
+        helperprocess::serveWhileWaiting([ende = rm.EndeForm] { return !ende->load(); });
+    const auto nichtMehrWarten = qScopeGuard([] { helperprocess::serveWhileWaiting({}); });
+
     // The pictures are worked on ahead on further threads, each path once; the reports
     // follow the list's order.
     QStringList verschiedene;
@@ -273,7 +281,7 @@ PanoImport ImportBilder(PanoArbeitsdateien &dateien, const QStringList &ListBild
             const QString &P = verschiedene[k];
             return importiere(P, dateien.GetTempFile(P, 0), dateien.GetTempFile(P, 1), dateien.bilder());
         },
-        3);
+        3, rm.EndeForm);
     QHash<QString, ImportTeil> fertig;
 
     for (int i = 0; i < n; ++i) {
@@ -288,6 +296,11 @@ PanoImport ImportBilder(PanoArbeitsdateien &dateien, const QStringList &ListBild
         auto it = fertig.find(P);
         if (it == fertig.end())
             it = fertig.insert(P, vorlauf.hole(int(verschiedene.indexOf(P))));
+        // A picture whose read the close broke off is no picture's verdict.
+        if (rm.ende()) {
+            e.abgebrochen = true;
+            break;
+        }
         const ImportTeil &t = *it;
         if (!t.protokoll.isEmpty() && DebugLog)
             Protokoll(t.protokoll);

@@ -15,6 +15,7 @@
 #include "common/message_recorder.h"
 #include "common/qtest_registry.h"
 #include "common/refusal_text.h"
+#include "common/silent_helper.h"
 #include "common/test_env.h"
 #include "elements/button_faces.h"
 #include "elements/pic_view.h"
@@ -1097,6 +1098,28 @@ private Q_SLOTS:
         QVERIFY(f->EndeForm.load());
         QTRY_VERIFY_WITH_TIMEOUT(!f->jobLaeuft(), 60000);
         QTRY_VERIFY(!f->isVisible());
+        QVERIFY(m_meldungen.meldungen.empty());
+    }
+
+    // While the helpers that read the pictures say nothing, a close takes effect at once: every
+    // wait is broken off, the window goes, and nothing is reported.
+    void schliessenWaehrendEinHelferSchweigt()
+    {
+        std::unique_ptr<FrmMakePano> f;
+        // Short enough that a read waited out ends as too long, not as broken off.
+        SchweigenderHelfer helfer(QStringLiteral("/bilder/cut"), 15, [&] {
+            if (f)
+                f->close();
+        });
+        f = std::make_unique<FrmMakePano>();
+        for (const QString &b : m_bilder)
+            f->fuegeBildHinzu(b);
+        f->show();
+        QTRY_VERIFY_WITH_TIMEOUT(helfer.begonnen() > 0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f->jobLaeuft(), 60000);
+        QTRY_VERIFY(!f->isVisible());
+        QCOMPARE(helfer.beendet(), helfer.begonnen());
+        QCOMPARE(helfer.letzte().kind, refusal::Kind::BrokenOff);
         QVERIFY(m_meldungen.meldungen.empty());
     }
 

@@ -88,6 +88,11 @@ enum class Note : quint8 {
     Next = 8,     // (to the helper) that piece is read; after Lies: whether it was copied
     Lies = 9,     // where the parts of a large result lie in the helper's own memory
 };
+// A plain decode of a picture of this size or more gets a block of its own (below) all the same:
+// a helper serves one file, so a block kept between jobs is mapped afresh in every helper, a page
+// of 4 KiB at a time, where the helper's own pixel memory from this size on takes pages of 2 MiB
+// and the picture is copied out of it in one call.
+constexpr qint64 kOwnBlockFrom = qint64(4) << 20;
 // A result larger than kKeptBetweenJobs passes through the block's start in pieces of this size,
 // each written there once the caller has read the one before and its memory given back by the helper, so that
 // neither process holds the picture twice over and no page of the block is taken afresh (a
@@ -414,9 +419,10 @@ public:
     uchar *lend(std::size_t bytes, std::size_t &capacity) override
     {
         std::lock_guard<std::mutex> guard(m_slotLock);
-        // (A block of the job's own, larger than any kept between jobs, is written, never lent.)
+        // (A block of the job's own, sealed at its size, is written, never lent.)
         const qint64 has = m_block.size();
-        if (!m_lending || m_lent || !m_block.fd() || qint64(bytes) > kKeptBetweenJobs || has > kKeptBetweenJobs)
+        if (!m_lending || m_lent || !m_block.fd() || qint64(bytes) > kKeptBetweenJobs || has > kKeptBetweenJobs
+            || m_block.sealed())
             return nullptr;
         if (has < qint64(bytes) ? !m_block.resize(alignedUp(qint64(bytes)), true) : !m_block.map(true))
             return nullptr;
@@ -573,7 +579,7 @@ bool Serving::place(cDIBSection &rgb, cDIBSection &alpha, const QByteArray &byte
     if (rgbInBlock && end > m_block.mappedSize())
         return false; // (only plain decodes lend the block, and they carry nothing more)
     const qint64 has = m_block.size();
-    const bool large = !rgbInBlock && end > kKeptBetweenJobs;
+    const bool large = !rgbInBlock && (end > kKeptBetweenJobs || m_block.sealed());
     // A large result is taken over, to be passed on after the Result note.
     const auto takeOver = [&] {
         m_pending = {};
@@ -1035,7 +1041,7 @@ qint64 ownBlockFor(QSize size, const Expected &e)
     if (size.width() <= 0 || size.height() <= 0 || !pictureFits(size.width(), size.height(), e))
         return 0;
     const qint64 bytes = qint64(cDIBSection::bytesPerScanLine(size.width())) * size.height();
-    return bytes > kKeptBetweenJobs ? bytes : 0;
+    return bytes >= kOwnBlockFrom ? bytes : 0;
 }
 
 // What a test makes of the size of each picture an answer names, as a helper could name it.
@@ -1118,7 +1124,7 @@ Taken takeAnswer(QDataStream &in, Helper &h, SharedBlock *own, const helperproce
     // What lies whole in the block: up to the bound of a block kept between jobs, or what a block
     // of the job's own holds (its size the program's, sealed).
     SharedBlock &block = own ? *own : h.block();
-    if (end <= kKeptBetweenJobs) {
+    if (!own && end <= kKeptBetweenJobs) {
         for (const Part &p : parts)
             if (!block.readAt(p.at, p.to, p.length))
                 return Taken::Wrong;

@@ -312,6 +312,12 @@ bool SharedBlock::resize(qint64 bytes, bool forWriting)
     return bytes == 0 || map(forWriting) != nullptr;
 }
 
+bool SharedBlock::sealed() const
+{
+    const int seals = m_fd.valid() ? ::fcntl(m_fd.get(), F_GET_SEALS) : -1;
+    return seals > 0 && (seals & F_SEAL_GROW) != 0;
+}
+
 bool SharedBlock::isBlock(int fd) const
 {
     struct stat mine {}, other {};

@@ -95,6 +95,8 @@ public:
     bool resize(qint64 bytes, bool forWriting = false);
     // Whether the block is the same as the one behind `fd`.
     bool isBlock(int fd) const;
+    // Whether the block's size is sealed (a block of a job's own, made by createSealed).
+    bool sealed() const;
     uchar *data() const { return m_data; }
     qint64 mappedSize() const { return m_mapped; }
     // Lets the mapping go (the block stays).

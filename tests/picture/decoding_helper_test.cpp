@@ -572,15 +572,15 @@ TEST(DecodingHelper, PicturesComeBackAsDecoded)
 }
 
 // The block a helper hands its pictures back in keeps the pages of a small one for the next job,
-// which decodes into them instead of into fresh memory; a large one comes back in a block of its
-// job's own, so that the block kept never holds it.
+// which decodes into them instead of into fresh memory; one of 4 MiB or more comes back in a block
+// of its job's own, so that the block kept never holds it.
 TEST(DecodingHelper, ABlockKeepsASmallPicturesPagesButNotALargeOnes)
 {
     decodinghelper::endHelpers(); // one helper serves the jobs below, its block the only one
     const struct {
         QSize size;
         bool kept;
-    } pictures[] = {{{1200, 1000}, true}, {{3000, 2000}, false}, {{2500, 2000}, true}};
+    } pictures[] = {{{1200, 1000}, true}, {{3000, 2000}, false}, {{1500, 1000}, false}, {{1000, 1000}, true}};
     for (const auto &p : pictures) {
         SCOPED_TRACE(p.size.width());
         const QString path = testfiles::writeFile(helperDir() + QStringLiteral("block%1.jpg").arg(p.size.width()),
@@ -593,7 +593,7 @@ TEST(DecodingHelper, ABlockKeepsASmallPicturesPagesButNotALargeOnes)
         if (p.kept)
             EXPECT_GE(held, qint64(d.byteCount()));
         else
-            EXPECT_LE(held, qint64(8) << 20);
+            EXPECT_LT(held, qint64(d.byteCount()));
     }
 }
 

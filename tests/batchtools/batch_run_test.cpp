@@ -29,6 +29,7 @@
 #include "common/test_env.h"
 #include "common/test_files.h"
 #include "common/tiff_kinds.h"
+#include "picture/decoding_seam.h"
 #include "picture/dib_section.h"
 #include "picture/freeimage_bridge.h"
 #include "picture/jpeg_codec.h"
@@ -335,6 +336,10 @@ TEST_F(StapelLaufTest, EinAndererMitgliedTauschtNichtsInDenLaufEin)
         const QString anders = CR + systemFehlertext(kNameVergeben);
         tausch::Tauscher anderer(g, "nobody");
         const int ergebnis = anderer.laufe([&] {
+            // A forked child of this process: the decoding helpers' pools and the threads that
+            // fork their spares stayed with the parent (a lock one held at the fork stays held
+            // here), so the child decodes itself; what is tried here is the files' names.
+            decodinghelper::DecodingHereForTests hier;
             StapelAuftrag a;
             a.dateien = QStringList{g + "fremd.jpg", g + "eigen.jpg"};
             a.eintraege = QStringList{"Drehen(+90)"};

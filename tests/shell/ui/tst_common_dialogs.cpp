@@ -62,6 +62,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(m_dir + QStringLiteral("Alben")));
     }
 
+    // The browser kept between choosers makes thumbnails on threads of its own: it goes before
+    // the process's statics do, as it goes when the program closes.
+    void cleanupTestCase() { FrmBildviewer::verwerfeInstanz(); }
+
     void saveDialogOpensAtThePathWithItsNameAndEntry()
     {
         Anblick a;

@@ -577,6 +577,24 @@ bool readyWithin(int socket, short events, std::chrono::steady_clock::time_point
     }
 }
 
+// What the calling thread does while it waits (serveWhileWaiting), and how many such calls are
+// under way on it now.
+thread_local std::function<bool()> t_serveWhileWaiting;
+thread_local int t_serving = 0;
+
+// Serves the waiting thread's windows where it has any: false where the wait is to be given up.
+bool servedGoOn()
+{
+    if (!t_serveWhileWaiting)
+        return true;
+    // The function may start a job of its own, which waits in its turn: it is called on a copy.
+    const std::function<bool()> serve = t_serveWhileWaiting;
+    ++t_serving;
+    const bool goOn = serve();
+    --t_serving;
+    return goOn;
+}
+
 // What the zygote is asked.
 enum class ZygoteAsk : qint32 { Fork = 1, Reap = 2 };
 struct ZygoteRequest {
@@ -597,13 +615,21 @@ struct ZygoteRequest {
 // process's so.
 //
 // Every answer is waited for with a deadline: a zygote that does not answer in time (stopped,
-// hung) is killed and a new one started; its helpers end with it.
+// hung) is killed and a new one started; its helpers end with it. A thread that serves its windows
+// while it waits (serveWhileWaiting) waits for no zygote itself: its request goes to a thread of
+// its own, and it serves meanwhile and may give the wait up.
 class Zygote
 {
 public:
     explicit Zygote(QByteArray mode) : m_mode(std::move(mode)) {}
     ~Zygote()
     {
+        {
+            // The requests given up and still under way end first (each within its deadline).
+            std::unique_lock<std::mutex> guard(m_askingLock);
+            if (m_askingIn == ::getpid())
+                m_askingDone.wait(guard, [this] { return m_asking == 0; });
+        }
         std::lock_guard<std::mutex> guard(m_lock);
         end(false);
     }
@@ -616,15 +642,16 @@ public:
     }
 
     // A new helper serving on `socket` at the priority `nice`: its pid (-1 with the reason, and
-    // the system's error in `error` where it refused the process), a pidfd of it where the system
-    // has them, and the generation of the zygote that forked it.
-    pid_t fork(int socket, int nice, OwnedFd &pidfd, int &generation, QString &why, int &error)
+    // the system's error in `error` where it refused the process, `brokenOff` set where the
+    // waiting thread gave the wait up), a pidfd of it where the system has them, and the
+    // generation of the zygote that forked it.
+    pid_t fork(int socket, int nice, OwnedFd &pidfd, int &generation, QString &why, int &error, bool &brokenOff)
     {
         ZygoteRequest r;
         r.ask = ZygoteAsk::Fork;
         r.nice = nice;
         qint32 pid = -1;
-        if (!ask(r, socket, pid, &pidfd, &generation, why, &error))
+        if (!ask(r, socket, pid, &pidfd, &generation, why, &error, &brokenOff))
             return -1;
         if (pid <= 0) {
             error = -pid;
@@ -634,7 +661,8 @@ public:
     }
 
     // Waits for helper `pid` of zygote `generation` to end (killing it after graceMs); how it
-    // ended, -1 when unknown (as for a helper whose zygote has gone: it went with it).
+    // ended, -1 when unknown (as for a helper whose zygote has gone: it went with it, and where
+    // the waiting thread gave the wait up: the zygote then waits for it all the same).
     int reap(pid_t pid, int generation, int graceMs)
     {
         ZygoteRequest r;
@@ -715,8 +743,129 @@ private:
         }
     }
 
+    // What a serving thread asked, as the thread that asks in its place hands it back.
+    struct Asked {
+        ZygoteRequest request;
+        OwnedFd fd;
+        int generation = 0;
+        std::mutex lock;
+        std::condition_variable answered;
+        bool done = false;
+        bool givenUp = false;
+        bool ok = false;
+        qint32 answer = -1;
+        OwnedFd pidfd;
+        QString why;
+        int error = 0;
+    };
+
+    // Asks the zygote and waits for its answer: on a thread that serves its windows while it
+    // waits, through a thread of its own (where one can be started), serving meanwhile; false
+    // with `brokenOff` set where the serving gave the wait up.
     bool ask(const ZygoteRequest &r, int fd, qint32 &answer, OwnedFd *pidfd, int *generation, QString &why,
-             int *error = nullptr)
+             int *error = nullptr, bool *brokenOff = nullptr)
+    {
+        if (brokenOff)
+            *brokenOff = false;
+        if (!t_serveWhileWaiting)
+            return askHere(r, fd, answer, pidfd, generation, why, error);
+        auto asked = std::make_shared<Asked>();
+        asked->request = r;
+        asked->generation = generation ? *generation : 0;
+        // The descriptor the request carries goes on with it: its caller may be gone by the time
+        // it is sent.
+        if (fd >= 0)
+            asked->fd.reset(::fcntl(fd, F_DUPFD_CLOEXEC, 3));
+        if (fd >= 0 && !asked->fd.valid())
+            return askHere(r, fd, answer, pidfd, generation, why, error);
+        {
+            std::lock_guard<std::mutex> guard(m_askingLock);
+            // (Requests under way in the process this one was forked from are not this one's.)
+            if (m_askingIn != ::getpid()) {
+                m_askingIn = ::getpid();
+                m_asking = 0;
+            }
+            ++m_asking;
+        }
+        std::thread asking;
+        if (!workerthreads::start(asking, [this, asked] { askInPlace(*asked); })) {
+            askedAway();
+            return askHere(r, fd, answer, pidfd, generation, why, error);
+        }
+        asking.detach();
+        std::unique_lock<std::mutex> guard(asked->lock);
+        while (!asked->done) {
+            if (asked->answered.wait_for(guard, std::chrono::milliseconds(kServeWhileWaitingMs)) != std::cv_status::timeout)
+                continue;
+            // Served outside the lock: what is served may ask the zygote too.
+            guard.unlock();
+            const bool goOn = servedGoOn();
+            guard.lock();
+            if (!goOn && !asked->done) {
+                asked->givenUp = true;
+                why = QStringLiteral("abgebrochen");
+                if (brokenOff)
+                    *brokenOff = true;
+                return false;
+            }
+        }
+        answer = asked->answer;
+        if (pidfd)
+            *pidfd = std::move(asked->pidfd);
+        if (generation)
+            *generation = asked->generation;
+        why = asked->why;
+        if (error)
+            *error = asked->error;
+        return asked->ok;
+    }
+
+    // Asks what `asked` holds in the place of a serving thread, and hands the answer back; a helper
+    // forked for a wait given up meanwhile serves nobody and is ended and waited for.
+    void askInPlace(Asked &asked)
+    {
+        qint32 answer = -1;
+        OwnedFd pidfd;
+        int generation = asked.generation, error = 0;
+        QString why;
+        const bool ok = askHere(asked.request, asked.fd.get(), answer, &pidfd, &generation, why, &error);
+        asked.fd.reset();
+        bool givenUp;
+        {
+            std::lock_guard<std::mutex> guard(asked.lock);
+            givenUp = asked.givenUp;
+            if (!givenUp) {
+                asked.ok = ok;
+                asked.answer = answer;
+                asked.pidfd = std::move(pidfd);
+                asked.generation = generation;
+                asked.why = why;
+                asked.error = error;
+            }
+            asked.done = true;
+            asked.answered.notify_all();
+        }
+        if (givenUp && ok && asked.request.ask == ZygoteAsk::Fork && answer > 0) {
+            signalThrough(pidfd.get(), SIGKILL);
+            ZygoteRequest reap;
+            reap.ask = ZygoteAsk::Reap;
+            reap.pid = answer;
+            qint32 status = -1;
+            askHere(reap, -1, status, nullptr, &generation, why);
+        }
+        askedAway();
+    }
+
+    // A request asked in a serving thread's place is over.
+    void askedAway()
+    {
+        std::lock_guard<std::mutex> guard(m_askingLock);
+        --m_asking;
+        m_askingDone.notify_all();
+    }
+
+    bool askHere(const ZygoteRequest &r, int fd, qint32 &answer, OwnedFd *pidfd, int *generation, QString &why,
+                 int *error = nullptr)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         // A helper of a zygote that has gone went with it: there is nothing to wait for.
@@ -764,6 +913,11 @@ private:
     OwnedFd m_pidfd;
     OwnedFd m_socket;
     std::atomic<int> m_generation{0};
+    // Requests asked in the place of serving threads and under way, in the process `m_askingIn`.
+    std::mutex m_askingLock;
+    std::condition_variable m_askingDone;
+    int m_asking = 0;
+    pid_t m_askingIn = -1;
 };
 
 namespace {
@@ -816,16 +970,19 @@ pid_t zygotePid(const QByteArray &mode)
     return zygoteOf(mode).pid();
 }
 
-std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, QString &why, bool *refusedBySystem)
+std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, QString &why, bool *refusedBySystem,
+                                      bool *brokenOff)
 {
-    return start(mode, nice, SharedBlock(), why, refusedBySystem);
+    return start(mode, nice, SharedBlock(), why, refusedBySystem, brokenOff);
 }
 
 std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, SharedBlock block, QString &why,
-                                      bool *refusedBySystem)
+                                      bool *refusedBySystem, bool *brokenOff)
 {
     if (refusedBySystem)
         *refusedBySystem = false;
+    if (brokenOff)
+        *brokenOff = false;
     if (workerthreads::startRefusedNow(workerthreads::Started::Process)) {
         why = QStringLiteral("fork: ") + systemReason(EAGAIN);
         if (refusedBySystem)
@@ -847,10 +1004,13 @@ std::unique_ptr<Helper> Helper::start(const QByteArray &mode, int nice, SharedBl
     Zygote &zygote = zygoteOf(mode);
     OwnedFd pidfd;
     int generation = 0, error = 0;
-    const pid_t pid = zygote.fork(theirs.get(), nice, pidfd, generation, why, error);
+    bool givenUp = false;
+    const pid_t pid = zygote.fork(theirs.get(), nice, pidfd, generation, why, error, givenUp);
     if (pid < 0) {
         if (refusedBySystem)
-            *refusedBySystem = workerthreads::refusesProcess(error);
+            *refusedBySystem = !givenUp && workerthreads::refusesProcess(error);
+        if (brokenOff)
+            *brokenOff = givenUp;
         return nullptr;
     }
     std::unique_ptr<Helper> h(new Helper);
@@ -908,24 +1068,6 @@ Helper::Copied Helper::copyFrom(quint64 address, uchar *to, qint64 length) const
 }
 
 namespace {
-
-// What the calling thread does while it waits (serveWhileWaiting), and how many such calls are
-// under way on it now.
-thread_local std::function<bool()> t_serveWhileWaiting;
-thread_local int t_serving = 0;
-
-// Serves the waiting thread's windows where it has any: false where the wait is to be given up.
-bool servedGoOn()
-{
-    if (!t_serveWhileWaiting)
-        return true;
-    // The function may start a job of its own, which waits in its turn: it is called on a copy.
-    const std::function<bool()> serve = t_serveWhileWaiting;
-    ++t_serving;
-    const bool goOn = serve();
-    --t_serving;
-    return goOn;
-}
 
 // Waits until `socket` is ready for `events` (or has failed or closed: Message then too), as the
 // watch allows, watching the resident memory of `pid` and serving the thread's windows meanwhile.
@@ -1321,7 +1463,7 @@ std::unique_ptr<Helper> Pool::take(QString &why, bool *brokenOff, bool *refusedB
     ++m_started;
     guard.unlock();
     stale.clear();
-    std::unique_ptr<Helper> h = Helper::start(m_mode, m_nice, why, refusedBySystem);
+    std::unique_ptr<Helper> h = Helper::start(m_mode, m_nice, why, refusedBySystem, brokenOff);
     if (!h) {
         std::lock_guard<std::mutex> again(m_lock);
         --m_atWork;

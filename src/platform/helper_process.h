@@ -144,9 +144,11 @@ Received receiveMessage(int socket, Message &out);
 // What a thread does while it waits for a helper. The window thread keeps serving its windows
 // meanwhile (repaints, Esc, a close), so that a helper that does not answer holds no window:
 // `serve` is installed on the thread that calls this and is called on it about every
-// kServeWhileWaitingMs while it waits for a helper's message or for a helper free to take.
+// kServeWhileWaitingMs while it waits for a helper's message, for a helper free to take, or for
+// the zygote (a new helper, the end of one).
 // It answers false where the wait is to be given up (the user broke the read off): the wait
-// then ends as Wait::BrokenOff (Pool::take with no helper). An empty function takes it away.
+// then ends as Wait::BrokenOff (Pool::take with no helper, a reap with how the helper ended
+// unknown). An empty function takes it away.
 // `serve` may itself start a job of a helper (an event it serves may ask for a picture).
 void serveWhileWaiting(std::function<bool()> serve);
 inline constexpr int kServeWhileWaitingMs = 40;
@@ -187,9 +189,10 @@ public:
 
     // A new helper of `mode` (a name of letters) at the priority `nice`, forked by the zygote of
     // that mode (started when it is not running); null with the reason, and `refusedBySystem` set
-    // where the system let the program have no further process (its limit of processes).
+    // where the system let the program have no further process (its limit of processes),
+    // `brokenOff` where the waiting thread gave the wait for the zygote up (serveWhileWaiting).
     static std::unique_ptr<Helper> start(const QByteArray &mode, int nice, QString &why,
-                                         bool *refusedBySystem = nullptr);
+                                         bool *refusedBySystem = nullptr, bool *brokenOff = nullptr);
 
     pid_t pid() const { return m_pid; }
     // Whether this process started it (not the one this process was forked from).
@@ -241,7 +244,7 @@ private:
     Helper() = default;
     // A new helper handed `block` (a block of its own where that is not valid).
     static std::unique_ptr<Helper> start(const QByteArray &mode, int nice, SharedBlock block, QString &why,
-                                         bool *refusedBySystem = nullptr);
+                                         bool *refusedBySystem = nullptr, bool *brokenOff = nullptr);
     pid_t m_pid = -1;
     // The process that started it: a process forked from that one lets it be.
     pid_t m_owner = -1;

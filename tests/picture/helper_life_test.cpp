@@ -223,6 +223,52 @@ TEST(HelperLife, AStoppedZygoteIsReplaced)
     EXPECT_NE(decodinghelper::decoderPid(), zygote);
 }
 
+// A thread that serves its windows while it waits waits for no zygote: with the zygote stopped,
+// the start of a helper and the end of one give their wait up as the serving asks, before the
+// zygote's deadline (the zygote, not waited out, is still the one stopped).
+TEST(HelperLife, AServingThreadWaitsNotForAStoppedZygote)
+{
+    for (const bool starting : {true, false}) {
+        SCOPED_TRACE(starting ? "a new helper" : "the end of one");
+        helperprocess::Pool pool(kDecoder, 0, 1);
+        QString why;
+        std::unique_ptr<helperprocess::Helper> helper;
+        if (!starting) {
+            helper = pool.take(why);
+            ASSERT_TRUE(helper) << qPrintable(why);
+        }
+        const pid_t zygote = decodinghelper::decoderPid();
+        ASSERT_GT(zygote, 0);
+        const Pidfd pidfd(zygote);
+        ASSERT_GE(pidfd.fd, 0);
+        ASSERT_EQ(::kill(zygote, SIGSTOP), 0);
+        int served = 0;
+        helperprocess::serveWhileWaiting([&] {
+            ++served;
+            return false;
+        });
+        bool brokenOff = false;
+        if (starting) {
+            helper = pool.take(why, &brokenOff);
+        } else {
+            helper->kill();
+            brokenOff = helper->endUnknown();
+        }
+        helperprocess::serveWhileWaiting({});
+        pollfd p{pidfd.fd, POLLIN, 0};
+        const bool zygoteLives = ::poll(&p, 1, 0) == 0;
+        ::kill(zygote, SIGCONT);
+        EXPECT_TRUE(zygoteLives);
+        EXPECT_GT(served, 0);
+        EXPECT_TRUE(brokenOff);
+        EXPECT_EQ(bool(helper), !starting);
+        if (helper)
+            pool.letGo(std::move(helper));
+    }
+    // The zygote serves on.
+    EXPECT_TRUE(decodes(jpegFile(QStringLiteral("weiter.jpg"), 60, 40), QSize(60, 40)));
+}
+
 // Started through the dynamic loader, where /proc/self/exe names the loader, the program still
 // finds itself and decodes in helpers.
 TEST(HelperLife, DecodesWhenStartedThroughTheLoader)

@@ -698,7 +698,7 @@ void frmNotePad::zeigeHintergrund(const QImage &Bild, qint32 Farbe)
         return;
     m_kachelVersucht = true;
     if (!Bild.isNull()) {
-        m_hintergrundGemeldet.clear();
+        vergesseHintergrundOhneBild();
         m_backPic.CreateFromPicture(Bild);
         bereiteBackPicVor();
     } else {
@@ -710,12 +710,32 @@ void frmNotePad::zeigeHintergrund(const QImage &Bild, qint32 Farbe)
     PicWorkspace->update();
 }
 
+namespace {
+
+// The start of what the status line says of the background picture Datei that could not be had.
+QString hintergrundOhneBild(const QString &Datei)
+{
+    return QStringLiteral("Die Seite zeigt das Hintergrundbild ") + QFileInfo(Datei).fileName() + QStringLiteral(" nicht: ");
+}
+
+} // namespace
+
 void frmNotePad::meldeHintergrundOhneBild(const QString &Datei, const refusal::Refusal &Grund)
 {
     if (m_entladen || Datei == std::exchange(m_hintergrundGemeldet, Datei))
         return;
-    hauptfenster().setzeStatustext(QStringLiteral("Die Seite zeigt das Hintergrundbild ") + QFileInfo(Datei).fileName()
-                                   + QStringLiteral(" nicht: ") + refusal::sentence(Grund.kind));
+    hauptfenster().setzeStatustext(hintergrundOhneBild(Datei) + refusal::sentence(Grund.kind));
+}
+
+void frmNotePad::vergesseHintergrundOhneBild()
+{
+    const QString gemeldet = std::exchange(m_hintergrundGemeldet, QString());
+    if (gemeldet.isEmpty() || m_entladen)
+        return;
+    // Only while the status line still says it: a message put there since stays.
+    Hauptfensterdienste &h = hauptfenster();
+    if (h.statustext().startsWith(hintergrundOhneBild(gemeldet)))
+        h.setzeStatustext(QString());
 }
 
 void frmNotePad::LeereBackPic()

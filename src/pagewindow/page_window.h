@@ -335,6 +335,9 @@ public:
     // the main window's status line says so, with the file's name, once for the file, not again
     // while it keeps failing (a picture had in between tells the next failure again).
     void meldeHintergrundOhneBild(const QString &Datei, const refusal::Refusal &Grund);
+    // The background picture is shown: what the status line says of one that could not be had
+    // goes from it (where nothing has been put there since).
+    void vergesseHintergrundOhneBild();
     // Sets the main window's undo and redo buttons from this window's undo steps.
     void ToolUndoRedo();
 

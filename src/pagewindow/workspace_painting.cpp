@@ -63,7 +63,7 @@ void frmNotePad::fuelleBackPic(const QString &Datei, qint32 Farbe)
             meldeHintergrundOhneBild(pfad, *grund);
         return;
     }
-    m_hintergrundGemeldet.clear();
+    vergesseHintergrundOhneBild();
     // Copies side by side until the tile is wider and higher than the minimum, so that few
     // copies fill the workspace.
     m_backPic.effectKachelnSelbst(kachelMindestmass / m_backPic.Width(), kachelMindestmass / m_backPic.Height());

@@ -113,7 +113,8 @@ private Q_SLOTS:
     }
 
     // A picture that is there and refused is told of by its name and why; a missing one, which
-    // the page's pictures show as missing, is not.
+    // the page's pictures show as missing, is not. A message put on the status line since stays
+    // when the picture is had later.
     void missingOrUnreadablePictureGivesThePageColourWithTheGrid_data()
     {
         QTest::addColumn<bool>("vorhanden");
@@ -146,6 +147,14 @@ private Q_SLOTS:
         QCOMPARE(gemalt.pixel(0, 0), invertiert(seitenRgb));
         QCOMPARE(gemalt.pixel(410, 590), invertiert(seitenRgb));
         QCOMPARE(hintergrundhinweise(), gesagt);
+        if (!vorhanden)
+            return;
+        const QString anderes = QStringLiteral("Es wurde keine Tonausgabe gefunden.");
+        u.dienste.setzeStatustext(anderes);
+        QVERIFY(muster(30, 30).save(datei, "PNG"));
+        leereKachel(w);
+        QCOMPARE(male(w).pixel(5, 5), muster(30, 30).pixel(5, 5));
+        QCOMPARE(u.dienste.statustext(), anderes);
     }
 
     void theTileIsReadOnce()
@@ -167,7 +176,8 @@ private Q_SLOTS:
     // meanwhile shows the page's colour and reads nothing) and Esc breaks the read off. A read
     // broken off or out of time leaves the page's colour, and a paint reads nothing again. The
     // status line tells why, once for the file: a read of it that fails again tells nothing more,
-    // and one in time shows the picture without a word.
+    // and one in time shows the picture without a word, and takes the word before from the status
+    // line.
     void aSilentHelperHoldsNotThePagesBackground_data()
     {
         escOderZeitablauf();
@@ -217,6 +227,7 @@ private Q_SLOTS:
         leereKachel(w);
         QCOMPARE(male(w).pixel(20, 20), muster(60, 60).pixel(20, 20));
         QCOMPARE(hintergrundhinweise(), gesagt);
+        QCOMPARE(u.dienste.statustext(), QString());
     }
 
     void theAppliedBackgroundIsThePictureAsLoaded()

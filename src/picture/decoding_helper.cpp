@@ -1434,7 +1434,9 @@ private:
         return false;
     }
 
-    bool wrong() { return refused({refusal::Kind::DecoderEnded, QStringLiteral("Antwort passt nicht zum Auftrag")}); }
+    // An answer that does not fit the job: a note of another job or of no kind, a question the job
+    // does not allow, a result whose figures, picture or bytes are not the job's.
+    bool wrong() { return refused({refusal::Kind::AnswerNotFitting, {}}); }
 
     // The refusal for the helper, reaped after it ended (`how`), that ended at work otherwise
     // than killed (refusalOfHelperEnd), its end logged.

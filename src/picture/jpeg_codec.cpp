@@ -762,6 +762,7 @@ bool jpegRefusalIsFinal(const refusal::Refusal &reason)
     case refusal::Kind::TookTooLong:
     case refusal::Kind::DecoderEnded:
     case refusal::Kind::DecoderOverstepped:
+    case refusal::Kind::AnswerNotFitting:
     case refusal::Kind::BrokenOff:
     case refusal::Kind::SystemRefusedProcess: return true;
     case refusal::Kind::NotAPicture: return false;

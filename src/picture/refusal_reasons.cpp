@@ -37,6 +37,7 @@ const std::array<QString, kKinds> &sentences()
         QStringLiteral("Bilder dieses Farbmodells und dieser Tiefe kann das Programm nicht lesen."),
         QStringLiteral("Der Dekoder hat beim Lesen mehr getan, als sein Auftrag erlaubt, und wurde beendet."),
         QStringLiteral("Das System lässt keinen weiteren Prozess zu."),
+        QStringLiteral("Die Antwort des Dekoders passte nicht zu seinem Auftrag; er wurde beendet."),
     };
     return s;
 }
@@ -72,7 +73,8 @@ bool ofTheMoment(Kind kind)
     case Kind::NotCoded:
     case Kind::BrokenOff:
     case Kind::DecoderOverstepped:
-    case Kind::SystemRefusedProcess: return true;
+    case Kind::SystemRefusedProcess:
+    case Kind::AnswerNotFitting: return true;
     }
     return false;
 }
@@ -155,6 +157,7 @@ QString brokenOff(const QString &found) { return worded(Kind::BrokenOff, found);
 QString kindNotRead(const QString &found) { return worded(Kind::KindNotRead, found); }
 QString decoderOverstepped(const QString &found) { return worded(Kind::DecoderOverstepped, found); }
 QString systemRefusedProcess(const QString &found) { return worded(Kind::SystemRefusedProcess, found); }
+QString answerNotFitting(const QString &found) { return worded(Kind::AnswerNotFitting, found); }
 
 } // namespace refusal
 

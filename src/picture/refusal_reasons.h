@@ -56,20 +56,24 @@ enum class Kind : quint8 {
     // its colours; the detail names what it is.
     KindNotRead,
     // A decoder (in the helper process that reads the file) that did more than its job allows
-    // (flooded the log) and was ended. The last kind.
+    // (flooded the log) and was ended.
     DecoderOverstepped,
     // A file that could not be read because the system let the program start no further process
     // or thread (its limit of processes reached).
     SystemRefusedProcess,
+    // A decoder (in the helper process that reads the file) whose answer did not fit the job it
+    // was given (another job's, a picture other than the one asked for) and was ended. The last
+    // kind; a kind added later goes after it, so that the numbers of these stay as they are.
+    AnswerNotFitting,
 };
 // The last kind: a kind past it is none.
-inline constexpr Kind kLastKind = Kind::SystemRefusedProcess;
+inline constexpr Kind kLastKind = Kind::AnswerNotFitting;
 
 // The sentence that names a kind.
 QString sentence(Kind kind);
 
 // Whether a refusal of the kind tells of the moment rather than of the file's bytes: the decoder
-// ended, took too long or could not be started, the system refused a process, memory ran short, the file is not there or
+// ended, answered wrongly, took too long or could not be started, the system refused a process, memory ran short, the file is not there or
 // cannot be opened now, a turned picture could not be coded, or the user broke the read off. Such a refusal is no verdict on
 // the file: nothing keeps it as one, and the file is read again when it is shown again. The kinds that judge the bytes (damaged, cut short,
 // too large for its bytes, a compression not read, too large, not a picture) are its verdict
@@ -131,6 +135,7 @@ QString brokenOff(const QString &found);
 QString kindNotRead(const QString &found);
 QString decoderOverstepped(const QString &found);
 QString systemRefusedProcess(const QString &found);
+QString answerNotFitting(const QString &found);
 
 } // namespace refusal
 

@@ -265,25 +265,25 @@ std::vector<HostileHelper> hostileTable()
         {"no longer reading its socket", testJob(TestJob::PictureThenStopReading, {0, 0, 10}, {}, kAsked), Ends::Refused,
          refusal::tookTooLong, "während das Bild aus dem Dekoder kopiert wurde"},
         {"naming a deadline of a day", testJob(TestJob::ClaimLongDeadline, {0, 0, 120}), Ends::Refused,
-         refusal::decoderEnded, "passt nicht"},
+         refusal::answerNotFitting, ""},
         {"starting a program", testJob(TestJob::StartProgram), Ends::Refused, refusal::decoderEnded, "Signal 31"},
         {"a picture past the request", testJob(TestJob::PicturePastRequest, {}, {}, kAsked), Ends::Refused,
-         refusal::decoderEnded, "passt nicht"},
+         refusal::answerNotFitting, ""},
         // A picture named to end past the block, as though it came in pieces: refused at once,
         // with no wait for pieces up to its deadline (long: a wait ends in another refusal).
         {"a picture named far outside the block",
          testJob(TestJob::PictureNamedPastBlock, {0, 0, 120}, QString::number(qint64(1) << 40), kAsked), Ends::Refused,
-         refusal::decoderEnded, "passt nicht"},
+         refusal::answerNotFitting, ""},
         {"a picture named just past the block's end", testJob(TestJob::PictureNamedPastBlock, {0, 0, 120}, "1", kAsked),
-         Ends::Refused, refusal::decoderEnded, "passt nicht"},
+         Ends::Refused, refusal::answerNotFitting, ""},
         {"answering twice", testJob(TestJob::AnswerTwice), Ends::Answered, nullptr, "bereit"},
         {"signals through its socket", testJob(TestJob::SignalThroughSocket, {}, program), Ends::Answered, nullptr, "keiner"},
         {"flooding the log", logFlood, Ends::Refused, refusal::decoderOverstepped, "Protokoll"},
         // The block shrinks to nothing, or grows, and comes back while the picture is copied out.
         {"shrinking its block", testJob(TestJob::PictureThenShrink, {}, {}, kAsked), Ends::PictureOrRefused,
-         refusal::decoderEnded, "", true, 12},
+         refusal::answerNotFitting, "", true, 12},
         {"growing its block", testJob(TestJob::PictureThenGrow, {}, {}, kAsked), Ends::PictureOrRefused,
-         refusal::decoderEnded, "", true, 12},
+         refusal::answerNotFitting, "", true, 12},
         // A block of the job's own is sealed at its size before the helper has it: it can neither
         // shrink nor grow, and the picture comes over as the helper made it.
         {"shrinking a block of its own", testJob(TestJob::PictureThenShrink, {}, {}, kAsked, true, true), Ends::Picture,
@@ -300,7 +300,7 @@ std::vector<HostileHelper> hostileTable()
     for (const answerfiles::DeclaredFile &f : answerfiles::filesOfEveryKind())
         for (const auto &[how, wider, taller] : {std::tuple{"one column wider", 1, 0}, std::tuple{"one row taller", 0, 1}})
             rows.push_back({std::string(f.name) + ", " + how, answerPastTheFile(f, wider, taller), Ends::Refused,
-                            refusal::decoderEnded, "passt nicht"});
+                            refusal::answerNotFitting, ""});
     // Every kind of turned file is proven before it is handed out.
     const auto notProven = [](const QString &) { return turnproof::refusalReason(); };
     for (const answerfiles::TurnedFile &f : answerfiles::turnedFiles())
@@ -384,12 +384,12 @@ TEST(DecodingHelper, ALargePictureIsCopiedFromWhereTheHelperNamesIt)
         {"copied where it lies", [](pid_t, qint64 &, quint64 &, bool &) {}, nullptr, ""},
         {"through the block, no copy allowed", [](pid_t, qint64 &, quint64 &, bool &allowed) { allowed = false; },
          nullptr, ""},
-        {"named at no memory", [](pid_t, qint64 &, quint64 &address, bool &) { address = 0; }, refusal::decoderEnded,
-         "passt nicht"},
+        {"named at no memory", [](pid_t, qint64 &, quint64 &address, bool &) { address = 0; }, refusal::answerNotFitting,
+         ""},
         {"named in the system's half", [](pid_t, qint64 &, quint64 &address, bool &) { address = ~quint64(0) - 4095; },
-         refusal::decoderEnded, "passt nicht"},
-        {"named as another part", [](pid_t, qint64 &at, quint64 &, bool &) { at += 2 << 20; }, refusal::decoderEnded,
-         "passt nicht"},
+         refusal::answerNotFitting, ""},
+        {"named as another part", [](pid_t, qint64 &at, quint64 &, bool &) { at += 2 << 20; }, refusal::answerNotFitting,
+         ""},
         // (Its end waited for: a helper killed just now may still be there for the copy.)
         {"ended by the system",
          [](pid_t helper, qint64 &, quint64 &, bool &) {

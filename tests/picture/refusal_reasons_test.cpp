@@ -45,7 +45,8 @@ TEST(RefusalReasons, AGermanSentenceThenTheFoundWordsAsDetail)
 {
     for (const KindOf kind : std::initializer_list<KindOf>{refusal::damaged, refusal::cutShort, refusal::tooLargeForItsBytes,
                               refusal::compressionNotRead, refusal::tooLarge, refusal::notEnoughMemory,
-                              refusal::missing, refusal::notAFile, refusal::cannotOpen, refusal::notAPicture}) {
+                              refusal::missing, refusal::notAFile, refusal::cannotOpen, refusal::notAPicture,
+                              refusal::answerNotFitting}) {
         const QString sentence = kind(QString());
         SCOPED_TRACE(sentence.toStdString());
         EXPECT_TRUE(sentence.endsWith(QLatin1Char('.')));
@@ -84,6 +85,7 @@ TEST(RefusalReasons, ARefusalIsItsKindAndItsDetail)
         {refusal::Kind::KindNotRead, refusal::kindNotRead},
         {refusal::Kind::DecoderOverstepped, refusal::decoderOverstepped},
         {refusal::Kind::SystemRefusedProcess, refusal::systemRefusedProcess},
+        {refusal::Kind::AnswerNotFitting, refusal::answerNotFitting},
     };
     // Words that name another kind than the one chosen where the fault was found.
     const QString misleading = QStringLiteral("[TIFF] Read error: unexpected end of file, not enough memory");
@@ -161,6 +163,7 @@ TEST(RefusalReasons, ARefusalOfTheMomentIsNoVerdictOnTheFile)
     pruefe(refusal::Kind::KindNotRead, false);
     pruefe(refusal::Kind::DecoderOverstepped, true);
     pruefe(refusal::Kind::SystemRefusedProcess, true);
+    pruefe(refusal::Kind::AnswerNotFitting, true);
     EXPECT_EQ(gesehen.size(), std::size_t(refusal::kLastKind) + 1) << "a kind no table tells";
 }
 

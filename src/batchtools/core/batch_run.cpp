@@ -136,13 +136,13 @@ QString eigeneEndung(const QString &name)
 }
 
 // Whether a decode's refusal is the file's for the whole run: its bytes refused, or a decode that
-// reached its time limit or ended its helper, which another reader of the same bytes would only
-// repeat at the same cost. Memory that ran short (an alpha beside the picture takes more), a
+// reached its time limit, ended its helper or had it answer wrongly, which another reader of the
+// same bytes would only repeat at the same cost. Memory that ran short (an alpha beside the picture takes more), a
 // helper not started or a file that could not be opened are no verdict.
 bool urteilSteht(const refusal::Refusal &r)
 {
     return r.kind == refusal::Kind::TookTooLong || r.kind == refusal::Kind::DecoderEnded
-           || !refusal::ofTheMoment(r.kind);
+           || r.kind == refusal::Kind::AnswerNotFitting || !refusal::ofTheMoment(r.kind);
 }
 
 // Reads a picture for the run: its pixels, its alpha (a PNG, TIFF or BMP under a name of a type

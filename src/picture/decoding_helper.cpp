@@ -922,6 +922,83 @@ QLoggingCategory &categoryNamed(const QByteArray &name)
     return other;
 }
 
+// The helpers' share of the program's log (kMostHelperLogLines): what they wrote of it together,
+// and what they had to leave out. Made once and kept to the end of the process, so that a line of
+// a thread that outlives main() still finds it.
+struct HelperLogShare {
+    std::mutex lock;
+    int lines = 0;
+    qint64 bytes = 0;
+    // Left out past the share, and of those the ones already told.
+    qint64 leftOut = 0, leftOutBytes = 0, toldLeftOut = 0, toldLeftOutBytes = 0;
+};
+
+HelperLogShare &helperLogShare()
+{
+    static auto *share = new HelperLogShare;
+    return *share;
+}
+
+// The program's own lines about the share, under the category of the helpers' other lines
+// (kept to the end of the process, as the share is).
+QLoggingCategory &shareCategory()
+{
+    static auto *category = new QLoggingCategory("mirvomirvo.decoder");
+    return *category;
+}
+
+// Tells in one line how many of the helpers' lines were left out since that was last told.
+void tellLeftOutLines()
+{
+    HelperLogShare &share = helperLogShare();
+    qint64 lines = 0, bytes = 0;
+    {
+        std::lock_guard<std::mutex> guard(share.lock);
+        lines = share.leftOut - share.toldLeftOut;
+        bytes = share.leftOutBytes - share.toldLeftOutBytes;
+        share.toldLeftOut = share.leftOut;
+        share.toldLeftOutBytes = share.leftOutBytes;
+    }
+    if (lines > 0)
+        qCWarning(shareCategory()).noquote()
+            << QStringLiteral("%1 Zeilen der Dekoder (%2 KB) kamen nicht ins Protokoll: ihr Teil davon war ausgeschöpft")
+                   .arg(lines)
+                   .arg((bytes + 1023) >> 10);
+}
+
+// At the end of the process, what was left out is told.
+struct LeftOutToldAtEnd {
+    ~LeftOutToldAtEnd() { tellLeftOutLines(); }
+};
+
+// Whether the helpers' share of the log takes a line of `bytes` more; a line past it is counted.
+bool shareTakes(qint64 bytes)
+{
+    HelperLogShare &share = helperLogShare();
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> guard(share.lock);
+        if (share.lines < kMostHelperLogLines && share.bytes + bytes <= kMostHelperLogBytes) {
+            ++share.lines;
+            share.bytes += bytes;
+            return true;
+        }
+        first = share.leftOut == 0;
+        ++share.leftOut;
+        share.leftOutBytes += bytes;
+    }
+    if (first) {
+        static LeftOutToldAtEnd toldAtEnd;
+        qCWarning(shareCategory()).noquote()
+            << QStringLiteral("Die Dekoder haben ihren Teil des Protokolls ausgeschöpft (%1 Zeilen oder %2 KB); "
+                              "was sie weiter melden, wird nur gezählt")
+                   .arg(kMostHelperLogLines)
+                   .arg(kMostHelperLogBytes >> 10);
+    }
+    return false;
+}
+
+// A line of a helper's log, written to the program's within the helpers' share.
 void relogged(QDataStream &in)
 {
     qint32 type = 0;
@@ -929,21 +1006,18 @@ void relogged(QDataStream &in)
     QString text;
     in >> type >> category >> text;
     QLoggingCategory &c = categoryNamed(category);
-    QMessageLogger logger;
     text.truncate(4000);
+    const bool on = QtMsgType(type) == QtDebugMsg ? c.isDebugEnabled()
+                    : QtMsgType(type) == QtInfoMsg ? c.isInfoEnabled()
+                                                   : c.isWarningEnabled();
+    // (The line as the log holds it: its time and category besides the text.)
+    if (!on || !shareTakes(32 + qint64(std::strlen(c.categoryName())) + text.toUtf8().size()))
+        return;
+    QMessageLogger logger;
     switch (QtMsgType(type)) {
-    case QtDebugMsg:
-        if (c.isDebugEnabled())
-            logger.debug(c).noquote() << text;
-        break;
-    case QtInfoMsg:
-        if (c.isInfoEnabled())
-            logger.info(c).noquote() << text;
-        break;
-    default:
-        if (c.isWarningEnabled())
-            logger.warning(c).noquote() << text;
-        break;
+    case QtDebugMsg: logger.debug(c).noquote() << text; break;
+    case QtInfoMsg: logger.info(c).noquote() << text; break;
+    default: logger.warning(c).noquote() << text; break;
     }
 }
 
@@ -2024,6 +2098,16 @@ void endHelpers()
     }
     ending.clear();
     helperprocess::endZygote(kMode);
+    tellLeftOutLines();
+}
+
+void startHelperLogShareAnew()
+{
+    tellLeftOutLines();
+    HelperLogShare &share = helperLogShare();
+    std::lock_guard<std::mutex> guard(share.lock);
+    share.lines = 0;
+    share.bytes = share.leftOut = share.leftOutBytes = share.toldLeftOut = share.toldLeftOutBytes = 0;
 }
 
 refusal::Refusal refusalOfHelperEnd(const QString &how, int signal, bool unknown, qint64 killsBefore, qint64 killsAfter)

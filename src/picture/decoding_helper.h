@@ -124,7 +124,8 @@ refusal::Refusal refusalOfHelperEnd(const QString &how, int signal, bool unknown
 // moment the others are done.
 void makeRoomToReadAlone();
 
-// Ends every helper and waits for it. The program's helpers end so when it ends; a process that
+// Ends every helper and waits for it, and tells how many of the helpers' lines were left out of
+// the log (kMostHelperLogLines). The program's helpers end so when it ends; a process that
 // ends without its static destructors (a forked child's _exit) calls this first. Later decodes
 // start new helpers.
 void endHelpers();
@@ -134,6 +135,19 @@ void endHelpers();
 // lines out of the log.
 inline constexpr int kMostLogLines = 1000;
 inline constexpr qint64 kMostLogBytes = qint64(256) << 10;
+
+// What all helpers together may write to the program's log in the process's life: past it, their
+// lines are counted, not written (to the log nor to the standard error). The log keeps two files
+// of programlog::kLogLimit, so helpers alone never rotate a line of the program's own out of it;
+// the share holds a few lines of thousands of files (libtiff's warnings, at most four a file).
+// The first line past the share says that what follows is only counted, and one line tells how
+// many were left out when the helpers end (at the end of the program, or endHelpers).
+inline constexpr int kMostHelperLogLines = 5000;
+inline constexpr qint64 kMostHelperLogBytes = qint64(512) << 10;
+
+// For tests: the helpers' share of the log starts anew, as at the program's start (how many lines
+// were left out of the share before told first).
+void startHelperLogShareAnew();
 
 // A result of up to this size (a picture of up to 5 megapixels) lies in the block whole, and the
 // block keeps its pages from one job to the next: the helper decodes its next picture into pages
@@ -182,8 +196,8 @@ void setCopyAcrossSeam(std::function<void(pid_t helper, qint64 &at, quint64 &add
 // through), KeepProcessorSignal (the ways to keep SIGXCPU from ending it that it let through),
 // JobsServed (the jobs the helper has served, this one counted) and MemoryFlood (the memory it
 // got) answer with what the helper saw, LogUnderName logs a warning under the category named
-// `path`, LogFlood logs 20,000 lines of 4,000 characters; the Picture jobs answer with a picture
-// of the size asked for, whose bytes tell where they lie (each pixel x, y from the top: x, y,
+// `path`, LogFlood logs 20,000 lines of 4,000 characters under the codec's category; the Picture
+// jobs answer with a picture of the size asked for, whose bytes tell where they lie (each pixel x, y from the top: x, y,
 // x ^ y, each taken modulo 256), PicturePastRequest with one a column wider, and
 // PictureThenShrink and PictureThenGrow then shrink the block to nothing or grow it while the
 // caller copies it out, and PictureThenStopReading reads nothing more once it named the first

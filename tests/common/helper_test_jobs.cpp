@@ -182,9 +182,11 @@ void serve(TestJob job, QSize asked, const QString &path, decodinghelper::TestJo
         spin();
     }
     case TestJob::LogFlood: {
+        // (Under the codec's category, as a codec library's messages go to the program's log.)
+        static const QLoggingCategory codec("mirvomirvo.codec");
         const QString line(4000, QLatin1Char('x'));
         for (int i = 0; i < 20000; ++i)
-            qCritical().noquote() << line;
+            qCCritical(codec).noquote() << line;
         answer = QStringLiteral("bereit");
         break;
     }

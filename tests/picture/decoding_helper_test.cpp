@@ -2,6 +2,7 @@
 #include "common/picture_fixtures.h"
 
 #include "common/start_refusals.h"
+#include "common/test_env.h"
 #include "common/test_files.h"
 #include "answer_files.h"
 #include "large_from_small.h"
@@ -17,10 +18,13 @@
 #include "picture/refusal_reasons.h"
 #include "picture/turn_proof.h"
 #include "platform/helper_process.h"
+#include "platform/program_log.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <functional>
@@ -195,6 +199,7 @@ CallerGot logFlood()
     static qint64 bytes = 0;
     lines = 0;
     bytes = 0;
+    decodinghelper::startHelperLogShareAnew();
     const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
         ++lines;
         bytes += text.toUtf8().size();
@@ -388,8 +393,8 @@ TEST(DecodingHelper, ALargePictureIsCopiedFromWhereTheHelperNamesIt)
          ""},
         {"named in the system's half", [](pid_t, qint64 &, quint64 &address, bool &) { address = ~quint64(0) - 4095; },
          refusal::answerNotFitting, ""},
-        {"named as another part", [](pid_t, qint64 &at, quint64 &, bool &) { at += 2 << 20; }, refusal::answerNotFitting,
-         ""},
+        {"named as another part", [](pid_t, qint64 &at, quint64 &, bool &) { at += 2 << 20; },
+         refusal::answerNotFitting, ""},
         // (Its end waited for: a helper killed just now may still be there for the copy.)
         {"ended by the system",
          [](pid_t helper, qint64 &, quint64 &, bool &) {
@@ -517,6 +522,42 @@ TEST(DecodingHelper, AHelpersLogCategoriesAreTheProgramsOwn)
         {"mirvomirvo.codec", QStringLiteral("Meldung unter mirvomirvo.codec")},
         {"mirvomirvo.decoder", QStringLiteral("Meldung unter eigene.kategorie.4711")}};
     EXPECT_EQ(heard, expected);
+}
+
+// Helpers that flood the log job after job write no more than their share of it together: a line
+// the program wrote before is still in its log, and one line tells how many of theirs were left out.
+TEST(DecodingHelperLog, AFloodThroughManyJobsLeavesTheProgramsOwnLines)
+{
+    static const QLoggingCategory own("mirvomirvo.test");
+    const QString folder = testenv::freshFolder(QStringLiteral("helper_log")) + QLatin1Char('/');
+    programlog::install(folder);
+    decodinghelper::startHelperLogShareAnew();
+    qCWarning(own) << "Zeile des Programms vor der Flut";
+    // Each job floods up to its own bound (of the lines as sent, twice as long as written):
+    // together far past what the log's two files keep.
+    const int jobs = int(4 * programlog::kLogLimit / decodinghelper::kMostLogBytes) + 2;
+    for (int job = 0; job < jobs; ++job) {
+        QString answer;
+        EXPECT_FALSE(decodinghelper::runTestJob(TestJob::LogFlood, {}, QString(), answer)) << qPrintable(answer);
+    }
+    decodinghelper::endHelpers();
+
+    // (The log and the former one it started anew from, where it did.)
+    const QByteArray log = testfiles::readFile(folder + QStringLiteral("mirvomirvo.1.log"))
+                           + testfiles::readFile(folder + QLatin1String(programlog::kLogName));
+    EXPECT_TRUE(log.contains("Zeile des Programms vor der Flut"));
+    EXPECT_LE(log.size(), decodinghelper::kMostHelperLogBytes + (qint64(4) << 10));
+    const QRegularExpressionMatch told =
+        QRegularExpression(QStringLiteral("(\\d+) Zeilen der Dekoder \\(\\d+ KB\\) kamen nicht ins Protokoll"))
+            .match(QString::fromUtf8(log));
+    ASSERT_TRUE(told.hasMatch()) << log.right(2000).constData();
+    // Every job had as many lines relogged: those written and those told left out make up the
+    // same number for each.
+    const qint64 leftOut = told.captured(1).toLongLong();
+    const qint64 written = log.count(" mirvomirvo.codec: xxxx");
+    EXPECT_GT(leftOut, 0);
+    EXPECT_GT(written, 0);
+    EXPECT_EQ((written + leftOut) % jobs, 0) << written << " written, " << leftOut << " left out";
 }
 
 // A job's memory is held to its limit: the codec gets no more (or, where the address space cannot

@@ -720,7 +720,9 @@ void Serving::decodeJob(QDataStream &in, JobFile &file)
     DecodeResult r;
     {
         std::lock_guard<std::mutex> guard(m_slotLock);
-        m_lending = !withAlpha;
+        // A picture the caller draws smaller is decoded into the helper's own memory (its pages
+        // come 2 MiB at a time), the drawing alone into the block.
+        m_lending = !withAlpha && !drawAsked;
     }
     const bool ok = decodeJobFile(file, job, r);
     // The drawing in place of the picture, where it came out at the size the caller drew it for.

@@ -1878,6 +1878,9 @@ void startDecodingHelpersOrServe()
         ::setrlimit(RLIMIT_CORE, &none);
         helperprocess::setAddressSpaceCeiling();
         prepareDecoders();
+        // The program's own categories are all passed on from its helpers: the caller's rules
+        // decide what is written. (Set here, once: each helper would weigh every category anew.)
+        QLoggingCategory::setFilterRules(QStringLiteral("mirvomirvo.*=true"));
     });
     if (socket < 0) {
         seam::handDecodesToHelpers();
@@ -1899,8 +1902,6 @@ void startDecodingHelpersOrServe()
     Serving serving(socket);
     g_serving = &serving;
     dibdetail::setSharedSlot(&serving);
-    // The program's own categories are all passed on: the caller's rules decide what is written.
-    QLoggingCategory::setFilterRules(QStringLiteral("mirvomirvo.*=true"));
     qInstallMessageHandler(forwardMessage);
     serving.serve();
     std::fflush(stderr);

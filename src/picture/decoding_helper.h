@@ -232,6 +232,7 @@ enum class TestJob : quint8 {
     PictureThenStopReading,
     Marked,
     PictureNamedPastBlock,
+    SignalProcesses,
 };
 struct TestLimits {
     qint64 addressSpace = 0;

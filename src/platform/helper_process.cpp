@@ -21,7 +21,9 @@
 #include <functional>
 #include <limits>
 #include <link.h>
+#include <linux/filter.h>
 #include <linux/sched.h>
+#include <linux/seccomp.h>
 #include <poll.h>
 #include <seccomp.h>
 #include <spawn.h>
@@ -1603,6 +1605,7 @@ int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare
         ::close(adj);
     }
     // The zygote: what its helpers need is made ready once, then each is forked on request.
+    prepareSandbox();
     if (prepare)
         prepare();
     const pid_t zygote = ::getpid();
@@ -1661,28 +1664,16 @@ int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare
     ::_exit(0);
 }
 
-bool enterSandbox(int keep, QString &why)
+namespace {
+
+// The helper's seccomp filter, for the process `self`: null where libseccomp could not make it.
+scmp_filter_ctx sandboxFilter(scmp_datum_t self)
 {
-    // Every descriptor but the standard ones and the socket goes: in ranges where the system
-    // closes them so, else one by one.
-    bool closed = (keep == 3 || ::close_range(3, unsigned(keep - 1), 0) == 0)
-                  && ::close_range(unsigned(keep + 1), unsigned(INT_MAX), 0) == 0;
-    if (!closed)
-        for (int fd = 3; fd < 4096; ++fd)
-            if (fd != keep)
-                ::close(fd);
-    // (Its limits are left as they are: the caller may have set its first job's already.)
-    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
-        why = systemReason(errno);
-        return false;
-    }
     // Calls not named below fail with EPERM: a library that tries to open a file gets an error
     // it can handle, nothing more.
     scmp_filter_ctx ctx = ::seccomp_init(SCMP_ACT_ERRNO(EPERM));
-    if (!ctx) {
-        why = QStringLiteral("seccomp_init");
-        return false;
-    }
+    if (!ctx)
+        return nullptr;
     static const char *const allowed[] = {
         "read", "write", "readv", "writev", "pread64", "preadv", "pwrite64", "lseek", "close", "fstat", "newfstatat",
         "statx", "dup", "ftruncate", "fallocate", "mmap", "munmap", "mremap", "mprotect",
@@ -1706,7 +1697,6 @@ bool enterSandbox(int keep, QString &why)
             if (nr != __NR_SCMP_ERROR)
                 ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, nr, 0) == 0 && ok;
         }
-    const auto self = scmp_datum_t(::getpid());
     // Its limits it may read, never change (getrlimit is prlimit64 without a new limit).
     ok = ::seccomp_rule_add(ctx, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 2, SCMP_A0(SCMP_CMP_EQ, 0),
                             SCMP_A2(SCMP_CMP_EQ, 0)) == 0 && ok;
@@ -1737,8 +1727,95 @@ bool enterSandbox(int keep, QString &why)
     // Starting a program is never wanted: the helper is killed at once.
     ok = ::seccomp_rule_add(ctx, SCMP_ACT_KILL_PROCESS, SCMP_SYS(execve), 0) == 0 && ok;
     ok = ::seccomp_rule_add(ctx, SCMP_ACT_KILL_PROCESS, SCMP_SYS(execveat), 0) == 0 && ok;
-    if (!ok || ::seccomp_load(ctx) != 0) {
+    if (!ok) {
         ::seccomp_release(ctx);
+        return nullptr;
+    }
+    return ctx;
+}
+
+// A process number no process has (above the system's largest), which the filter made ahead
+// names where the helper's own will stand.
+constexpr scmp_datum_t kSelfToBe = 0x3ffffffe;
+
+// The filter as made once in the zygote, its helpers' own process number still to be put in;
+// empty where it could not be made there (each helper then makes its own).
+std::vector<sock_filter> &filterMadeAhead()
+{
+    static std::vector<sock_filter> program;
+    return program;
+}
+
+// The places in `program` that compare a value with kSelfToBe (the rules on signals: libseccomp
+// may share one comparison between them); empty where kSelfToBe stands anywhere else.
+std::vector<std::size_t> selfComparisons(const std::vector<sock_filter> &program)
+{
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < program.size(); ++i) {
+        if (program[i].k != kSelfToBe)
+            continue;
+        if (program[i].code != (BPF_JMP | BPF_JEQ | BPF_K))
+            return {};
+        at.push_back(i);
+    }
+    return at;
+}
+
+} // namespace
+
+void prepareSandbox()
+{
+    std::vector<sock_filter> &program = filterMadeAhead();
+    program.clear();
+    scmp_filter_ctx ctx = sandboxFilter(kSelfToBe);
+    if (!ctx)
+        return;
+    // libseccomp writes the program it would load to a descriptor.
+    OwnedFd out(::memfd_create("seccomp", MFD_CLOEXEC));
+    struct stat st {};
+    const bool exported =
+        out.valid() && ::seccomp_export_bpf(ctx, out.get()) == 0 && ::fstat(out.get(), &st) == 0 && st.st_size > 0
+        && st.st_size % qint64(sizeof(sock_filter)) == 0 && st.st_size / qint64(sizeof(sock_filter)) <= BPF_MAXINSNS;
+    ::seccomp_release(ctx);
+    if (!exported)
+        return;
+    program.resize(std::size_t(st.st_size) / sizeof(sock_filter));
+    qint64 got = 0;
+    if (posixio::readAllAt(out.get(), reinterpret_cast<char *>(program.data()), st.st_size, 0, &got) != 0 || got != st.st_size
+        || selfComparisons(program).empty())
+        program.clear();
+}
+
+bool enterSandbox(int keep, QString &why)
+{
+    // Every descriptor but the standard ones and the socket goes: in ranges where the system
+    // closes them so, else one by one.
+    bool closed = (keep == 3 || ::close_range(3, unsigned(keep - 1), 0) == 0)
+                  && ::close_range(unsigned(keep + 1), unsigned(INT_MAX), 0) == 0;
+    if (!closed)
+        for (int fd = 3; fd < 4096; ++fd)
+            if (fd != keep)
+                ::close(fd);
+    // (Its limits are left as they are: the caller may have set its first job's already.)
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) {
+        why = systemReason(errno);
+        return false;
+    }
+    std::vector<sock_filter> program = filterMadeAhead();
+    if (!program.empty()) {
+        // The filter made ahead, with this helper's own process number in its rules on signals.
+        for (const std::size_t i : selfComparisons(program))
+            program[i].k = std::uint32_t(::getpid());
+        const sock_fprog loaded{static_cast<unsigned short>(program.size()), program.data()};
+        if (::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &loaded) == 0)
+            return true;
+        why = systemReason(errno);
+        return false;
+    }
+    scmp_filter_ctx ctx = sandboxFilter(scmp_datum_t(::getpid()));
+    if (!ctx || ::seccomp_load(ctx) != 0) {
+        if (ctx)
+            ::seccomp_release(ctx);
         why = QStringLiteral("seccomp_load");
         return false;
     }

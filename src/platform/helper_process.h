@@ -358,6 +358,9 @@ int startedAsHelper(const QByteArray &mode, const std::function<void()> &prepare
 // and loads the seccomp filter described above. False, with the reason, where the system has no
 // seccomp: the helper goes on without the filter.
 bool enterSandbox(int keep, QString &why);
+// Makes the filter of enterSandbox once, in the zygote, for every helper it forks: each then
+// only puts its own process number in (making it costs a helper more than its job's start).
+void prepareSandbox();
 
 // The resident memory of process `pid` in bytes (0 when it cannot be read).
 qint64 residentBytes(pid_t pid);

@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
 
@@ -153,6 +154,19 @@ void serve(TestJob job, QSize asked, const QString &path, decodinghelper::TestJo
         break;
     }
     case TestJob::SignalThroughSocket: answer = signalsThroughSocket(side.socket(), path.toInt()); break;
+    case TestJob::SignalProcesses: {
+        // Signal 0 asks whether a signal may be sent, and sends none.
+        const pid_t other = pid_t(path.toInt());
+        const auto may = [](long rc) {
+            return rc == 0 ? QStringLiteral("ja")
+                   : errno == EPERM ? QStringLiteral("verweigert")
+                                    : QString::fromLocal8Bit(std::strerror(errno));
+        };
+        answer = QStringLiteral("selbst %1, Faden %2, anderer %3, dessen Faden %4")
+                     .arg(may(::kill(::getpid(), 0)), may(::syscall(SYS_tgkill, ::getpid(), ::gettid(), 0)),
+                          may(::kill(other, 0)), may(::syscall(SYS_tgkill, other, other, 0)));
+        break;
+    }
     case TestJob::LogUnderName: {
         const QByteArray name = path.toUtf8();
         QLoggingCategory category(name.constData());

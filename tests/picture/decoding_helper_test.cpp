@@ -283,6 +283,10 @@ std::vector<HostileHelper> hostileTable()
          Ends::Refused, refusal::answerNotFitting, ""},
         {"answering twice", testJob(TestJob::AnswerTwice), Ends::Answered, nullptr, "bereit"},
         {"signals through its socket", testJob(TestJob::SignalThroughSocket, {}, program), Ends::Answered, nullptr, "keiner"},
+        // Signals go to itself only: its filter, made once for every helper, names each one's own
+        // process.
+        {"signals to itself and to the program", testJob(TestJob::SignalProcesses, {}, program), Ends::Answered, nullptr,
+         "selbst ja, Faden ja, anderer verweigert, dessen Faden verweigert"},
         {"flooding the log", logFlood, Ends::Refused, refusal::decoderOverstepped, "Protokoll"},
         // The block shrinks to nothing, or grows, and comes back while the picture is copied out.
         {"shrinking its block", testJob(TestJob::PictureThenShrink, {}, {}, kAsked), Ends::PictureOrRefused,

@@ -59,6 +59,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <atomic>
 
 #include <csignal>
@@ -813,6 +817,57 @@ TEST_F(StapelLaufTest, GleichzeitigSchreibtWieEinzeln)
         ++lauf;
     }
     EXPECT_EQ(ergebnis[0].keys(), (QStringList{"a.jpg", "a1.jpg", "a2.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg", "g.jpg"}));
+}
+
+// A file to be read again alone waits for the files at work; a question asked meanwhile holds
+// those inside their files. The question comes all the same, and the run goes on after "Nein"
+// and ends after "Ja".
+TEST_F(StapelLaufTest, FrageWaehrendEineDateiAufsAlleinLesenWartet)
+{
+    const QStringList namen{"a.png", "b.png", "c.png"};
+    for (const QString &n : namen)
+        legeAn(n, 40, 30);
+    for (const int antwort : {meldung::Nein, meldung::Ja}) {
+        SCOPED_TRACE(antwort);
+        std::mutex sperre;
+        std::condition_variable cv;
+        bool gefragt = false;
+        std::optional<std::thread::id> abgelehnt; // the worker whose first read was refused
+        // The first read is refused once the other worker's file has asked its question: that
+        // file then waits to be read alone while the other stands inside its file.
+        decodinghelper::setDecodeBytesFaultSeam([&](refusal::Refusal &r) {
+            std::unique_lock lk(sperre);
+            if (abgelehnt)
+                return false;
+            abgelehnt = std::this_thread::get_id();
+            cv.wait(lk, [&] { return gefragt; });
+            r = {refusal::Kind::TookTooLong, QStringLiteral("[Test] neben den anderen")};
+            return true;
+        });
+        StapelAuftrag a = auftrag(namen, {"Kontrast(5)"});
+        a.optionen.namensAnhang = QString::number(antwort);
+        a.gleichzeitig = 2;
+        a.nachEintrag = [&](int, int) {
+            std::lock_guard lk(sperre);
+            if (gefragt || !abgelehnt || *abgelehnt == std::this_thread::get_id())
+                return false;
+            gefragt = true;
+            cv.notify_all();
+            return true;
+        };
+        Rekorder k;
+        k.antworten = {antwort};
+        const StapelErgebnis e = stapelLauf(k, a);
+        decodinghelper::setDecodeBytesFaultSeam({});
+        EXPECT_TRUE(gefragt);
+        ASSERT_EQ(k.meldungen.size(), 1u);
+        EXPECT_TRUE(k.meldungen[0].text.startsWith(QStringLiteral("Ausführung wurde unterbrochen!")));
+        EXPECT_EQ(e.abgebrochen, antwort == meldung::Ja);
+        if (antwort == meldung::Nein) {
+            EXPECT_EQ(e.geschrieben.size(), namen.size());
+            EXPECT_TRUE(e.unlesbar.isEmpty());
+        }
+    }
 }
 
 TEST_F(StapelLaufTest, MeldungenVielerDateienKommenJeEinmalInDateiFolge)

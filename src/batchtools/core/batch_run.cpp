@@ -922,7 +922,12 @@ void Lauf::schreibeInReihe(int i, Ergebnis e)
             // Refused for the memory or time the other files took: read again alone, once the
             // workers at a file are done, as one thread would read it in its turn.
             m_allein = true;
+            // It waits as a paused worker waits: a pause asked for meanwhile holds the others
+            // inside their files, and the question must not wait for this one.
+            --m_laufend;
+            m_fenster.wecke();
             m_arbeiter.wait(lk, [&] { return m_inBearbeitung == 0; });
+            ++m_laufend;
             lk.unlock();
             decodinghelper::makeRoomToReadAlone();
             cDIBSection P, S;

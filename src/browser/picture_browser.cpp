@@ -735,6 +735,14 @@ void FrmBildviewer::closeEvent(QCloseEvent *event)
 {
     medienVorschau(QString());
     if (NurExplorer && !m_auswahlfenster && this == s_instanz) {
+        // A command still works with the window (a batch run that serves the windows between its
+        // files): it is asked to stop, as by Esc, and the window goes once it has ended.
+        if (befehlLaeuft()) {
+            Abbruch = true;
+            m_schliessenNachBefehl = true;
+            event->ignore();
+            return;
+        }
         // The browser-alone run ends with its window.
         if (!m_entladen) {
             m_entladen = true;
@@ -755,6 +763,14 @@ void FrmBildviewer::closeEvent(QCloseEvent *event)
     merkeExplorerOptionen();
     Optionen.BildOrdner = m_dirPfad;
     event->ignore();
+}
+
+void FrmBildviewer::befehlEndet()
+{
+    if (--m_befehle > 0 || !m_schliessenNachBefehl)
+        return;
+    m_schliessenNachBefehl = false;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void FrmBildviewer::hideEvent(QHideEvent *event)

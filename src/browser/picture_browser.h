@@ -129,7 +129,7 @@ public:
     // Whether a command or tool holds the busy mark (Befehlsmarke).
     bool befehlLaeuft() const { return m_befehle > 0; }
     void befehlBeginnt() override { ++m_befehle; }
-    void befehlEndet() override { --m_befehle; }
+    void befehlEndet() override;
 
     // The selection into the file-name box, and the media preview of the first media file. A
     // video the user selects shows its window at once; after a redraw (`nachNeuzeichnen`: the
@@ -375,6 +375,8 @@ private:
     bool m_vorherProgrammfenster = false;
     bool m_vorherEigenes = false;
     bool m_entladen = false;
+    // The browser-alone window was closed while a command ran: it closes when the command ends.
+    bool m_schliessenNachBefehl = false;
     QSize m_erbeteneGroesse; // the size the layout asked for and has not seen yet
     QHash<int, Qt::KeyboardModifiers> m_gedrueckt; // the keys down, with the modifiers held then
 };

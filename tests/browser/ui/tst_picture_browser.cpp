@@ -8,6 +8,8 @@
 #include "browser/core/browser_file_types.h"
 #include "browser/core/browser_options.h"
 #include "browser/picture_browser.h"
+#include "browser/picture_editing_hook.h"
+#include "browser/browser_tool_service.h"
 #include "common/browser_window.h"
 #include "common/message_recorder.h"
 #include "common/named_child.h"
@@ -732,6 +734,36 @@ private Q_SLOTS:
         QVERIFY(!auswahl->isVisible());
         QVERIFY(browser->isVisible());
         QCOMPARE(GewaehlteDatei, QStringList{m_ordner + QStringLiteral("/x.jpg")});
+    }
+
+    // Closed while a command still works with it (a batch run serving the windows between its
+    // files), the browser-alone window stays until the command has ended: the command is asked to
+    // stop, as by Esc, and the window and the run go after it.
+    void browserAloneClosedDuringACommandGoesWhenItEnds()
+    {
+        NurExplorer = true;
+        Optionen.BildOrdner = m_ordner;
+        QPointer<FrmBildviewer> b = FrmBildviewer::instanz();
+        b->show();
+        bool dawaehrend = false, gebeten = false;
+        setzeBildbearbeitung([&](Browserwerkzeugdienst &f, const QString &) {
+            QMetaObject::invokeMethod(b, [&] { b->close(); }, Qt::QueuedConnection);
+            QVERIFY(QTest::qWaitFor([&] { return !b || f.abbruchAngefordert(); }));
+            dawaehrend = bool(b);
+            if (!b)
+                return;
+            gebeten = f.abbruchAngefordert();
+            f.zeigeStatus(QStringLiteral("Kontrast: a.jpg"));
+        });
+        b->MenueGeklickt(QStringLiteral("Größe"));
+        setzeBildbearbeitung({});
+        QVERIFY(dawaehrend);
+        QVERIFY(gebeten);
+        QTRY_VERIFY(!b);
+        QVERIFY(!FrmBildviewer::vorhandeneInstanz());
+        ExplorerOptionenTyp gelesen;
+        QVERIFY(leseExplorerOptionen(m_programm + QStringLiteral("option.mir"), gelesen));
+        QCOMPARE(gelesen.LetzterOrdner, m_ordner);
     }
 
     // A folder in letters Windows-1252 lacks: the browser-alone run closes on it without a

@@ -583,6 +583,8 @@ bool readyWithin(int socket, short events, std::chrono::steady_clock::time_point
 // under way on it now.
 thread_local std::function<bool()> t_serveWhileWaiting;
 thread_local int t_serving = 0;
+// Whether what the thread serves gave a wait up since it was installed.
+thread_local bool t_gaveUp = false;
 
 // Serves the waiting thread's windows where it has any: false where the wait is to be given up.
 bool servedGoOn()
@@ -594,6 +596,7 @@ bool servedGoOn()
     ++t_serving;
     const bool goOn = serve();
     --t_serving;
+    t_gaveUp = t_gaveUp || !goOn;
     return goOn;
 }
 
@@ -771,7 +774,19 @@ private:
             *brokenOff = false;
         if (!t_serveWhileWaiting)
             return askHere(r, fd, answer, pidfd, generation, why, error);
+        // A thread whose serving gave a wait up already waits no more: a new helper is not asked
+        // for, the end of one is waited for in its place.
+        const bool gaveUp = t_gaveUp;
+        const auto givenUp = [&] {
+            why = QStringLiteral("abgebrochen");
+            if (brokenOff)
+                *brokenOff = true;
+            return false;
+        };
+        if (gaveUp && r.ask == ZygoteAsk::Fork)
+            return givenUp();
         auto asked = std::make_shared<Asked>();
+        asked->givenUp = gaveUp;
         asked->request = r;
         asked->generation = generation ? *generation : 0;
         // The descriptor the request carries goes on with it: its caller may be gone by the time
@@ -795,6 +810,8 @@ private:
             return askHere(r, fd, answer, pidfd, generation, why, error);
         }
         asking.detach();
+        if (gaveUp)
+            return givenUp();
         std::unique_lock<std::mutex> guard(asked->lock);
         while (!asked->done) {
             if (asked->answered.wait_for(guard, std::chrono::milliseconds(kServeWhileWaitingMs)) != std::cv_status::timeout)
@@ -805,10 +822,7 @@ private:
             guard.lock();
             if (!goOn && !asked->done) {
                 asked->givenUp = true;
-                why = QStringLiteral("abgebrochen");
-                if (brokenOff)
-                    *brokenOff = true;
-                return false;
+                return givenUp();
             }
         }
         answer = asked->answer;
@@ -1106,6 +1120,7 @@ Helper::Wait readyFor(int socket, short events, const Watch &watch, pid_t pid)
 void serveWhileWaiting(std::function<bool()> serve)
 {
     t_serveWhileWaiting = std::move(serve);
+    t_gaveUp = false;
 }
 
 bool servesWhileWaiting()

@@ -264,6 +264,11 @@ void frmMDI::Form_Load(QWidget *Fenster)
     status(QStringLiteral("Ins Verzeichnis ..."));
     QDir::setCurrent(AppPfad);
     status(QStringLiteral("Splash entfernen ..."));
+    // The start-up window goes before the command is carried out: a page it opens may wait for
+    // its pictures, and the main window shows meanwhile that it works (and takes Esc).
+    if (m_splash)
+        m_splash->close();
+    m_splash = nullptr;
 
     status(QStringLiteral("Komando auswerten ..."));
     const QString pfad = m_befehlszeile.trimmed();
@@ -310,9 +315,6 @@ void frmMDI::Form_Load(QWidget *Fenster)
     Sprachumschaltung();
 
     QDir().mkpath(AppPfad + QStringLiteral("Temp"));
-    if (m_splash)
-        m_splash->close();
-    m_splash = nullptr;
 }
 
 QWidget *frmMDI::aktivesSeitenfenster() const

@@ -37,7 +37,8 @@ public:
     static frmMDI *instanz();
 
     // The load: reports its steps through ladestatus while the start-up window `Fenster` is
-    // there, and closes that window as its last step.
+    // there, and closes that window before it carries out the command line (a page it opens may
+    // wait for its pictures: the main window is there meanwhile).
     void Form_Load(QWidget *Fenster);
 
     QMdiArea *mdiArea() const { return m_mdi; }

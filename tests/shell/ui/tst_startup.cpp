@@ -3,6 +3,7 @@
 #include "browser/picture_browser.h"
 #include "common/leftovers.h"
 #include "common/qtest_registry.h"
+#include "common/silent_helper.h"
 #include "common/named_child.h"
 #include "common/window_test_state.h"
 #include "common/modal_helper.h"
@@ -275,6 +276,37 @@ private Q_SLOTS:
         QCOMPARE(Optionen.StartfensterAus, qint16(0)); // the switch stays as it was
         QCOMPARE(fokus, QStringLiteral("Command3"));
         QVERIFY(!offenNachTaste);
+        QVERIFY(frmMDI::instanz());
+        frmMDI::instanz()->close();
+    }
+
+    // A start whose page's pictures a helper holds shows the main window at once: the start-up
+    // window is gone while the page waits, which shows that it works and takes Esc.
+    void theMainWindowComesWhileAHelperHoldsThePagesPictures()
+    {
+        ohneStartfenster();
+        QPointer<frmSplash> splash = new frmSplash(QString());
+        benannt<QTimer>(splash, "Timer1")->stop();
+        splash->show();
+        bool gesehen = false, startfensterZuSehen = true, hauptfensterZuSehen = false;
+        // (As the first wait begins: Esc breaks it off, and the page's other reads with it.)
+        SchweigenderHelfer helfer(QStringLiteral("/Button"), 600, [&] {
+            if (std::exchange(gesehen, true))
+                return;
+            startfensterZuSehen = splash && splash->isVisible();
+            frmMDI *m = frmMDI::instanz();
+            hauptfensterZuSehen = m && m->isVisible();
+            if (m)
+                QTest::keyClick(m, Qt::Key_Escape);
+        });
+        for (int i = 0; i < 3; ++i)
+            splash->Timer1_Timer();
+        QVERIFY(gesehen);
+        QCOMPARE(helfer.beendet(), helfer.begonnen());
+        QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
+        QVERIFY(!startfensterZuSehen);
+        QVERIFY(hauptfensterZuSehen);
+        QTRY_VERIFY(!splash);
         QVERIFY(frmMDI::instanz());
         frmMDI::instanz()->close();
     }

@@ -137,6 +137,7 @@ private:
     Hintergrunddialoge m_dialoge;
     QString m_aktHintergrund;
     qint32 m_aktFarbe = 0;
+    bool m_vorschauGezeigt = false; // a preview was read (the page's, or a picture chosen since)
     qint32 m_merkZeit = 0;
 };
 

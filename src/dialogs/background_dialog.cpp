@@ -302,15 +302,7 @@ void FrmFrageHintergrund::Form_Load()
             m_aktHintergrund = pfad;
     }
     PicHintergrund->setzeFarbe(m_aktFarbe);
-    // The page's picture is read once the dialog is on screen: a helper slow to read it holds up
-    // the preview alone, and Esc or a close of the dialog break the read off.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (!m_vorschauGezeigt)
-                zeigeVorschau();
-        },
-        Qt::QueuedConnection);
+    zeigeVorschau();
 
     // OK starts disabled; a title or description other than the boxes' own enables it.
     OK->setEnabled(false);
@@ -329,7 +321,6 @@ void FrmFrageHintergrund::Form_Load()
 
 void FrmFrageHintergrund::zeigeVorschau()
 {
-    m_vorschauGezeigt = true;
     const QString datei = hintergrunddatei(m_aktHintergrund);
     // A picture that cannot be read leaves the colour alone. The windows go on while a helper
     // reads it; Esc or a close break the read off, and the preview then shows the colour too.

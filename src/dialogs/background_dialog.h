@@ -137,7 +137,6 @@ private:
     Hintergrunddialoge m_dialoge;
     QString m_aktHintergrund;
     qint32 m_aktFarbe = 0;
-    bool m_vorschauGezeigt = false; // a preview was read (the page's, or a picture chosen since)
     qint32 m_merkZeit = 0;
 };
 

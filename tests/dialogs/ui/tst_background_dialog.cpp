@@ -231,7 +231,7 @@ private Q_SLOTS:
             QCOMPARE(d->AktHintergrund(), alt);
             QCOMPARE(d->AktFarbe(), 0x00FF00);
             QCOMPARE(benannt<QLabel>(d.get(), "lblHintergrundMusik")->text(), QStringLiteral("/musik/alt.mid"));
-            QTRY_COMPARE(benannt<Hintergrundvorschau>(d.get(), "PicHintergrund")->bild().pixelColor(0, 0), QColor(Qt::red));
+            QCOMPARE(benannt<Hintergrundvorschau>(d.get(), "PicHintergrund")->bild().pixelColor(0, 0), QColor(Qt::red));
             d->cmdLoeschen_Click();
             QCOMPARE(benannt<QLabel>(d.get(), "lblHintergrundMusik")->text(), QString());
             QVERIFY(!benannt<GrafikButton>(d.get(), "OK")->isEnabled());
@@ -284,32 +284,6 @@ private Q_SLOTS:
         QCOMPARE(stumm.zeiger, Qt::WaitCursor);
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(int(stumm.helfer.letzte().kind), int(refusal::Kind::BrokenOff));
-        const Hintergrundvorschau *vorschau = benannt<Hintergrundvorschau>(d.get(), "PicHintergrund");
-        QVERIFY(vorschau->bild().isNull());
-        QCOMPARE(vorschau->farbe(), 0x00FF00);
-        QVERIFY(meldungen.meldungen.empty());
-    }
-
-    // The page's own picture is read once the dialog is on screen: a helper that says nothing
-    // holds up the preview alone, and the dialog takes Esc meanwhile.
-    void theDialogComesBeforeThePagesPicture()
-    {
-        seite().Hintergrundfarbe = 0x00FF00;
-        seite().Hintergrund = bild(AppPfad + QStringLiteral("alt/schweigt.png"), QSize(10, 10), Qt::blue);
-        std::unique_ptr<FrmFrageHintergrund> d;
-        bool gezeigt = false;
-        // (Its own end after two seconds only ends the wait of a dialog that never showed.)
-        SchweigenderHelfer helfer(QStringLiteral("schweigt.png"), 2, [&] {
-            gezeigt = d && d->isVisible();
-            if (gezeigt)
-                QTest::keyClick(d.get(), Qt::Key_Escape);
-        });
-        d = dialog();
-        QCOMPARE(helfer.begonnen(), 0);
-        d->show();
-        QTRY_COMPARE(helfer.beendet(), 1);
-        QVERIFY(gezeigt);
-        QCOMPARE(int(helfer.letzte().kind), int(refusal::Kind::BrokenOff));
         const Hintergrundvorschau *vorschau = benannt<Hintergrundvorschau>(d.get(), "PicHintergrund");
         QVERIFY(vorschau->bild().isNull());
         QCOMPARE(vorschau->farbe(), 0x00FF00);
@@ -419,7 +393,7 @@ private Q_SLOTS:
         QDir().mkpath(Album.Verzeichnis);
         {
             auto d = dialog();
-            QTRY_COMPARE(benannt<Hintergrundvorschau>(d.get(), "PicHintergrund")->bild().pixelColor(0, 0), QColor(Qt::yellow));
+            QCOMPARE(benannt<Hintergrundvorschau>(d.get(), "PicHintergrund")->bild().pixelColor(0, 0), QColor(Qt::yellow));
             d->OK_Click();
             QCOMPARE(seite().Hintergrund, QStringLiteral("Standard-Papier.png"));
             QCOMPARE(SeitenStatusListe[slot].Geaendert, qint16(0));

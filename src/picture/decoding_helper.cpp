@@ -914,14 +914,17 @@ helperprocess::Pool &poolOfThisThread()
 // there, or one for any other name a helper gives (no name of its choosing is kept).
 QLoggingCategory &categoryNamed(const QByteArray &name)
 {
-    static QLoggingCategory codec("mirvomirvo.codec", QtWarningMsg), imageio("qt.gui.imageio"),
-        other("mirvomirvo.decoder");
+    // Kept to the end of the process: the lines about the helpers' share of the log are written
+    // as the process's statics go.
+    static auto *codec = new QLoggingCategory("mirvomirvo.codec", QtWarningMsg);
+    static auto *imageio = new QLoggingCategory("qt.gui.imageio");
+    static auto *other = new QLoggingCategory("mirvomirvo.decoder");
     if (name == "default")
         return *QLoggingCategory::defaultCategory();
-    for (QLoggingCategory *c : {&codec, &imageio})
+    for (QLoggingCategory *c : {codec, imageio})
         if (name == c->categoryName())
             return *c;
-    return other;
+    return *other;
 }
 
 // The helpers' share of the program's log (kMostHelperLogLines): what they wrote of it together,
@@ -941,14 +944,6 @@ HelperLogShare &helperLogShare()
     return *share;
 }
 
-// The program's own lines about the share, under the category of the helpers' other lines
-// (kept to the end of the process, as the share is).
-QLoggingCategory &shareCategory()
-{
-    static auto *category = new QLoggingCategory("mirvomirvo.decoder");
-    return *category;
-}
-
 // Tells in one line how many of the helpers' lines were left out since that was last told.
 void tellLeftOutLines()
 {
@@ -962,7 +957,7 @@ void tellLeftOutLines()
         share.toldLeftOutBytes = share.leftOutBytes;
     }
     if (lines > 0)
-        qCWarning(shareCategory()).noquote()
+        qCWarning(categoryNamed("mirvomirvo.decoder")).noquote()
             << QStringLiteral("%1 Zeilen der Dekoder (%2 KB) kamen nicht ins Protokoll: ihr Teil davon war ausgeschöpft")
                    .arg(lines)
                    .arg((bytes + 1023) >> 10);
@@ -991,7 +986,7 @@ bool shareTakes(qint64 bytes)
     }
     if (first) {
         static LeftOutToldAtEnd toldAtEnd;
-        qCWarning(shareCategory()).noquote()
+        qCWarning(categoryNamed("mirvomirvo.decoder")).noquote()
             << QStringLiteral("Die Dekoder haben ihren Teil des Protokolls ausgeschöpft (%1 Zeilen oder %2 KB); "
                               "was sie weiter melden, wird nur gezählt")
                    .arg(kMostHelperLogLines)
@@ -1988,8 +1983,9 @@ private:
 
 KeptVerdicts &keptVerdicts()
 {
-    static KeptVerdicts kept;
-    return kept;
+    // Never destroyed: a worker thread may still judge a file as the process's statics go.
+    static auto *kept = new KeptVerdicts;
+    return *kept;
 }
 
 } // namespace
